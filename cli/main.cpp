@@ -1,0 +1,199 @@
+// kalvora-rechner: the engine's figures as JSON, one object per line. Text arrives as UTF-8 and
+// is handed to the engine as code page 1252; everything printed goes back to UTF-8.
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Dreiecke.h"
+#include "engine/FormatedText.h"
+#include "engine/Sternzeichen.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Args = std::vector<std::string>;
+
+constexpr const char *kUsage =
+    "Aufruf: kalvora-rechner BEFEHL [OPTIONEN] [TEXT...]\n"
+    "\n"
+    "Befehle:\n"
+    "  text TEXT...                              Zahlen eines Textes (Schlüssel, Ziffern,\n"
+    "                                            Zahlenkette, Goldenes Dreieck, Initialen,\n"
+    "                                            Konsonanten-, Vokal- und Initialenzahl)\n"
+    "  pyramide [--datum|--zeit|--zahlen] TEXT... Mischfeld-Pyramide eines Textes, Datums\n"
+    "                                            (TT.MM.JJJJ), einer Uhrzeit (HH:MM) oder\n"
+    "                                            von Zahlen (durch Leerzeichen getrennt)\n"
+    "  sternzeichen TT.MM...                     Sternzeichen eines Geburtstages\n"
+    "\n"
+    "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
+    "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
+    "  --help                                    diese Hilfe\n";
+
+struct UsageError {
+    std::string message;
+};
+
+std::string U8(const FString &text) { return Cp1252::ToUtf8(text); }
+
+void Print(const Json &object) { std::cout << object.dump() << '\n'; }
+
+// Runs the handler for every text argument, or for every line of standard input.
+void ForEachText(const Args &texts, const std::function<void(const std::string &)> &handle) {
+    if (!texts.empty()) {
+        for (const std::string &t : texts)
+            handle(t);
+        return;
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        handle(line);
+    }
+}
+
+int CmdText(const Args &args) {
+    for (const std::string &a : args)
+        if (a.starts_with("--"))
+            throw UsageError{"Unbekannte Option für text: " + a};
+    ForEachText(args, [](const std::string &input) {
+        const FString text = Cp1252::FromUtf8(input);
+        TFormatedText t(text);
+        Json o;
+        o["text"] = U8(t.Text());
+        o["key"] = U8(t.Key());
+        o["digits"] = U8(t.Digits());
+        o["chain"] = U8(NumberChain(text, true));
+        o["chainPlain"] = U8(NumberChain(text, false));
+        o["goldenTriangle"] = U8(t.GoldenTriangle());
+        o["triangle"] = U8(FormatTriangle(t.GoldenTriangle()));
+        o["initials"] = U8(t.Initials());
+        o["consonantNumber"] = U8(t.ConsonantNumber());
+        o["vowelNumber"] = U8(t.VowelNumber());
+        o["initialsNumber"] = U8(t.InitialsNumber());
+        Print(o);
+    });
+    return 0;
+}
+
+int CmdPyramide(const Args &args) {
+    std::optional<std::string> separator;
+    Args texts;
+    for (const std::string &a : args) {
+        std::optional<std::string> sep;
+        if (a == "--datum")
+            sep = ".";
+        else if (a == "--zeit")
+            sep = ":";
+        else if (a == "--zahlen")
+            sep = " ";
+        else if (a.starts_with("--"))
+            throw UsageError{"Unbekannte Option für pyramide: " + a};
+        else
+            texts.push_back(a);
+        if (sep) {
+            if (separator)
+                throw UsageError{"Nur eine der Optionen --datum, --zeit, --zahlen ist erlaubt."};
+            separator = sep;
+        }
+    }
+    ForEachText(texts, [&](const std::string &input) {
+        const FString text = Cp1252::FromUtf8(input);
+        TDreiecke d;
+        if (separator)
+            d.SetDigitGroups(text, FString(separator->c_str()));
+        else
+            d.SetText(text);
+        Json rows = Json::array();
+        for (const FString &row : d.Rows())
+            rows.push_back(U8(row));
+        Json triangles = Json::array();
+        for (const auto &[code, count] : d.PairCounts())
+            triangles.push_back(Json::array({U8(code), count}));
+        Json o;
+        o["sourceText"] = U8(d.SourceText());
+        o["isDate"] = d.IsDate();
+        o["rows"] = rows;
+        o["quersumme"] = U8(d.Quersumme());
+        o["goldenTriangle"] = U8(d.GoldenTriangle());
+        o["triangles"] = triangles;
+        Print(o);
+    });
+    return 0;
+}
+
+// "TT.MM" (a year after a further dot is allowed); nullopt when it is not of that form.
+std::optional<std::pair<int, int>> ParseDayMonth(const std::string &text) {
+    int day = 0, month = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%2d.%2d%n", &day, &month, &used) != 2)
+        return std::nullopt;
+    const std::string rest = text.substr(static_cast<size_t>(used));
+    if (!rest.empty() && rest[0] != '.')
+        return std::nullopt;
+    return std::make_pair(day, month);
+}
+
+int CmdSternzeichen(const Args &args) {
+    for (const std::string &a : args)
+        if (a.starts_with("--"))
+            throw UsageError{"Unbekannte Option für sternzeichen: " + a};
+    int status = 0;
+    ForEachText(args, [&](const std::string &input) {
+        const auto date = ParseDayMonth(input);
+        if (!date) {
+            if (!args.empty())
+                throw UsageError{"Kein Datum der Form TT.MM: " + input};
+            std::cerr << "kalvora-rechner: kein Datum der Form TT.MM: " << input << '\n';
+            status = 2;
+            return;
+        }
+        Json o;
+        o["date"] = input;
+        o["name"] = U8(TSternzeichen(date->second, date->first).Name());
+        Print(o);
+    });
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::ios::sync_with_stdio(false);
+    const Args all(argv + 1, argv + argc);
+    if (all.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (all[0] == "--help" || all[0] == "-h" || all[0] == "hilfe") {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::map<std::string, std::function<int(const Args &)>> commands = {
+        {"text", CmdText},
+        {"pyramide", CmdPyramide},
+        {"sternzeichen", CmdSternzeichen},
+    };
+    const auto command = commands.find(all[0]);
+    try {
+        if (command == commands.end())
+            throw UsageError{"Unbekannter Befehl: " + all[0]};
+        const Args rest(all.begin() + 1, all.end());
+        for (const std::string &a : rest)
+            if (a == "--help") {
+                std::cout << kUsage;
+                return 0;
+            }
+        return command->second(rest);
+    } catch (const UsageError &e) {
+        std::cerr << "kalvora-rechner: " << e.message << "\n\n" << kUsage;
+        return 2;
+    }
+}

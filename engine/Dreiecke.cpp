@@ -1,0 +1,132 @@
+#include "engine/Dreiecke.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/FormatedText.h"
+
+namespace {
+
+FString ChainFrom(FString part) {
+    FString chain = part;
+    while (part.Length() > 1) {
+        part = DigitSum(part, true);
+        chain += " / ";
+        chain += part;
+    }
+    return chain;
+}
+
+} // namespace
+
+void TDreiecke::Set(const TFormatedText &text) {
+    if (text.Key() == m_sourceText)
+        return;
+    m_sourceText = text.Key();
+    if (m_sourceText.Length() < 2) {
+        m_rows.clear();
+        m_pairCounts.clear();
+        m_quersumme = FString();
+        m_goldenTriangle = FString();
+        return;
+    }
+    Compute(text.Digits());
+}
+
+void TDreiecke::SetText(const FString &text) {
+    m_isDate = false;
+    Set(TFormatedText(text));
+}
+
+void TDreiecke::SetDigitGroups(const FString &text, const FString &separator) {
+    const TSplit groups(text, separator);
+    FString reduced;
+    FString all;
+    FString source;
+    for (int g = 0; g < groups.Count(); ++g) {
+        FString digits(groups[g]);
+        char *p = digits.Data();
+        for (uint32_t i = 0; i < digits.Length(); ++i)
+            if (p[i] < '0' || p[i] > '9')
+                p[i] = '0';
+        reduced += DigitSum(digits, false);
+        all += digits;
+        source += groups[g];
+        source += ' ';
+    }
+    m_sourceText = source.Trimmed();
+    m_isDate = true;
+    Compute(reduced);
+    m_quersumme = ChainFrom(DigitSum(all, true));
+}
+
+void TDreiecke::Compute(const FString &digits) {
+    if (digits.IsEmpty()) {
+        SortPairs();
+        return;
+    }
+
+    m_rows.clear();
+    m_rows.reserve(digits.Length());
+    m_rows.push_back(digits);
+    std::string row(digits.View());
+    std::string below;
+    while (row.size() > 1) {
+        below.resize(row.size() - 1);
+        for (size_t i = 0; i + 1 < row.size(); ++i)
+            below[i] = static_cast<char>('0' + ReducedPair(DigitValue(row[i]), DigitValue(row[i + 1])));
+        m_rows.emplace_back(below.data(), static_cast<uint32_t>(below.size()));
+        row.swap(below);
+    }
+
+    long total = 0;
+    for (uint32_t i = 0; i < digits.Length(); ++i)
+        total += DigitValue(digits[i]);
+    m_quersumme = ChainFrom(FString(static_cast<int>(total)));
+
+    // Codes of digits only are counted in a table; anything else (Compute may be handed
+    // any text) falls back to a search of the list.
+    m_pairCounts.clear();
+    std::array<int, 1000> slot;
+    slot.fill(-1);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t r = 0; r + 1 < m_rows.size(); ++r) {
+        const char *upper = m_rows[r].Data();
+        const char *lower = m_rows[r + 1].Data();
+        const uint32_t n = m_rows[r].Length();
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            const char key[3] = {upper[i], upper[i + 1], lower[i]};
+            if (isDigit(key[0]) && isDigit(key[1])) {
+                const int code = (key[0] - '0') * 100 + (key[1] - '0') * 10 + (key[2] - '0');
+                if (slot[code] < 0) {
+                    slot[code] = static_cast<int>(m_pairCounts.size());
+                    m_pairCounts.emplace_back(FString(key, 3), 1);
+                } else {
+                    ++m_pairCounts[static_cast<size_t>(slot[code])].second;
+                }
+                continue;
+            }
+            const FString k(key, 3);
+            auto it = std::find_if(m_pairCounts.begin(), m_pairCounts.end(),
+                                   [&](const TPair &p) { return p.first == k; });
+            if (it == m_pairCounts.end())
+                m_pairCounts.emplace_back(k, 1);
+            else
+                ++it->second;
+        }
+    }
+
+    m_goldenTriangle = m_rows.size() >= 2
+                           ? m_rows[m_rows.size() - 2] + m_rows[m_rows.size() - 1]
+                           : FString();
+    SortPairs();
+}
+
+void TDreiecke::SortPairs() {
+    std::stable_sort(m_pairCounts.begin(), m_pairCounts.end(), [](const TPair &a, const TPair &b) {
+        if (a.second != b.second)
+            return a.second > b.second;
+        return a.first.ToLong() < b.first.ToLong();
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The number pyramid ("Mischfeld-Pyramide") of a digit string: rows of reduced sums, the small
+// triangles by frequency, the Quersumme chain and the golden triangle at the foot.
+
+#include <utility>
+#include <vector>
+
+#include "util/Hashlist.h"
+
+class TFormatedText;
+
+class TDreiecke {
+public:
+    using TPair = std::pair<FString, int>; // triangle code, occurrences
+
+    TDreiecke() = default;
+    TDreiecke(const TDreiecke &) = delete;
+    TDreiecke &operator=(const TDreiecke &) = delete;
+
+    void Set(const TFormatedText &text);
+    void SetText(const FString &text);
+    void SetDigitGroups(const FString &text, const FString &separator);
+    void Compute(const FString &digits);
+
+    const std::vector<TPair> &PairCounts() const { return m_pairCounts; }
+    const std::vector<FString> &Rows() const { return m_rows; }
+    const FString &SourceText() const { return m_sourceText; }
+    const FString &Quersumme() const { return m_quersumme; }
+    const FString &GoldenTriangle() const { return m_goldenTriangle; }
+    bool IsDate() const { return m_isDate; }
+
+private:
+    void SortPairs();
+
+    std::vector<TPair> m_pairCounts;
+    std::vector<FString> m_rows;
+    FString m_sourceText;
+    FString m_quersumme;
+    FString m_goldenTriangle;
+    bool m_isDate = false;
+};

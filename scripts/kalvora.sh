@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then starts Kalvora ("run"), runs every test ("test")
+# or builds the benchmarks ("bench").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libgl-dev zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+mode=${1:-run}
+build=build
+bench=OFF
+[[ $mode == bench ]] && bench=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORA_BUILD_BENCH=$bench
+cmake --build "$build" -j"$(nproc)"
+
+case $mode in
+  run)
+    if [[ -x $build/app/kalvora ]]; then exec "$build/app/kalvora"; fi
+    exec "$build/cli/kalvora-rechner" --help ;;
+  test)
+    cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" ;;
+  bench)
+    echo "Benchmarks built in $build/bench" ;;
+  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+    std::string out;
+    int status = 0;
+};
+
+Result RunRechner(const std::string &arguments, const std::string &input = {}) {
+    std::string command = std::string(RECHNER) + " " + arguments + " 2>/dev/null";
+    if (!input.empty())
+        command = "printf '" + input + "' | " + command;
+    else
+        command += " </dev/null";
+    Result r;
+    FILE *pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<nlohmann::json> Lines(const std::string &out) {
+    std::vector<nlohmann::json> lines;
+    size_t start = 0;
+    for (size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', start)) {
+        lines.push_back(nlohmann::json::parse(out.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(Rechner, TextPrintsTheEngineFiguresInOrder) {
+    const Result r = RunRechner("text 'Jürgen' 'Max Mustermann'");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              R"({"text":"Jürgen","key":"JUERGEN","digits":"1652355","chain":"27 / 9",)"
+              R"("chainPlain":"279","goldenTriangle":"437","triangle":"4 / 3 / 7",)"
+              R"("initials":"J","consonantNumber":"11 / 2","vowelNumber":"16 / 7",)"
+              R"("initialsNumber":"1 / 1"})");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["consonantNumber"], "36 / 9");
+    EXPECT_EQ(lines[1]["initials"], "MM");
+}
+
+TEST(Rechner, PyramideOfADate) {
+    const Result r = RunRechner("pyramide --datum 29.02.1960");
+    ASSERT_EQ(r.status, 0);
+    const auto o = Lines(r.out).at(0);
+    EXPECT_EQ(o["sourceText"], "29 02 1960");
+    EXPECT_EQ(o["isDate"], true);
+    EXPECT_EQ(o["rows"], nlohmann::json::array({"227", "49", "4"}));
+    EXPECT_EQ(o["quersumme"], "29 / 11 / 2");
+    EXPECT_EQ(o["goldenTriangle"], "494");
+    EXPECT_EQ(o["triangles"], nlohmann::json::parse(R"([["224",1],["279",1],["494",1]])"));
+}
+
+TEST(Rechner, ReadsOneTextPerLineWithoutArguments) {
+    const Result r = RunRechner("pyramide", "Jürgen\\nAnna\\r\\n");
+    ASSERT_EQ(r.status, 0);
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["triangles"][0], nlohmann::json::parse(R"(["933",2])"));
+    EXPECT_EQ(lines[1]["sourceText"], "ANNA");
+    EXPECT_EQ(Lines(RunRechner("pyramide --zeit", "23:50\\n").out).at(0)["goldenTriangle"], "551");
+}
+
+TEST(Rechner, Sternzeichen) {
+    const auto lines = Lines(RunRechner("sternzeichen 23.07 31.04 21.12.1970").out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "Löwe");
+    EXPECT_EQ(lines[1]["name"], "");
+    EXPECT_EQ(lines[2]["name"], "Schütze");
+    EXPECT_EQ(lines[2]["date"], "21.12.1970");
+}
+
+TEST(Rechner, BadArgumentsExitWithTwo) {
+    for (const char *args : {"", "rechnen x", "pyramide --datum --zeit 1", "text --foo",
+                             "sternzeichen Mai"})
+        EXPECT_EQ(RunRechner(args).status, 2) << args;
+    const Result help = RunRechner("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Aufruf: kalvora-rechner"), std::string::npos);
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Dreiecke.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+std::string S(const FString &f) { return std::string(f.View()); }
+
+std::vector<std::string> Rows(const TDreiecke &d) {
+    std::vector<std::string> rows;
+    for (const FString &r : d.Rows())
+        rows.push_back(S(r));
+    return rows;
+}
+
+using Rows_ = std::vector<std::string>;
+
+} // namespace
+
+TEST(TDreiecke, PyramidOfJuergen) {
+    TDreiecke d;
+    d.SetText(L1252("Jürgen"));
+    EXPECT_EQ(Rows(d), (Rows_{"1652355", "727581", "99349", "9374", "312", "43", "7"}));
+    EXPECT_EQ(S(d.SourceText()), "JUERGEN");
+    EXPECT_EQ(S(d.Quersumme()), "27 / 9");
+    EXPECT_EQ(S(d.GoldenTriangle()), "437");
+    EXPECT_FALSE(d.IsDate());
+    ASSERT_EQ(d.PairCounts().size(), 20u);
+    EXPECT_EQ(S(d.PairCounts()[0].first), "933");
+    EXPECT_EQ(d.PairCounts()[0].second, 2);
+    EXPECT_EQ(S(d.PairCounts()[1].first), "123");
+    EXPECT_EQ(S(d.PairCounts()[2].first), "167");
+    EXPECT_EQ(S(d.PairCounts()[3].first), "235");
+    for (size_t i = 1; i < d.PairCounts().size(); ++i) {
+        EXPECT_EQ(d.PairCounts()[i].second, 1);
+        if (i > 1) {
+            EXPECT_LT(d.PairCounts()[i - 1].first.ToLong(), d.PairCounts()[i].first.ToLong());
+        }
+    }
+}
+
+struct GroupCase {
+    const char *text, *separator;
+    Rows_ rows;
+    const char *source, *quersumme, *golden;
+};
+
+TEST(TDreiecke, DigitGroups) {
+    const GroupCase cases[] = {
+        {"29.02.1960", ".", {"227", "49", "4"}, "29 02 1960", "29 / 11 / 2", "494"},
+        {"23:50", ":", {"55", "1"}, "23 50", "10 / 1", "551"},
+        {"01.01.2000", ".", {"112", "23", "5"}, "01 01 2000", "4", "235"},
+        {"12 345", " ", {"33", "6"}, "12 345", "15 / 6", "336"},
+        // A blank in a masked date counts as 0.
+        {"1 .02.1960", ".", {"127", "39", "3"}, "1  02 1960", "19 / 10 / 1", "393"},
+    };
+    for (const auto &c : cases) {
+        TDreiecke d;
+        d.SetDigitGroups(FString(c.text), FString(c.separator));
+        EXPECT_EQ(Rows(d), c.rows) << c.text;
+        EXPECT_EQ(S(d.GoldenTriangle()), c.golden) << c.text;
+        EXPECT_EQ(S(d.SourceText()), c.source) << c.text;
+        EXPECT_EQ(S(d.Quersumme()), c.quersumme) << c.text;
+        EXPECT_TRUE(d.IsDate());
+    }
+    TDreiecke date;
+    date.SetDigitGroups(FString("29.02.1960"), FString("."));
+    ASSERT_EQ(date.PairCounts().size(), 3u);
+    EXPECT_EQ(S(date.PairCounts()[0].first), "224");
+    EXPECT_EQ(S(date.PairCounts()[1].first), "279");
+    EXPECT_EQ(S(date.PairCounts()[2].first), "494");
+}
+
+TEST(TDreiecke, ShortKeysClearThePyramid) {
+    TDreiecke d;
+    d.SetText(FString("Anna"));
+    ASSERT_FALSE(d.Rows().empty());
+    d.SetText(FString("A"));
+    EXPECT_TRUE(d.Rows().empty());
+    EXPECT_TRUE(d.PairCounts().empty());
+    EXPECT_EQ(S(d.Quersumme()), "");
+    EXPECT_EQ(S(d.GoldenTriangle()), "");
+}
+
+TEST(TDreiecke, TwoDigitsGiveOneTriangleThatIsGolden) {
+    TDreiecke d;
+    d.SetText(FString("AB"));
+    EXPECT_EQ(Rows(d), (Rows_{"12", "3"}));
+    ASSERT_EQ(d.PairCounts().size(), 1u);
+    EXPECT_EQ(S(d.PairCounts()[0].first), "123");
+    EXPECT_EQ(S(d.GoldenTriangle()), "123");
+}
+
+TEST(TDreiecke, SameTextIsNotRecomputedButADateAlwaysIs) {
+    TDreiecke d;
+    d.SetText(FString("Anna"));
+    d.Compute(FString("99")); // poke the rows to see whether SetText recomputes
+    d.SetText(FString("anna"));
+    EXPECT_EQ(Rows(d)[0], "99");
+    d.SetDigitGroups(FString("29.02.1960"), FString("."));
+    d.SetText(FString("anna"));
+    EXPECT_EQ(Rows(d)[0], "1551");
+    EXPECT_FALSE(d.IsDate());
+}
+
+TEST(TDreiecke, PairsSortByCountThenCode) {
+    TDreiecke d;
+    d.Compute(FString("1111"));
+    // rows 1111, 222, 44, 8: 112 three times, 224 twice, 448 once
+    ASSERT_EQ(d.PairCounts().size(), 3u);
+    EXPECT_EQ(S(d.PairCounts()[0].first), "112");
+    EXPECT_EQ(d.PairCounts()[0].second, 3);
+    EXPECT_EQ(S(d.PairCounts()[1].first), "224");
+    EXPECT_EQ(S(d.PairCounts()[2].first), "448");
+    EXPECT_EQ(S(d.Quersumme()), "4");
+}
