@@ -11,10 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dictionary/FactoryWB.h"
+#include "dictionary/Woerterbuch.h"
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "engine/Sternzeichen.h"
 #include "util/Cp1252.h"
+#include "util/FileIO.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ constexpr const char *kUsage =
     "                                            (TT.MM.JJJJ), einer Uhrzeit (HH:MM) oder\n"
     "                                            von Zahlen (durch Leerzeichen getrennt)\n"
     "  sternzeichen TT.MM...                     Sternzeichen eines Geburtstages\n"
+    "  woerter CODE... [--datei PFAD]            Wörter eines Dreieck-Codes (z. B. 472) aus\n"
+    "                                            dem Werks-Wörterbuch oder der Datei PFAD\n"
     "\n"
     "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
     "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
@@ -163,6 +168,46 @@ int CmdSternzeichen(const Args &args) {
     return status;
 }
 
+int CmdWoerter(const Args &args) {
+    std::optional<std::string> file;
+    Args codes;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--datei") {
+            if (i + 1 >= args.size())
+                throw UsageError{"--datei braucht einen Pfad."};
+            file = args[++i];
+        } else if (args[i].starts_with("--")) {
+            throw UsageError{"Unbekannte Option für woerter: " + args[i]};
+        } else {
+            codes.push_back(args[i]);
+        }
+    }
+    TWoerterbuch store(".", FString("WB.KVWB"));
+    if (file) {
+        std::string bytes;
+        if (!FileIO::ReadAll(*file, bytes)) {
+            std::cerr << "kalvora-rechner: Die Datei " << *file << " kann nicht gelesen werden.\n";
+            return 1;
+        }
+        store.LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    } else {
+        store.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB),
+                                   static_cast<uint32_t>(kFactoryWBSize)));
+    }
+    ForEachText(codes, [&](const std::string &code) {
+        std::vector<FString> words;
+        store.WordsOfTriangle(Cp1252::FromUtf8(code), words);
+        Json list = Json::array();
+        for (const FString &w : words)
+            list.push_back(U8(w));
+        Json o;
+        o["code"] = code;
+        o["words"] = list;
+        Print(o);
+    });
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -180,6 +225,7 @@ int main(int argc, char **argv) {
         {"text", CmdText},
         {"pyramide", CmdPyramide},
         {"sternzeichen", CmdSternzeichen},
+        {"woerter", CmdWoerter},
     };
     const auto command = commands.find(all[0]);
     try {

@@ -96,3 +96,22 @@ TEST(Rechner, BadArgumentsExitWithTwo) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Aufruf: kalvora-rechner"), std::string::npos);
 }
+
+TEST(Rechner, WoerterFromTheFactoryOrAFile) {
+    const auto factory = Lines(RunRechner("woerter 472 47 101").out);
+    ASSERT_EQ(factory.size(), 3u);
+    EXPECT_FALSE(factory[0]["words"].empty());
+    EXPECT_EQ(factory[0]["words"], factory[1]["words"]);
+    EXPECT_TRUE(factory[2]["words"].empty());
+
+    const std::string path = testing::TempDir() + "kalvora-cli-wb.KVWB";
+    FILE *f = fopen(path.c_str(), "wb");
+    const std::string bytes = std::string(33, '#') + "HAUS=Haus;M\xC4US=M\xE4use;#" + std::string(47, '#');
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    const auto own = Lines(RunRechner("woerter --datei " + path + " 472").out);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["words"], nlohmann::json::parse(R"(["Haus","Mäuse"])"));
+    EXPECT_EQ(RunRechner("woerter --datei /nicht/da 472").status, 1);
+    EXPECT_EQ(RunRechner("woerter --datei").status, 2);
+}

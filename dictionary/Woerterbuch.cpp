@@ -1,0 +1,239 @@
+#include "dictionary/Woerterbuch.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/FormatedText.h"
+#include "util/FileIO.h"
+
+namespace {
+
+FString SectionKey(int index) {
+    const char key[2] = {static_cast<char>('1' + index / 9), static_cast<char>('1' + index % 9)};
+    return FString(key, 2);
+}
+
+// Calls visit(text) for every "key=text;" entry of a section text that splits into exactly
+// two parts; a remainder without ";" is ignored.
+template <typename Visit> void ForEachEntryText(const FString &section, Visit visit) {
+    const std::string_view s = section.View();
+    size_t start = 0;
+    for (size_t end = s.find(';'); end != std::string_view::npos; end = s.find(';', start)) {
+        const std::string_view entry = s.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = entry.find('=');
+        if (eq == std::string_view::npos || entry.find('=', eq + 1) != std::string_view::npos)
+            continue;
+        const std::string_view text = entry.substr(eq + 1);
+        visit(FString(text.data(), static_cast<uint32_t>(text.size())));
+    }
+}
+
+} // namespace
+
+TWoerterbuch::TWoerterbuch(const std::filesystem::path &folder, const FString &fileName)
+    : m_folder(folder), m_fileName(fileName), m_sections(256, false) {
+    for (int i = 0; i < 81; ++i)
+        m_sections.Add(THashKey(SectionKey(i)), &m_sectionTexts[static_cast<size_t>(i)]);
+}
+
+void TWoerterbuch::SetFolder(const std::filesystem::path &folder) { m_folder = folder; }
+
+int TWoerterbuch::SectionIndex(char first, char second) {
+    if (first < '1' || first > '9' || second < '1' || second > '9')
+        return -1;
+    return (first - '1') * 9 + (second - '1');
+}
+
+const FString *TWoerterbuch::SectionOf(const FString &code) const {
+    if (code.Length() < 2)
+        return nullptr;
+    const int index = SectionIndex(code[0], code[1]);
+    return index < 0 ? nullptr : &m_sectionTexts[static_cast<size_t>(index)];
+}
+
+const FString &TWoerterbuch::SectionText(const FString &key) const {
+    static const FString none;
+    const FString *section = SectionOf(key);
+    return section ? *section : none;
+}
+
+void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
+    word.GoldenTriangle = code;
+    word.NumberChain = NumberChain(key, true);
+    const FString plain = NumberChain(key, false);
+    word.ChainSortKey = FString(static_cast<int>(plain.Length())) + plain;
+    word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
+}
+
+bool TWoerterbuch::CanHold(const FString &text) {
+    return text.View().find_first_of(";=#") == std::string_view::npos;
+}
+
+int TWoerterbuch::FindEntry(const TFormatedText &text, FString **section) {
+    *section = const_cast<FString *>(SectionOf(text.GoldenTriangle()));
+    if (!*section)
+        return -1;
+    const std::string_view s = (*section)->View();
+    const std::string_view key = text.Key().View();
+    for (size_t pos = s.find(key); pos != std::string_view::npos; pos = s.find(key, pos + 1)) {
+        const bool startsEntry = pos == 0 || s[pos - 1] == ';';
+        if (startsEntry && pos + key.size() < s.size() && s[pos + key.size()] == '=')
+            return static_cast<int>(pos);
+    }
+    return -1;
+}
+
+bool TWoerterbuch::Add(const FString &text) {
+    if (!CanHold(text))
+        return false;
+    const TFormatedText t(text);
+    if (t.GoldenTriangle().IsEmpty())
+        return false;
+    FString *section = nullptr;
+    if (FindEntry(t, &section) >= 0 || !section)
+        return false;
+    *section += t.Key();
+    *section += '=';
+    *section += text;
+    *section += ';';
+    TWort &word = m_words[t.Key()];
+    word.Text = text;
+    word.Key = t.Key();
+    Fill(word, t.Key(), t.GoldenTriangle());
+    return true;
+}
+
+bool TWoerterbuch::Remove(const FString &text) {
+    const TFormatedText t(text);
+    FString *section = nullptr;
+    const int p = FindEntry(t, &section);
+    if (p < 0)
+        return false;
+    const int end = section->Find(";", static_cast<uint32_t>(p));
+    const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
+    section->Erase(static_cast<uint32_t>(p), count);
+    m_words.erase(t.Key());
+    return true;
+}
+
+bool TWoerterbuch::Contains(const FString &text) const {
+    return m_words.contains(NormalizeText(text));
+}
+
+TWoerterbuch::TWort TWoerterbuch::Get(const FString &text) const {
+    const auto it = m_words.find(NormalizeText(text));
+    return it == m_words.end() ? TWort{} : it->second;
+}
+
+void TWoerterbuch::Clear() {
+    for (FString &section : m_sectionTexts)
+        section = FString();
+    m_words.clear();
+}
+
+void TWoerterbuch::WordsOfTriangle(const FString &code, std::vector<FString> &list) const {
+    list.clear();
+    if (const FString *section = SectionOf(code))
+        ForEachEntryText(*section, [&](FString text) { list.push_back(std::move(text)); });
+}
+
+void TWoerterbuch::ExportWords(std::vector<FString> &list) const {
+    list.clear();
+    auto &sections = const_cast<THashList<FString> &>(m_sections);
+    for (const FString *s = sections.Iterate(true); s; s = sections.Iterate(false))
+        ForEachEntryText(*s, [&](FString text) { list.push_back(std::move(text)); });
+}
+
+void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending,
+                               int column) const {
+    result.clear();
+    result.reserve(m_words.size());
+    for (const auto &[key, word] : m_words)
+        result.push_back(&word);
+    if (column < 0 || column > 3)
+        return;
+    std::vector<std::pair<std::string, const TWort *>> keyed;
+    keyed.reserve(result.size());
+    for (const TWort *w : result) {
+        std::string composite;
+        switch (column) {
+        case 1: composite = w->ChainSortKey.View(); break;
+        case 2: composite = w->GoldenTriangle.View(); break;
+        case 3: composite = std::to_string(w->TargetNumber); break;
+        default: break;
+        }
+        composite += w->Key.View();
+        keyed.emplace_back(std::move(composite), w);
+    }
+    // std::string compares bytes as unsigned char, shorter first on a common beginning.
+    if (descending)
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    else
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        result[i] = keyed[i].second;
+}
+
+void TWoerterbuch::LoadFromText(const FString &text) {
+    m_words.clear();
+    const std::string_view all = text.View();
+    size_t p = 0;
+    for (int i = 0; i < 81; ++i) {
+        FString &section = m_sectionTexts[static_cast<size_t>(i)];
+        const size_t q = p <= all.size() ? all.find('#', p) : std::string_view::npos;
+        if (q != std::string_view::npos) {
+            section = FString(all.data() + p, static_cast<uint32_t>(q - p));
+            p = q + 1;
+        }
+        const FString key = SectionKey(i);
+        const char code[3] = {key[0], key[1],
+                              static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
+        const FString sectionCode(code, 3);
+        const std::string_view s = section.View();
+        size_t start = 0;
+        for (size_t end = s.find(';'); start < s.size(); end = s.find(';', start)) {
+            if (end == std::string_view::npos)
+                end = s.size();
+            const std::string_view piece = s.substr(start, end - start);
+            start = end + 1;
+            const size_t eq = piece.find('=');
+            if (piece.empty() || eq == std::string_view::npos || eq == 0)
+                continue;
+            const size_t eq2 = piece.find('=', eq + 1);
+            const std::string_view entryText =
+                piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
+            const FString entryKey(piece.data(), static_cast<uint32_t>(eq));
+            TWort &word = m_words[entryKey];
+            word.Key = entryKey;
+            word.Text = FString(entryText.data(), static_cast<uint32_t>(entryText.size()));
+            Fill(word, entryKey, sectionCode);
+        }
+    }
+}
+
+FString TWoerterbuch::SaveToText() const {
+    std::string out;
+    size_t size = 81;
+    for (const FString &s : m_sectionTexts)
+        size += s.Length();
+    out.reserve(size);
+    for (const FString &s : m_sectionTexts) {
+        out += s.View();
+        out += '#';
+    }
+    return FString(out.data(), static_cast<uint32_t>(out.size()));
+}
+
+void TWoerterbuch::Save() const {
+    const FString bytes = SaveToText();
+    FileIO::WriteAtomically(FilePath(), bytes.View());
+}
+
+bool TWoerterbuch::Load() {
+    std::string bytes;
+    if (!FileIO::ReadAll(FilePath(), bytes))
+        return false;
+    LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The word store: the dictionary ("WB.KVWB") and the pyramid store ("MFP.KVMFP").
+// 81 section texts (by the first two digits of the golden triangle) are the authority for the
+// file; an ordered map by key answers lookups and listings. Every change updates both.
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "util/Hashlist.h"
+
+class TFormatedText;
+
+class TWoerterbuch {
+public:
+    struct TWort {
+        FString Text;
+        FString Key;
+        FString GoldenTriangle;
+        FString NumberChain;
+        int TargetNumber = 0;
+        FString ChainSortKey;
+    };
+
+    TWoerterbuch(const std::filesystem::path &folder, const FString &fileName);
+    TWoerterbuch(const TWoerterbuch &) = delete;
+    TWoerterbuch &operator=(const TWoerterbuch &) = delete;
+
+    void SetFolder(const std::filesystem::path &folder);
+    std::filesystem::path FilePath() const { return m_folder / std::string(m_fileName.View()); }
+
+    // Reads the file; false (store unchanged) when it cannot be read.
+    bool Load();
+    void LoadFromText(const FString &text);
+    // Replaces the file atomically; throws std::runtime_error when it cannot be written.
+    void Save() const;
+    FString SaveToText() const;
+    void Clear();
+
+    // Refuses (false, nothing changed) texts without a section, stored keys, and texts with
+    // ";", "=" or "#", which the file format cannot hold.
+    bool Add(const FString &text);
+    bool Remove(const FString &text);
+    bool Contains(const FString &text) const;
+    TWort Get(const FString &text) const;
+    int FindEntry(const TFormatedText &text, FString **section);
+    void WordsOfTriangle(const FString &code, std::vector<FString> &list) const;
+    void ExportWords(std::vector<FString> &list) const;
+    void SortedWords(std::vector<const TWort *> &result, bool descending, int column) const;
+
+    int Count() const { return static_cast<int>(m_words.size()); }
+    const std::map<FString, TWort> &Words() const { return m_words; }
+    const FString &SectionText(const FString &key) const;
+
+    static bool CanHold(const FString &text);
+
+private:
+    static int SectionIndex(char first, char second);
+    const FString *SectionOf(const FString &code) const;
+    static void Fill(TWort &word, const FString &key, const FString &code);
+
+    std::filesystem::path m_folder;
+    FString m_fileName;
+    std::array<FString, 81> m_sectionTexts; // 11..19, 21..29, ... 99: file order
+    THashList<FString> m_sections;          // by section key; its iteration is the export order
+    std::map<FString, TWort> m_words;
+};

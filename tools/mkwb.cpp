@@ -1,0 +1,55 @@
+// Builds the factory dictionary from the word list: an empty store, Add of every line in list
+// order, and the bytes its Save would write. Also emits them as a C++ array for programs
+// without the Qt resource system.
+//
+//   mkwb WORDLIST.txt OUT.KVWB [OUT.cpp]
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "dictionary/Woerterbuch.h"
+#include "util/Cp1252.h"
+#include "util/FileIO.h"
+
+int main(int argc, char **argv) {
+    if (argc < 3) {
+        std::cerr << "Aufruf: mkwb WORTLISTE.txt AUSGABE.KVWB [AUSGABE.cpp]\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << "mkwb: " << argv[1] << " kann nicht gelesen werden\n";
+        return 1;
+    }
+    TWoerterbuch store(".", FString("WB.KVWB"));
+    int lines = 0, refused = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        ++lines;
+        if (!store.Add(Cp1252::FromUtf8(line))) {
+            std::cerr << "mkwb: abgelehnt: " << line << '\n';
+            ++refused;
+        }
+    }
+    const FString bytes = store.SaveToText();
+    FileIO::WriteAtomically(argv[2], bytes.View());
+    if (argc > 3) {
+        std::string cpp = "#include <cstddef>\nextern const unsigned char kFactoryWB[] = {";
+        for (uint32_t i = 0; i < bytes.Length(); ++i) {
+            if (i % 24 == 0)
+                cpp += "\n";
+            cpp += std::to_string(static_cast<unsigned char>(bytes[i]));
+            cpp += ',';
+        }
+        cpp += "0};\nextern const std::size_t kFactoryWBSize = " + std::to_string(bytes.Length()) + ";\n";
+        FileIO::WriteAtomically(argv[3], cpp);
+    }
+    std::cerr << "mkwb: " << store.Count() << " von " << lines << " Wörtern, " << bytes.Length()
+              << " Bytes\n";
+    return refused ? 1 : 0;
+}
