@@ -1,0 +1,25 @@
+#include "app/Resourcereader.h"
+
+#include <QFile>
+
+#include "platform/Error.h"
+
+namespace Resource {
+
+QString TCustomResource::PathOf(const QString &name, const QString &type) {
+    return QStringLiteral(":/KALVORA/") + type.toUpper() + u'/' + name.toUpper();
+}
+
+TCustomResource::TCustomResource(const QString &name, const QString &type) {
+    QFile file(PathOf(name, type));
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw EKalvora(QStringLiteral(":Resource '") + name + QStringLiteral("', Typ='") + type +
+                       QStringLiteral("' not found!!"));
+    m_bytes = file.readAll();
+}
+
+TString::TString(const QString &name)
+    : TCustomResource(name, QStringLiteral("TEXT")),
+      m_text(Data(), static_cast<uint32_t>(Size())) {}
+
+} // namespace Resource

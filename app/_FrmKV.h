@@ -1,0 +1,36 @@
+#pragma once
+
+// Base of every document window (chart editor, pyramid window, interpretation window). The
+// widget lives in a QMdiSubWindow of the main window, which is deleted on close.
+
+#include <QWidget>
+
+class QMdiSubWindow;
+class TMain;
+
+class TFrmKV : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmKV(QWidget *owner = nullptr);
+    ~TFrmKV() override;
+
+    // With query set: can the window do it? Otherwise: do it. The base can do nothing.
+    virtual bool Drucken(bool query);
+    virtual bool Speichern(bool query);
+    virtual bool Oeffnen(bool query);
+
+    // The window's number label, "1 - ", shown at the start of its caption.
+    const QString &WindowNumber() const { return m_windowNumber; }
+    int HelpContext() const { return m_helpContext; }
+    void SetHelpContext(int context) { m_helpContext = context; }
+
+    // The sub-window that holds this window in the main window's frame, once shown there.
+    QMdiSubWindow *SubWindow() const;
+
+    static TMain *MainWindow();
+    static void SetMainWindow(TMain *main);
+
+private:
+    QString m_windowNumber;
+    int m_helpContext = 0;
+};

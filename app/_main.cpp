@@ -1,0 +1,470 @@
+#include "app/_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyle>
+#include <filesystem>
+
+#include "app/ClientArea.h"
+#include "app/HelpWindow.h"
+#include "app/Resourcereader.h"
+#include "app/_FrmKV.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "util/FileIO.h"
+
+TMain *Main = nullptr;
+
+namespace {
+
+std::filesystem::path ToPath(const QString &folder) {
+    return std::filesystem::path(folder.toStdU16String());
+}
+
+QString ProgramFolder() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    return dir.isEmpty() ? QDir::currentPath() : dir;
+}
+
+// "&" in a window caption is shown as itself in the window menu.
+QString MenuText(const QString &caption) {
+    QString text = caption;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+const char *kWoerterbuchFile = "WB.KVWB";
+const char *kPyramidenFile = "MFP.KVMFP";
+
+} // namespace
+
+TMain::TMain(QWidget *parent)
+    : QMainWindow(parent), Woerterbuch(ToPath(ProgramFolder()), FString(kWoerterbuchFile)),
+      Pyramiden(ToPath(ProgramFolder()), FString(kPyramidenFile)) {
+    Main = this;
+    TFrmKV::SetMainWindow(this);
+    for (int n = 1; n <= 9; ++n)
+        ZahlTexte[static_cast<size_t>(n - 1)] =
+            std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
+
+    setObjectName(QStringLiteral("Main"));
+    setWindowIcon(QIcon(Resource::TCustomResource::PathOf(QStringLiteral("ICON"), QStringLiteral("BILDER"))));
+    setMinimumSize(824, 213);
+    resize(808, 658 + 30);
+    m_clientArea = new TClientArea(this);
+    setCentralWidget(m_clientArea);
+    connect(m_clientArea, &QMdiArea::subWindowActivated, this, &TMain::Datei1Click);
+
+    CreateActions();
+    CreateMenus();
+    UpdateWindowMenu(nullptr);
+    Datei1Click();
+}
+
+TMain::~TMain() {
+    // Document windows report their end to the main window; it is going away first.
+    TFrmKV::SetMainWindow(nullptr);
+    if (Main == this)
+        Main = nullptr;
+}
+
+void TMain::CreateActions() {
+    auto make = [this](QAction *&action, const char *name, const char *caption, auto handler) {
+        action = new QAction(QString::fromUtf8(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    make(actSpeichern, "actSpeichern", "&Speichern", &TMain::Speichern1Click);
+    make(actDruckerwaehlen, "actDruckerwaehlen", "&Drucker auswählen...", &TMain::Druckereinstellung1Click);
+    make(actDrucken, "actDrucken", "D&rucken", &TMain::Drucken1Click);
+    actExtras = new QAction(QStringLiteral("&Extras"), this);
+    actExtras->setObjectName(QStringLiteral("actExtras"));
+    make(actDatenSichern, "actDatenSichern", "Daten &sichern...", &TMain::Export1Click);
+    make(actDatenRestore, "actDatenRestore", "Daten zu&rückspielen", &TMain::Datenzurckspielen1Click);
+    make(actBeenden, "actBeenden", "&Beenden", &TMain::Beenden1Click);
+    make(actMFPWorte, "actMFPWorte", "Eingabe &Buchstaben...", &TMain::NamenundWrter1Click);
+    make(actEingabeZahlen, "actEingabeZahlen", "&Eingabe Zahlen..", &TMain::actEingabeZahlenExecute);
+    make(actEingabeBuchstaben_zahlen, "actEingabeBuchstaben_zahlen", "E&ingabe Buchstaben und Zahlen...",
+         &TMain::actEingabeBuchstaben_zahlenExecute);
+    make(actMFPDatum, "actMFPDatum", "Eingabe &Datum...", &TMain::Geburtstag1Click);
+    make(actMFPOpen, "actMFPOpen", "Ö&ffnen", &TMain::mniffnen1Click);
+    make(actNumeroskoperstellen, "actNumeroskoperstellen", "&Erstellen...", &TMain::Numeroskop1Click);
+    make(actNumeroskopOpen, "actNumeroskopOpen", "Ö&ffnen", &TMain::Numeroskop2Click);
+    make(actWBopen, "actWBopen", "Ö&ffnen...", &TMain::Wrterbuch2Click);
+    make(actWBImport, "actWBImport", "&Importieren...", &TMain::Importieren1Click);
+    make(actWBExport, "actWBExport", "&Exportieren...", &TMain::Exportieren1Click);
+    make(actWBRestore, "actWBRestore", "Wieder&herstellen", &TMain::Wiederherstellen1Click);
+    make(actHelpAnleitung, "actHelpAnleitung", "&Anleitung", &TMain::Anleitung1Click);
+    actHelpAnleitung->setShortcut(QKeySequence(Qt::Key_F1));
+    actHelpAnleitung->setShortcutContext(Qt::ApplicationShortcut);
+    make(actHelpdeutungen, "actHelpdeutungen", "Zahlen- &Deutungen", &TMain::ZahlenDeutungen1Click);
+    make(actHelpAbout, "actHelpAbout", "Ü&ber...", &TMain::ber1Click);
+}
+
+void TMain::CreateMenus() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("actmmb1"));
+    QFont menuFont(QStringLiteral("Segoe UI"));
+    menuFont.setPixelSize(12);
+    bar->setFont(menuFont);
+    // The menu bar's own gradient: from the menu colour down to the caption's gradient colour.
+    bar->setStyleSheet(QStringLiteral(
+        "QMenuBar#actmmb1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #F0F0F0, stop:1 #B9D1EA); border: 1px outset #D8D8D8; padding: 2px; }"
+        "QMenuBar#actmmb1::item { background: transparent; padding: 4px 10px; color: #1E1E1E; }"
+        "QMenuBar#actmmb1::item:selected { background: #FFFFFF; border: 1px solid #A0A0A0; }"
+        "QMenuBar#actmmb1::item:disabled { color: #8A8A8A; }"));
+
+    QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
+    datei->addAction(actSpeichern);
+    datei->addSeparator();
+    datei->addAction(actDruckerwaehlen);
+    datei->addAction(actDrucken);
+    datei->addSeparator();
+    QMenu *extras = datei->addMenu(actExtras->text());
+    extras->menuAction()->setObjectName(QStringLiteral("actExtras"));
+    extras->addAction(actDatenSichern);
+    extras->addAction(actDatenRestore);
+    datei->addSeparator();
+    datei->addAction(actBeenden);
+    connect(datei, &QMenu::aboutToShow, this, &TMain::Datei1Click);
+
+    QMenu *mfp = bar->addMenu(QStringLiteral("&Mischfeld-Pyramiden"));
+    mfp->addAction(actMFPWorte);
+    mfp->addAction(actEingabeZahlen);
+    mfp->addAction(actEingabeBuchstaben_zahlen);
+    mfp->addSeparator();
+    mfp->addAction(actMFPDatum);
+    mfp->addSeparator();
+    mfp->addAction(actMFPOpen);
+
+    QMenu *nsk = bar->addMenu(QStringLiteral("&Numeroskop"));
+    nsk->addAction(actNumeroskoperstellen);
+    nsk->addSeparator();
+    nsk->addAction(actNumeroskopOpen);
+
+    QMenu *wb = bar->addMenu(QStringLiteral("&Wörterbuch"));
+    wb->addAction(actWBopen);
+    wb->addSeparator();
+    wb->addAction(actWBImport);
+    wb->addAction(actWBExport);
+    wb->addSeparator();
+    wb->addAction(actWBRestore);
+
+    mnuFenster = bar->addMenu(QStringLiteral("&Fenster"));
+    mnuFenster->setObjectName(QStringLiteral("actFensterclick"));
+
+    QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
+    hilfe->addAction(actHelpAnleitung);
+    hilfe->addSeparator();
+    hilfe->addAction(actHelpdeutungen);
+    hilfe->addSeparator();
+    hilfe->addAction(actHelpAbout);
+}
+
+// ---- Start-up ----
+
+void TMain::FormCreate() {
+    setWindowTitle(VersionsInfo.ProductName() + QStringLiteral(" V") + VersionsInfo.ProductVersion());
+    try {
+        LoadData();
+    } catch (const EKalvora &e) {
+        Dialogs::ShowError(this, e.Message());
+    } catch (const std::exception &e) {
+        Dialogs::ShowError(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TMain::ResolveFolders() {
+    DataPath = Folders::DataFolder();
+    PersonalPath = Folders::DocumentsFolder();
+    if (DataPath.isEmpty())
+        throw EKalvora(QStringLiteral("Userpfad konnte nicht ermittelt werden."));
+    Woerterbuch.SetFolder(ToPath(DataPath));
+    Pyramiden.SetFolder(ToPath(DataPath));
+}
+
+void TMain::LoadData() {
+    try {
+        ResolveFolders();
+    } catch (const EKalvora &e) {
+        Dialogs::Inform(this, e.Message());
+        return;
+    }
+    // The parents are created too: on a fresh system even ~/.local/share may be missing.
+    if (!QDir().mkpath(DataPath))
+        throw EKalvora(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.").arg(DataPath));
+    LoadWoerterbuch();
+    if (QFileInfo::exists(DataPath + QString::fromLatin1(kPyramidenFile)))
+        Pyramiden.Load();
+}
+
+void TMain::LoadWoerterbuch() {
+    if (!QFileInfo::exists(DataPath + QString::fromLatin1(kWoerterbuchFile))) {
+        const Resource::TBinary factory(QStringLiteral("WB"));
+        Woerterbuch.LoadFromText(FString(factory.Data(), static_cast<uint32_t>(factory.Size())));
+        Woerterbuch.Save();
+        Dialogs::Inform(this, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
+    } else {
+        Woerterbuch.Load();
+    }
+}
+
+QString TMain::ZahlText(const QString &text) const {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 9)
+        return {};
+    return Codec::ToQ(ZahlTexte[static_cast<size_t>(n - 1)]->Text());
+}
+
+// ---- Document windows ----
+
+QMdiArea *TMain::ClientArea() const { return m_clientArea; }
+
+QList<TFrmKV *> TMain::DocumentWindows() const {
+    QList<TFrmKV *> windows;
+    const QList<QMdiSubWindow *> history = m_clientArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (auto *w = qobject_cast<TFrmKV *>((*it)->widget()))
+            windows.append(w);
+    return windows;
+}
+
+TFrmKV *TMain::ActiveDocument() const {
+    const QList<TFrmKV *> windows = DocumentWindows();
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+void TMain::ShowDocument(TFrmKV *window) {
+    QMdiSubWindow *sub = window->SubWindow();
+    if (!sub) {
+        sub = m_clientArea->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(windowIcon());
+        sub->resize(sub->sizeHint().expandedTo(window->size() + QSize(12, 34)));
+    }
+    UpdateWindowMenu(nullptr);
+    PlaceNewWindow(window);
+    sub->show();
+    window->show();
+    m_clientArea->setActiveSubWindow(sub);
+    Datei1Click();
+}
+
+void TMain::UpdateWindowMenu(TFrmKV *window) {
+    if (!mnuFenster)
+        return;
+    if (window) {
+        for (QAction *entry : mnuFenster->actions()) {
+            if (entry->data().value<QObject *>() == window) {
+                mnuFenster->removeAction(entry);
+                entry->deleteLater();
+                break;
+            }
+        }
+        if (Zahlendeutung == window)
+            Zahlendeutung = nullptr;
+    } else {
+        for (QAction *entry : mnuFenster->actions()) {
+            mnuFenster->removeAction(entry);
+            entry->deleteLater();
+        }
+        for (TFrmKV *w : DocumentWindows()) {
+            auto *entry = new QAction(MenuText(w->windowTitle()), mnuFenster);
+            entry->setData(QVariant::fromValue<QObject *>(w));
+            // The entry follows the window's caption and dies with the window.
+            connect(w, &QWidget::windowTitleChanged, entry,
+                    [entry](const QString &caption) { entry->setText(MenuText(caption)); });
+            connect(entry, &QAction::triggered, w, [this, w] { menuFensterClick(w); });
+            mnuFenster->addAction(entry);
+        }
+    }
+    mnuFenster->menuAction()->setEnabled(!mnuFenster->actions().isEmpty());
+}
+
+void TMain::menuFensterClick(TFrmKV *window) {
+    QMdiSubWindow *sub = window ? window->SubWindow() : nullptr;
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    if (!sub->isMaximized())
+        CenterChildWindow(window);
+    m_clientArea->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+void TMain::PlaceNewWindow(TFrmKV *window) {
+    QMdiSubWindow *placed = window ? window->SubWindow() : nullptr;
+    if (!placed)
+        return;
+    const QList<TFrmKV *> windows = DocumentWindows();
+    bool covered = false;
+    for (TFrmKV *w : windows)
+        if (w != window && w->SubWindow() && w->SubWindow()->pos() == placed->pos())
+            covered = true;
+    if (!covered)
+        return;
+    const QSize client = m_clientArea->viewport()->size();
+    const int scrollExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (TFrmKV *w : windows) {
+        QMdiSubWindow *sub = w->SubWindow();
+        if (w == window || !sub)
+            continue;
+        int top = sub->y() - 16;
+        int left = sub->x() - 16;
+        if (top < 0) {
+            top = client.height() - sub->height() - scrollExtent;
+            left = client.width() - sub->width() - scrollExtent;
+        }
+        sub->move(qMax(left, 0), top);
+    }
+}
+
+void TMain::CenterChildWindow(TFrmKV *window) {
+    QMdiSubWindow *target = window ? window->SubWindow() : nullptr;
+    if (!target)
+        return;
+    const QSize client = m_clientArea->viewport()->size();
+    int dy = (client.height() - target->height()) / 2 - target->y();
+    if (target->y() + dy < 0)
+        dy = -target->y();
+    int dx = (client.width() - target->width()) / 2 - target->x();
+    if (target->x() + dx < 0)
+        dx = -target->x();
+    for (TFrmKV *w : DocumentWindows())
+        if (QMdiSubWindow *sub = w->SubWindow())
+            sub->move(sub->pos() + QPoint(dx, dy));
+}
+
+// ---- Help ----
+
+void TMain::ShowHelpTopic(int context) {
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == QLatin1String("Kalvora Hilfe") && top->isVisible())
+            top->close();
+    m_help = new THelpWindow(nullptr);
+    m_help->setWindowIcon(windowIcon());
+    m_help->ShowTopic(context);
+    m_help->show();
+    m_help->raise();
+}
+
+void TMain::Anleitung1Click() {
+    QMdiSubWindow *active = m_clientArea->activeSubWindow();
+    auto *window = active ? qobject_cast<TFrmKV *>(active->widget()) : nullptr;
+    ShowHelpTopic(window && window->HelpContext() != 0 ? window->HelpContext() : 1);
+}
+
+// ---- Commands ----
+
+void TMain::Datei1Click() {
+    TFrmKV *active = ActiveDocument();
+    actSpeichern->setEnabled(active && active->Speichern(true));
+    actDrucken->setEnabled(active && active->Drucken(true));
+}
+
+void TMain::Speichern1Click() {
+    if (TFrmKV *active = ActiveDocument(); active && active->Speichern(true))
+        active->Speichern(false);
+}
+
+void TMain::Drucken1Click() {
+    if (TFrmKV *active = ActiveDocument(); active && active->Drucken(true))
+        active->Drucken(false);
+}
+
+void TMain::Druckereinstellung1Click() {
+    QPrinter printer;
+    if (!PrinterName.isEmpty())
+        printer.setPrinterName(PrinterName);
+    if (Dialogs::Print(this, &printer))
+        PrinterName = printer.printerName();
+}
+
+void TMain::Beenden1Click() { close(); }
+
+void TMain::closeEvent(QCloseEvent *event) {
+    // A document window that refuses (its chart is not saved and the user cancelled) keeps
+    // the program open, so that nothing typed is lost.
+    for (TFrmKV *window : DocumentWindows()) {
+        if (QMdiSubWindow *sub = window->SubWindow(); sub && !sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    if (m_help)
+        m_help->close();
+    event->accept();
+}
+
+void TMain::Export1Click() {}
+void TMain::Datenzurckspielen1Click() {}
+void TMain::NamenundWrter1Click() {}
+void TMain::actEingabeZahlenExecute() {}
+void TMain::actEingabeBuchstaben_zahlenExecute() {}
+void TMain::Geburtstag1Click() {}
+void TMain::mniffnen1Click() {}
+void TMain::Numeroskop1Click() {}
+void TMain::Numeroskop2Click() {}
+void TMain::Wrterbuch2Click() {}
+void TMain::Importieren1Click() {}
+void TMain::ZahlenDeutungen1Click() {}
+void TMain::ber1Click() {}
+
+void TMain::Exportieren1Click() {
+    const QString file = Dialogs::SaveFileName(this, QStringLiteral("Wörterbuch exportieren"), PersonalPath,
+                                               QStringLiteral("Textdatei (*.txt)"), QStringLiteral("txt"));
+    if (file.isEmpty())
+        return;
+    std::vector<FString> words;
+    Woerterbuch.ExportWords(words);
+    QByteArray bytes;
+    for (FString &word : words) {
+        word.ReplaceAll(FString(" "), FString("_"));
+        bytes.append(word.Data(), word.Length());
+        bytes.append("\r\n", 2);
+    }
+    const QString fullName = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (QFileInfo::exists(file) &&
+        Dialogs::Message(this, fullName + QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
+                         QStringLiteral("Wörterbuch exportieren"), Dialogs::Icon::Warning,
+                         Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw EKalvora(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName));
+    Dialogs::Inform(this, QStringLiteral("Das Wörterbuch wurde nach ") + fullName + QStringLiteral(" exportiert."));
+}
+
+void TMain::Wiederherstellen1Click() {
+    if (Dialogs::Message(this,
+                         QStringLiteral("Das Wörterbuch wird auf den Auslieferzustand zurückgesetzt.\n"
+                                        "Dadurch werden alle Ihre hinzugefügten und geänderten Wörter gelöscht.\n\n"
+                                        "Wollen Sie das wirklich ?"),
+                         QStringLiteral("Warnung"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+                         Dialogs::No) != Dialogs::Yes)
+        return;
+    const Resource::TBinary factory(QStringLiteral("WB"));
+    const std::string_view bytes(factory.Data(), static_cast<size_t>(factory.Size()));
+    const auto writeFactory = [&] { FileIO::WriteAtomically(Woerterbuch.FilePath(), bytes); };
+    writeFactory();
+    Woerterbuch.Clear();
+    if (Woerterbuch.Load()) {
+        Dialogs::Inform(this, QStringLiteral("Wörterbuch wurde neu angelegt."));
+        return;
+    }
+    writeFactory();
+    Dialogs::Inform(this, QStringLiteral("Wörterbuch konnte nicht geladen werden, es wurde deshalb neu angelegt."));
+    Woerterbuch.Load();
+}

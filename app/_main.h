@@ -1,0 +1,122 @@
+#pragma once
+
+// The main window: a frame of document windows (TFrmKV in QMdiSubWindows) with the menu of
+// every command. It owns the stores for the whole run:
+//   typed text -> engine (TFormatedText, TDreiecke) -> windows;  every change -> store file.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "app/Versionsinfo.h"
+#include "dictionary/Woerterbuch.h"
+
+class QAction;
+class QMenu;
+class QMdiArea;
+class QMdiSubWindow;
+class TFrmKV;
+class TClientArea;
+class THelpWindow;
+namespace Resource {
+class TString;
+}
+
+class TMain final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMain(QWidget *parent = nullptr);
+    ~TMain() override;
+
+    // Start-up after construction: caption, data folder and stores.
+    void FormCreate();
+    void LoadData();
+
+    QString ZahlText(const QString &text) const;
+
+    void UpdateWindowMenu(TFrmKV *window = nullptr);
+    void PlaceNewWindow(TFrmKV *window);
+    void CenterChildWindow(TFrmKV *window);
+    void ShowHelpTopic(int context);
+
+    // Puts a new document window into the frame: sub-window, window menu, placement, shown.
+    void ShowDocument(TFrmKV *window);
+    // Document windows, most recently activated first; the first is the active one.
+    QList<TFrmKV *> DocumentWindows() const;
+    TFrmKV *ActiveDocument() const;
+    QMdiArea *ClientArea() const;
+
+    // Members in the order of construction.
+    TWoerterbuch Woerterbuch;
+    std::array<std::unique_ptr<Resource::TString>, 9> ZahlTexte;
+    QString DataPath;
+    QString PersonalPath;
+    QPointer<TFrmKV> Zahlendeutung;
+    TWoerterbuch Pyramiden;
+    TVersionsInfo VersionsInfo;
+    QString PrinterName; // chosen with "&Drucker auswählen...", empty for the default printer
+
+    // Commands.
+    QAction *actSpeichern = nullptr;
+    QAction *actDruckerwaehlen = nullptr;
+    QAction *actDrucken = nullptr;
+    QAction *actExtras = nullptr;
+    QAction *actDatenSichern = nullptr;
+    QAction *actDatenRestore = nullptr;
+    QAction *actBeenden = nullptr;
+    QAction *actMFPWorte = nullptr;
+    QAction *actEingabeZahlen = nullptr;
+    QAction *actEingabeBuchstaben_zahlen = nullptr;
+    QAction *actMFPDatum = nullptr;
+    QAction *actMFPOpen = nullptr;
+    QAction *actNumeroskoperstellen = nullptr;
+    QAction *actNumeroskopOpen = nullptr;
+    QAction *actWBopen = nullptr;
+    QAction *actWBImport = nullptr;
+    QAction *actWBExport = nullptr;
+    QAction *actWBRestore = nullptr;
+    QAction *actHelpAnleitung = nullptr;
+    QAction *actHelpdeutungen = nullptr;
+    QAction *actHelpAbout = nullptr;
+    QMenu *mnuFenster = nullptr;
+
+public slots:
+    void Speichern1Click();
+    void Druckereinstellung1Click();
+    void Drucken1Click();
+    void Export1Click();
+    void Datenzurckspielen1Click();
+    void Beenden1Click();
+    void NamenundWrter1Click();
+    void actEingabeZahlenExecute();
+    void actEingabeBuchstaben_zahlenExecute();
+    void Geburtstag1Click();
+    void mniffnen1Click();
+    void Numeroskop1Click();
+    void Numeroskop2Click();
+    void Wrterbuch2Click();
+    void Importieren1Click();
+    void Exportieren1Click();
+    void Wiederherstellen1Click();
+    void Anleitung1Click();
+    void ZahlenDeutungen1Click();
+    void ber1Click();
+    void Datei1Click(); // enable states of "&Speichern" and "D&rucken"
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void ResolveFolders();
+    void LoadWoerterbuch();
+    void menuFensterClick(TFrmKV *window);
+
+    TClientArea *m_clientArea = nullptr;
+    QPointer<THelpWindow> m_help;
+};
+
+// The one main window, for the windows that need its stores and operations.
+extern TMain *Main;

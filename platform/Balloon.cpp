@@ -1,0 +1,47 @@
+#include "platform/Balloon.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TBalloon::TBalloon(QWidget *parent)
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_title(new QLabel(this)),
+      m_body(new QLabel(this)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFrameShape(QFrame::Box);
+    setStyleSheet(QStringLiteral("TBalloon { background: #FFFFE1; border: 1px solid #767676; }"
+                                 "QLabel { color: #000000; background: transparent; }"));
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_body->setWordWrap(true);
+    m_body->setMaximumWidth(420);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
+    layout->addWidget(m_title);
+    layout->addWidget(m_body);
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(5000);
+    connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QString &body) {
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+    m_body->setText(body);
+    adjustSize();
+    QPoint pos = globalPos + QPoint(12, 16);
+    if (const QScreen *screen = QWidget::screen()) {
+        const QRect area = screen->availableGeometry();
+        pos.setX(qMin(pos.x(), area.right() - width()));
+        pos.setY(qMin(pos.y(), area.bottom() - height()));
+    }
+    move(pos);
+    show();
+    raise();
+    m_hideTimer.start();
+}
+
+QString TBalloon::Title() const { return m_title->text(); }
+QString TBalloon::Body() const { return m_body->text(); }

@@ -1,0 +1,137 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace Dialogs {
+
+namespace {
+
+Answerer *g_answerer = nullptr;
+
+QMessageBox::Icon ToQt(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void SetAnswerer(Answerer *answerer) { g_answerer = answerer; }
+
+int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon, int buttons,
+            int defaultButton) {
+    const MessageRequest request{text, caption, icon, buttons, defaultButton};
+    if (g_answerer)
+        return g_answerer->Message(request);
+
+    QMessageBox box(ToQt(icon), caption, text, QMessageBox::NoButton, parent);
+    struct Choice {
+        Button button;
+        QMessageBox::StandardButton standard;
+        const char *label;
+    };
+    const Choice choices[] = {{Yes, QMessageBox::Yes, "&Ja"},
+                              {No, QMessageBox::No, "&Nein"},
+                              {Ok, QMessageBox::Ok, "OK"},
+                              {Cancel, QMessageBox::Cancel, "Abbrechen"}};
+    for (const Choice &c : choices) {
+        if (!(buttons & c.button))
+            continue;
+        QPushButton *b = box.addButton(c.standard);
+        b->setText(QString::fromUtf8(c.label));
+        if (defaultButton == c.button)
+            box.setDefaultButton(b);
+    }
+    const int result = box.exec();
+    for (const Choice &c : choices)
+        if (result == c.standard)
+            return c.button;
+    return buttons & Cancel ? Cancel : (buttons & No ? No : Ok);
+}
+
+void Inform(QWidget *parent, const QString &text) {
+    Message(parent, text, QStringLiteral("Kalvora"), Icon::None, Ok, Ok);
+}
+
+void ShowError(QWidget *parent, const QString &text) {
+    Message(parent, text, QStringLiteral("Kalvora"), Icon::Error, Ok, Ok);
+}
+
+namespace {
+
+QStringList AskFiles(QWidget *parent, const FileRequest &request) {
+    if (g_answerer)
+        return g_answerer->Files(request);
+    QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+    switch (request.kind) {
+    case FileKind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FileKind::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileKind::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The program asks about overwriting itself, in its own words.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        break;
+    case FileKind::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString First(const QStringList &list) { return list.isEmpty() ? QString() : list.first(); }
+
+} // namespace
+
+QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                     const QString &filter) {
+    return First(AskFiles(parent, {FileKind::Open, caption, directory, filter, {}}));
+}
+
+QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
+                          const QString &filter) {
+    return AskFiles(parent, {FileKind::OpenMany, caption, directory, filter, {}});
+}
+
+QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                     const QString &filter, const QString &defaultSuffix) {
+    return First(AskFiles(parent, {FileKind::Save, caption, directory, filter, defaultSuffix}));
+}
+
+QString Folder(QWidget *parent, const QString &caption, const QString &directory) {
+    return First(AskFiles(parent, {FileKind::Folder, caption, directory, {}, {}}));
+}
+
+bool Print(QWidget *parent, QPrinter *printer) {
+    if (g_answerer)
+        return g_answerer->Print(printer);
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt,
+                             const QString &text) {
+    if (g_answerer)
+        return g_answerer->Input(caption, prompt, text);
+    bool ok = false;
+    const QString result = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace Dialogs

@@ -1,0 +1,68 @@
+#pragma once
+
+// Every message box, file, folder and print dialog and the input box go through here, so
+// that a test can answer them. Without an answerer the real Qt dialogs are shown.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace Dialogs {
+
+enum class Icon { None, Information, Warning, Error, Question };
+
+enum Button { Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8 };
+
+struct MessageRequest {
+    QString text;
+    QString caption;
+    Icon icon = Icon::None;
+    int buttons = Ok;
+    int defaultButton = Ok;
+};
+
+enum class FileKind { Open, OpenMany, Save, Folder };
+
+struct FileRequest {
+    FileKind kind = FileKind::Open;
+    QString caption;
+    QString directory;
+    QString filter;
+    QString defaultSuffix;
+};
+
+class Answerer {
+public:
+    virtual ~Answerer() = default;
+    virtual int Message(const MessageRequest &request) = 0;
+    // An empty list means the user cancelled.
+    virtual QStringList Files(const FileRequest &request) = 0;
+    virtual bool Print(QPrinter *printer) = 0;
+    virtual std::optional<QString> Input(const QString &caption, const QString &prompt,
+                                         const QString &text) = 0;
+};
+
+// Installs an answerer (a test's); nullptr restores the real dialogs.
+void SetAnswerer(Answerer *answerer);
+
+int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+            int buttons = Ok, int defaultButton = 0);
+// The plain information box of the program: caption "Kalvora", OK.
+void Inform(QWidget *parent, const QString &text);
+void ShowError(QWidget *parent, const QString &text);
+
+QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                     const QString &filter);
+QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
+                          const QString &filter);
+QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                     const QString &filter, const QString &defaultSuffix);
+QString Folder(QWidget *parent, const QString &caption, const QString &directory);
+bool Print(QWidget *parent, QPrinter *printer);
+std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt,
+                             const QString &text = {});
+
+} // namespace Dialogs

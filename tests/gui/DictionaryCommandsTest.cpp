@@ -1,0 +1,102 @@
+#include "GuiTestSupport.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/_main.h"
+#include "platform/Codec.h"
+#include "util/Cp1252.h"
+
+using DictionaryCommandsTest = GuiTest;
+
+TEST_F(DictionaryCommandsTest, ExportWritesOneWordPerLineWithUnderscores) {
+    StartMain();
+    main->Woerterbuch.Clear();
+    ASSERT_TRUE(main->Woerterbuch.Add(FString("Haus")));
+    ASSERT_TRUE(main->Woerterbuch.Add(FString("Ehe")));
+    ASSERT_TRUE(main->Woerterbuch.Add(L1252("heile deinen Körper")));
+    answerer.messages.clear();
+    const QString file = home->path() + QStringLiteral("/export.txt");
+    answerer.fileAnswers.push_back({file});
+    main->actWBExport->trigger();
+    ASSERT_EQ(answerer.fileRequests.size(), 1u);
+    EXPECT_EQ(answerer.fileRequests[0].kind, Dialogs::FileKind::Save);
+    EXPECT_EQ(answerer.fileRequests[0].defaultSuffix, QStringLiteral("txt"));
+    // Section order: Ehe (11), then the others by their sections.
+    const QByteArray bytes = ReadFile(file);
+    EXPECT_TRUE(bytes.startsWith("Ehe\r\n"));
+    EXPECT_TRUE(bytes.contains("heile_deinen_K\xF6rper\r\n"));
+    EXPECT_TRUE(bytes.contains("Haus\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), 3);
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Das Wörterbuch wurde nach ") +
+                                             QFileInfo(file).absoluteFilePath() + QStringLiteral(" exportiert."));
+}
+
+TEST_F(DictionaryCommandsTest, ExportAsksBeforeOverwritingAndNoLeavesTheFile) {
+    StartMain();
+    const QString file = home->path() + QStringLiteral("/vorhanden.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    answerer.messages.clear();
+    answerer.fileAnswers.push_back({file});
+    answerer.messageAnswers.push_back(Dialogs::No);
+    main->actWBExport->trigger();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QFileInfo(file).absoluteFilePath() +
+                                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"));
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Wörterbuch exportieren"));
+    EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
+    EXPECT_EQ(ReadFile(file), QByteArray("alt"));
+
+    // Cancelling the dialog does nothing at all.
+    answerer.messages.clear();
+    main->actWBExport->trigger();
+    EXPECT_TRUE(answerer.messages.empty());
+}
+
+TEST_F(DictionaryCommandsTest, RestoreBringsBackTheFactoryStateOnlyAfterYes) {
+    StartMain();
+    ASSERT_TRUE(main->Woerterbuch.Add(FString("Kalvorawort")));
+    main->Woerterbuch.Save();
+    answerer.messages.clear();
+
+    answerer.messageAnswers.push_back(Dialogs::No);
+    main->actWBRestore->trigger();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text,
+              QStringLiteral("Das Wörterbuch wird auf den Auslieferzustand zurückgesetzt.\nDadurch werden alle "
+                             "Ihre hinzugefügten und geänderten Wörter gelöscht.\n\nWollen Sie das wirklich ?"));
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Warnung"));
+    EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No);
+    EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
+    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Kalvorawort")));
+    EXPECT_NE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), FactoryBytes());
+
+    answerer.messages.clear();
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    main->actWBRestore->trigger();
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Wörterbuch wurde neu angelegt."));
+    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Kalvorawort")));
+    EXPECT_EQ(main->Woerterbuch.Count(), 8181);
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), FactoryBytes());
+}
+
+TEST_F(DictionaryCommandsTest, StartUpLoadsAnExistingPyramidStore) {
+    QDir().mkpath(DataFolder());
+    {
+        QFile f(DataFolder() + QStringLiteral("MFP.KVMFP"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(33, '#') + "HAUS=Haus;#" + QByteArray(47, '#'));
+    }
+    StartMain();
+    EXPECT_EQ(main->Pyramiden.Count(), 1);
+    EXPECT_TRUE(main->Pyramiden.Contains(FString("Haus")));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Real widgets under the offscreen platform; every dialog is answered by the test and every
+// test gets its own data folder.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+class TMain;
+
+class ScriptedAnswerer final : public Dialogs::Answerer {
+public:
+    int Message(const Dialogs::MessageRequest &request) override;
+    QStringList Files(const Dialogs::FileRequest &request) override;
+    bool Print(QPrinter *printer) override;
+    std::optional<QString> Input(const QString &caption, const QString &prompt,
+                                 const QString &text) override;
+
+    // Answers in order; without one, a message gets its default button (or OK) and a file
+    // dialog is cancelled.
+    std::deque<int> messageAnswers;
+    std::deque<QStringList> fileAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    bool printAnswer = false;
+
+    std::vector<Dialogs::MessageRequest> messages;
+    std::vector<Dialogs::FileRequest> fileRequests;
+    QStringList Texts() const;
+};
+
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A started main window (FormCreate done) on this test's data folder.
+    TMain &StartMain();
+    QString DataFolder() const;
+    static QByteArray ReadFile(const QString &path);
+    static QByteArray FactoryBytes();
+
+    ScriptedAnswerer answerer;
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<TMain> main;
+};

@@ -1,0 +1,339 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryFile>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include "app/HelpWindow.h"
+#include "app/Resourcereader.h"
+#include "app/Versionsinfo.h"
+#include "app/_FrmKV.h"
+#include "app/_main.h"
+#include "platform/Application.h"
+#include "platform/Error.h"
+
+namespace {
+
+class TTestWindow final : public TFrmKV {
+public:
+    TTestWindow(bool canSave, bool canPrint, int help = 0)
+        : TFrmKV(Main), m_canSave(canSave), m_canPrint(canPrint) {
+        SetHelpContext(help);
+        setWindowTitle(WindowNumber() + QStringLiteral("Test"));
+        resize(300, 200);
+    }
+    bool Speichern(bool query) override {
+        if (!query && m_canSave)
+            ++saved;
+        return m_canSave;
+    }
+    bool Drucken(bool query) override {
+        if (!query && m_canPrint)
+            ++printed;
+        return m_canPrint;
+    }
+    int saved = 0;
+    int printed = 0;
+    bool refuseClose = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override {
+        if (refuseClose)
+            event->ignore();
+    }
+
+private:
+    bool m_canSave;
+    bool m_canPrint;
+};
+
+TTestWindow *Open(bool canSave = false, bool canPrint = false, int help = 0) {
+    auto *w = new TTestWindow(canSave, canPrint, help);
+    Main->ShowDocument(w);
+    return w;
+}
+
+// Closed sub-windows are deleted through the event loop.
+void Flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList MenuCaptions(QMenu *menu) {
+    QStringList captions;
+    for (QAction *a : menu->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return captions;
+}
+
+} // namespace
+
+using ShellTest = GuiTest;
+
+TEST_F(ShellTest, FirstStartCreatesTheDictionaryAndASecondStartIsSilent) {
+    StartMain();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Kalvora V") + QStringLiteral(KALVORA_VERSION));
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
+    EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Ok);
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), FactoryBytes());
+    EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
+    EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
+    EXPECT_EQ(main->Woerterbuch.Count(), 8181);
+    EXPECT_EQ(main->DataPath, QDir::toNativeSeparators(DataFolder()));
+
+    main.reset();
+    answerer.messages.clear();
+    StartMain();
+    EXPECT_TRUE(answerer.messages.empty());
+    EXPECT_EQ(main->Woerterbuch.Count(), 8181);
+}
+
+TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
+    StartMain();
+    QStringList menus;
+    for (QAction *a : main->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Datei", "&Mischfeld-Pyramiden", "&Numeroskop", QStringLiteral("&Wörterbuch"),
+                                  "&Fenster", "&Hilfe"}));
+    const auto menu = [&](int i) { return main->menuBar()->actions()[i]->menu(); };
+    EXPECT_EQ(MenuCaptions(menu(0)), (QStringList{"&Speichern", "-", QStringLiteral("&Drucker auswählen..."),
+                                                  "D&rucken", "-", "&Extras", "-", "&Beenden"}));
+    EXPECT_EQ(MenuCaptions(menu(0)->actions()[5]->menu()),
+              (QStringList{"Daten &sichern...", QStringLiteral("Daten zu&rückspielen")}));
+    EXPECT_EQ(MenuCaptions(menu(1)), (QStringList{"Eingabe &Buchstaben...", "&Eingabe Zahlen..",
+                                                  "E&ingabe Buchstaben und Zahlen...", "-", "Eingabe &Datum...",
+                                                  "-", QStringLiteral("Ö&ffnen")}));
+    EXPECT_EQ(MenuCaptions(menu(2)), (QStringList{"&Erstellen...", "-", QStringLiteral("Ö&ffnen")}));
+    EXPECT_EQ(MenuCaptions(menu(3)), (QStringList{QStringLiteral("Ö&ffnen..."), "-", "&Importieren...",
+                                                  "&Exportieren...", "-", "Wieder&herstellen"}));
+    EXPECT_EQ(MenuCaptions(menu(5)), (QStringList{"&Anleitung", "-", "Zahlen- &Deutungen", "-",
+                                                  QStringLiteral("Ü&ber...")}));
+    EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
+    StartMain();
+    main->Datei1Click();
+    EXPECT_FALSE(main->actSpeichern->isEnabled());
+    EXPECT_FALSE(main->actDrucken->isEnabled());
+    EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
+
+    TTestWindow *both = Open(true, true);
+    EXPECT_TRUE(main->actSpeichern->isEnabled());
+    EXPECT_TRUE(main->actDrucken->isEnabled());
+    main->actSpeichern->trigger();
+    main->actDrucken->trigger();
+    EXPECT_EQ(both->saved, 1);
+    EXPECT_EQ(both->printed, 1);
+
+    TTestWindow *saveOnly = Open(true, false); // like a pyramid window
+    EXPECT_TRUE(main->actSpeichern->isEnabled());
+    EXPECT_FALSE(main->actDrucken->isEnabled());
+    Open(false, false); // like the interpretation window
+    EXPECT_FALSE(main->actSpeichern->isEnabled());
+    main->actSpeichern->trigger();
+    EXPECT_EQ(saveOnly->saved, 0);
+    EXPECT_EQ(both->saved, 1);
+}
+
+TEST_F(ShellTest, WindowNumbersReuseTheSmallestFreeNumber) {
+    StartMain();
+    TTestWindow *w1 = Open();
+    TTestWindow *w2 = Open();
+    TTestWindow *w3 = Open();
+    EXPECT_EQ(w1->WindowNumber(), QStringLiteral("1 - "));
+    EXPECT_EQ(w2->WindowNumber(), QStringLiteral("2 - "));
+    EXPECT_EQ(w3->WindowNumber(), QStringLiteral("3 - "));
+    w2->SubWindow()->close();
+    Flush();
+    EXPECT_EQ(Open()->WindowNumber(), QStringLiteral("2 - "));
+    EXPECT_EQ(Open()->WindowNumber(), QStringLiteral("4 - "));
+    for (QMdiSubWindow *sub : main->ClientArea()->subWindowList())
+        sub->close();
+    Flush();
+    EXPECT_EQ(Open()->WindowNumber(), QStringLiteral("1 - "));
+}
+
+TEST_F(ShellTest, WindowMenuListsWindowsAndFollowsTheirCaptions) {
+    StartMain();
+    TTestWindow *w1 = Open();
+    TTestWindow *w2 = Open();
+    EXPECT_TRUE(main->mnuFenster->menuAction()->isEnabled());
+    QStringList entries = MenuCaptions(main->mnuFenster);
+    EXPECT_EQ(entries, (QStringList{"2 - Test", "1 - Test"}));
+    w1->setWindowTitle(QStringLiteral("1 - Müller & Sohn"));
+    entries = MenuCaptions(main->mnuFenster);
+    EXPECT_TRUE(entries.contains(QStringLiteral("1 - Müller && Sohn")));
+    w2->SubWindow()->close();
+    Flush();
+    EXPECT_EQ(MenuCaptions(main->mnuFenster).size(), 1);
+    w1->SubWindow()->close();
+    Flush();
+    EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
+}
+
+TEST_F(ShellTest, WindowMenuEntryCentresAndActivatesItsWindow) {
+    StartMain();
+    main->resize(1000, 800);
+    TTestWindow *w1 = Open();
+    TTestWindow *w2 = Open();
+    w1->SubWindow()->move(0, 0);
+    w2->SubWindow()->move(50, 40);
+    QAction *entry = nullptr;
+    for (QAction *a : main->mnuFenster->actions())
+        if (a->text() == QLatin1String("1 - Test"))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    const QSize client = main->ClientArea()->viewport()->size();
+    QMdiSubWindow *sub = w1->SubWindow();
+    EXPECT_EQ(sub->x(), (client.width() - sub->width()) / 2);
+    EXPECT_EQ(sub->y(), (client.height() - sub->height()) / 2);
+    EXPECT_EQ(w2->SubWindow()->pos(), sub->pos() + QPoint(50, 40)); // moved along
+    EXPECT_EQ(main->ActiveDocument(), w1);
+
+    // A maximised window is only brought to the front; the others stay where they are.
+    w1->SubWindow()->showMaximized();
+    const QPoint before = w2->SubWindow()->pos();
+    entry->trigger();
+    EXPECT_TRUE(w1->SubWindow()->isMaximized());
+    EXPECT_EQ(w2->SubWindow()->pos(), before);
+}
+
+TEST_F(ShellTest, PlaceNewWindowMovesOtherWindowsAside) {
+    StartMain();
+    main->resize(1000, 800);
+    TTestWindow *a = Open();
+    TTestWindow *b = Open();
+    TTestWindow *c = Open();
+    a->SubWindow()->move(100, 100);
+    b->SubWindow()->move(200, 150);
+    c->SubWindow()->move(100, 100);
+    main->PlaceNewWindow(c);
+    EXPECT_EQ(a->SubWindow()->pos(), QPoint(84, 84));
+    EXPECT_EQ(b->SubWindow()->pos(), QPoint(184, 134));
+    EXPECT_EQ(c->SubWindow()->pos(), QPoint(100, 100));
+
+    // A window at the top edge jumps to the bottom right corner.
+    a->SubWindow()->move(40, 10);
+    c->SubWindow()->move(184, 134);
+    main->PlaceNewWindow(c);
+    const QSize client = main->ClientArea()->viewport()->size();
+    const int bar = main->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(a->SubWindow()->pos(), QPoint(client.width() - a->SubWindow()->width() - bar,
+                                            client.height() - a->SubWindow()->height() - bar));
+    EXPECT_EQ(b->SubWindow()->pos(), QPoint(168, 118));
+
+    // Nobody at the same place: nothing moves.
+    c->SubWindow()->move(500, 5);
+    main->PlaceNewWindow(c);
+    EXPECT_EQ(b->SubWindow()->pos(), QPoint(168, 118));
+}
+
+TEST_F(ShellTest, ClosingTheProgramAsksEveryWindowAndKeepsARefusingOne) {
+    StartMain();
+    TTestWindow *keeps = Open();
+    Open();
+    keeps->refuseClose = true;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(main->DocumentWindows().size(), 1);
+    keeps->refuseClose = false;
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(ShellTest, HelpOpensOnTheActiveWindowsContext) {
+    StartMain();
+    const auto helpWindows = [] {
+        QList<THelpWindow *> list;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *h = qobject_cast<THelpWindow *>(w); h && h->isVisible())
+                list << h;
+        return list;
+    };
+    main->actHelpAnleitung->trigger();
+    ASSERT_EQ(helpWindows().size(), 1);
+    EXPECT_EQ(helpWindows()[0]->Topic(), 1);
+    EXPECT_EQ(helpWindows()[0]->windowTitle(), QStringLiteral("Kalvora Hilfe"));
+    EXPECT_TRUE(helpWindows()[0]->PageText().contains(QStringLiteral("Buchstaben-Zahlen-System")));
+
+    Open(false, false, 0);
+    main->actHelpAnleitung->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(helpWindows().size(), 1); // the earlier help window was closed
+    EXPECT_EQ(helpWindows()[0]->Topic(), 1);
+
+    Open(false, false, 5);
+    main->actHelpAnleitung->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(helpWindows().size(), 1);
+    EXPECT_EQ(helpWindows()[0]->Topic(), 5);
+    EXPECT_TRUE(helpWindows()[0]->PageText().contains(QStringLiteral("Mischfeld-Pyramide")));
+    for (int context : {1, 2, 3, 4, 5, 6, 8, 9})
+        EXPECT_TRUE(THelpWindow::PagePath(context).endsWith(QStringLiteral("/%1.html").arg(context)));
+}
+
+TEST_F(ShellTest, NumberTextsAndResources) {
+    StartMain();
+    for (const char *none : {"0", "10", "", "a", "-3"})
+        EXPECT_TRUE(main->ZahlText(QString::fromLatin1(none)).isEmpty()) << none;
+    const QString seven = main->ZahlText(QStringLiteral("7"));
+    EXPECT_TRUE(seven.startsWith(QStringLiteral("DIE SIEBEN|")));
+    const char *titles[] = {"EINS", "ZWEI", "DREI", "VIER", "FÜNF", "SECHS", "SIEBEN", "ACHT", "NEUN"};
+    for (int n = 1; n <= 9; ++n) {
+        const QString text = main->ZahlText(QString::number(n));
+        EXPECT_EQ(text.count(u'|'), 1) << n;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("DIE ") + QString::fromUtf8(titles[n - 1]) + u'|')) << n;
+    }
+    const Resource::TString three(QStringLiteral("Zahl3"));
+    EXPECT_EQ(static_cast<qsizetype>(three.Text().Length()), three.Size());
+    EXPECT_TRUE(three.Text().View().find("\xDC") != std::string_view::npos ||
+                three.Text().View().find("\xFC") != std::string_view::npos); // 1252 umlauts
+    try {
+        Resource::TBinary missing(QStringLiteral("Gibtsnicht"));
+        FAIL() << "no error raised";
+    } catch (const EKalvora &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral(":Resource 'Gibtsnicht', Typ='BINARY' not found!!"));
+    }
+}
+
+TEST_F(ShellTest, VersionBlock) {
+    TVersionsInfo info;
+    EXPECT_EQ(info.ProductName(), QStringLiteral("Kalvora"));
+    EXPECT_EQ(info.ProductVersion(), QStringLiteral(KALVORA_VERSION));
+    EXPECT_FALSE(info.LegalCopyright().isEmpty());
+    EXPECT_EQ(info.Language(), 0x0407);
+    EXPECT_EQ(info.CodePage(), 0x04E4);
+    EXPECT_TRUE(info.Value(QStringLiteral("Gibtsnicht")).isEmpty());
+    QTemporaryFile plain;
+    ASSERT_TRUE(plain.open());
+    plain.write("kein Versionsblock");
+    plain.close();
+    info.Load(plain.fileName());
+    EXPECT_TRUE(info.ProductName().isEmpty());
+    info.Load(QStringLiteral("/gibt/es/nicht"));
+    EXPECT_TRUE(info.ProductVersion().isEmpty());
+}
+
+TEST_F(ShellTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
+    StartMain();
+    answerer.messages.clear();
+    QObject thrower;
+    QObject::connect(main->actDruckerwaehlen, &QAction::triggered, &thrower,
+                     [] { throw EKalvora(QStringLiteral("Die Datei X kann nicht geschrieben werden")); });
+    QTimer::singleShot(0, main->actDruckerwaehlen, &QAction::trigger);
+    QTest::qWait(20);
+    ASSERT_FALSE(answerer.messages.empty());
+    EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Die Datei X kann nicht geschrieben werden."));
+    EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
+    EXPECT_TRUE(main->isVisible());
+}
