@@ -180,7 +180,7 @@ void TMain::FormCreate() {
     } catch (const EKalvora &e) {
         Dialogs::ShowError(this, e.Message());
     } catch (const std::exception &e) {
-        Dialogs::ShowError(this, QString::fromLocal8Bit(e.what()));
+        Dialogs::ShowError(this, QString::fromUtf8(e.what()));
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "charts/NumeroskopList.h"
+#include "charts/NumeroskopRechnung.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
 #include "engine/Dreiecke.h"
@@ -37,6 +39,13 @@ constexpr const char *kUsage =
     "  sternzeichen TT.MM...                     Sternzeichen eines Geburtstages\n"
     "  woerter CODE... [--datei PFAD]            Wörter eines Dreieck-Codes (z. B. 472) aus\n"
     "                                            dem Werks-Wörterbuch oder der Datei PFAD\n"
+    "  numeroskop --vorname V --nachname N [--geburtsname G] [--rufname R]\n"
+    "             [--kosename K] [--geburtsdatum TT.MM.JJJJ] [--geburtszeit HH:MM]\n"
+    "             [--geburtsort O] [--praegeort P] [--wohnort W] [--titel NAME=WERT=TYP]...\n"
+    "                                            Ergebnistabelle eines Numeroskops, wie das\n"
+    "                                            Fenster sie zeigt (TYP: 0 Text, 1 Datum,\n"
+    "                                            2 Uhrzeit, 3 Zahl)\n"
+    "  numeroskope DATEI                         alle Numeroskope einer Datei (.kvsk)\n"
     "\n"
     "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
     "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
@@ -208,6 +217,131 @@ int CmdWoerter(const Args &args) {
     return 0;
 }
 
+// What a name or place field lets through: letters, umlauts, ß and the blank.
+FString TypedIntoTextField(const std::string &utf8) {
+    const FString typed = Cp1252::FromUtf8(utf8);
+    FString kept;
+    for (uint32_t i = 0; i < typed.Length(); ++i) {
+        const unsigned char c = Cp1252::ToUpper(static_cast<unsigned char>(typed[i]));
+        if ((c >= 'A' && c <= 'Z') || c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xDF || c == ' ')
+            kept += typed[i];
+    }
+    return CapitalizeWords(kept);
+}
+
+// A masked field's text: digits or blanks in the digit places, the literals in theirs.
+FString TypedIntoMask(const std::string &value, const std::string &mask, const char *option) {
+    if (value.empty()) {
+        std::string untouched;
+        for (char m : mask)
+            untouched += m == '9' ? ' ' : m;
+        return FString(untouched.c_str()).Trimmed();
+    }
+    bool fits = value.size() == mask.size();
+    for (size_t i = 0; fits && i < mask.size(); ++i)
+        fits = mask[i] == '9' ? (value[i] == ' ' || (value[i] >= '0' && value[i] <= '9')) : value[i] == mask[i];
+    if (!fits)
+        throw UsageError{std::string(option) + " erwartet die Form " + (mask.size() == 10 ? "TT.MM.JJJJ" : "HH:MM") +
+                         ": " + value};
+    return FString(value.c_str()).Trimmed();
+}
+
+Json GridJson(const TNumeroskopRechnung &grid) {
+    Json rows = Json::array();
+    Json types = Json::array();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        Json row = Json::array();
+        for (int c = 0; c < TNumeroskopRechnung::kColumns; ++c)
+            row.push_back(U8(grid.Cell(r, c)));
+        rows.push_back(row);
+        types.push_back(grid.RowType(r));
+    }
+    Json o;
+    o["rows"] = rows;
+    o["rowTypes"] = types;
+    return o;
+}
+
+int CmdNumeroskop(const Args &args) {
+    TNumeroskop chart;
+    std::string datum, zeit;
+    const std::map<std::string, FString *> textFields = {
+        {"--vorname", &chart.Vorname},       {"--nachname", &chart.Nachname},
+        {"--geburtsname", &chart.Geburtsname}, {"--rufname", &chart.Rufname},
+        {"--kosename", &chart.Kosename},     {"--geburtsort", &chart.Geburtsort},
+        {"--praegeort", &chart.Praegeort},   {"--wohnort", &chart.Wohnort}};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &option = args[i];
+        if (i + 1 >= args.size() || !option.starts_with("--"))
+            throw UsageError{"Unerwartetes Argument für numeroskop: " + option};
+        const std::string &value = args[++i];
+        if (const auto field = textFields.find(option); field != textFields.end()) {
+            *field->second = TypedIntoTextField(value).Trimmed();
+        } else if (option == "--geburtsdatum") {
+            datum = value;
+        } else if (option == "--geburtszeit") {
+            zeit = value;
+        } else if (option == "--titel") {
+            const size_t first = value.find('=');
+            const size_t last = value.rfind('=');
+            if (first == std::string::npos || first == last)
+                throw UsageError{"--titel erwartet NAME=WERT=TYP: " + value};
+            const std::string type = value.substr(last + 1);
+            if (type.size() != 1 || type[0] < '0' || type[0] > '3')
+                throw UsageError{"Der Typ eines Titels ist 0, 1, 2 oder 3: " + value};
+            TNumeroskop::TPT title;
+            title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
+            title.Type = type[0] - '0';
+            const std::string typed = value.substr(first + 1, last - first - 1);
+            title.Value = title.Type == 0 ? CapitalizeWords(Cp1252::FromUtf8(typed)).Trimmed()
+                                          : Cp1252::FromUtf8(typed).Trimmed();
+            if (title.Name.IsEmpty() || title.Name.Length() > 15)
+                throw UsageError{"Der Name eines Titels hat 1 bis 15 Zeichen: " + value};
+            if (chart.HasTitle(title.Name))
+                throw UsageError{"Der Titel existiert bereits: " + value};
+            chart.AddOrUpdateTitle(title);
+        } else {
+            throw UsageError{"Unbekannte Option für numeroskop: " + option};
+        }
+    }
+    chart.Geburtsdatum = TypedIntoMask(datum, "99.99.9999", "--geburtsdatum");
+    chart.Geburtszeit = TypedIntoMask(zeit, "99:99", "--geburtszeit");
+    Print(GridJson(TNumeroskopRechnung::Of(chart)));
+    return 0;
+}
+
+int CmdNumeroskope(const Args &args) {
+    if (args.size() != 1 || args[0].starts_with("--"))
+        throw UsageError{"numeroskope erwartet genau eine Datei."};
+    TNumeroskopList list;
+    list.FileName = args[0];
+    const auto result = list.Load();
+    if (result == TNumeroskopList::TLoadResult::Missing) {
+        std::cerr << "kalvora-rechner: Die Datei " << args[0] << " gibt es nicht.\n";
+        return 1;
+    }
+    const char *keys[] = {"vorname",      "nachname",    "geburtsname", "rufname",   "kosename",
+                          "geburtsdatum", "geburtszeit", "geburtsort",  "praegeort", "wohnort"};
+    for (int c = 0; c < list.Count(); ++c) {
+        const TNumeroskop &chart = list.Item(c);
+        Json o;
+        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+            o[keys[i]] = U8(chart.Text(i));
+        Json titles = Json::array();
+        TNumeroskop::TPT title;
+        for (int t = 0; chart.GetTitle(t, title); ++t)
+            titles.push_back(Json{{"name", U8(title.Name)}, {"value", U8(title.Value)}, {"type", title.Type}});
+        o["titel"] = titles;
+        Print(o);
+    }
+    if (result == TNumeroskopList::TLoadResult::Damaged) {
+        std::cerr << "kalvora-rechner: Die Datei " << args[0] << " ist beschädigt; " << list.Count()
+                  << " Numeroskope konnten vollständig gelesen werden.\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -226,6 +360,8 @@ int main(int argc, char **argv) {
         {"pyramide", CmdPyramide},
         {"sternzeichen", CmdSternzeichen},
         {"woerter", CmdWoerter},
+        {"numeroskop", CmdNumeroskop},
+        {"numeroskope", CmdNumeroskope},
     };
     const auto command = commands.find(all[0]);
     try {

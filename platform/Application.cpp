@@ -22,7 +22,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     } catch (const EKalvora &e) {
         ShowException(e.Message());
     } catch (const std::exception &e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+        ShowException(QString::fromUtf8(e.what()));
     }
     return false;
 }

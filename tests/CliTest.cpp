@@ -115,3 +115,48 @@ TEST(Rechner, WoerterFromTheFactoryOrAFile) {
     EXPECT_EQ(RunRechner("woerter --datei /nicht/da 472").status, 1);
     EXPECT_EQ(RunRechner("woerter --datei").status, 2);
 }
+
+TEST(Rechner, NumeroskopPrintsTheGridAsTheWindowShowsIt) {
+    const Result r = RunRechner("numeroskop --vorname 'max' --nachname 'müller-mustermann' "
+                                "--geburtsdatum 29.02.1960 --geburtszeit 23:50 --titel 'Zahl=12 345=3'");
+    ASSERT_EQ(r.status, 0);
+    const auto o = Lines(r.out).at(0);
+    ASSERT_EQ(o["rows"].size(), 31u);
+    EXPECT_EQ(o["rows"][0], nlohmann::json::parse(R"(["", " Daten", " Quersumme", " Goldenes Dreieck"])"));
+    EXPECT_EQ(o["rows"][1][1], " Max");
+    EXPECT_EQ(o["rows"][2][1], " MüllerMustermann"); // the hyphen cannot be typed
+    EXPECT_EQ(o["rows"][17][2], " 29 / 11 / 2");
+    EXPECT_EQ(o["rows"][19][1], " Fische");
+    EXPECT_EQ(o["rows"][30], nlohmann::json::parse(R"([" Zahl", " 12 345", " 15 / 6", " 3 / 3 / 6"])"));
+    EXPECT_EQ(o["rowTypes"][17], 1);
+    EXPECT_EQ(o["rowTypes"][18], 2);
+    EXPECT_EQ(o["rowTypes"][30], 3);
+    for (const char *bad : {"numeroskop --geburtsdatum 29.2.1960", "numeroskop --titel Los=7=9",
+                            "numeroskop --vorname", "numeroskop --farbe rot"})
+        EXPECT_EQ(RunRechner(bad).status, 2) << bad;
+}
+
+TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
+    const std::string path = testing::TempDir() + "kalvora-cli.kvsk";
+    std::string bytes = std::string("\x01\0\0\0", 4);
+    for (const char *text : {"Max", "Mustermann", "", "", "", "29.02.1960", "23:50", "Hamburg", "", "K\xF6ln"})
+        bytes += std::string(text) + '\0';
+    bytes += std::string("\x01\0\0\0", 4) + "Hochzeit=12.06.1985=1" + '\0';
+    const auto write = [&](const std::string &b) {
+        FILE *f = fopen(path.c_str(), "wb");
+        fwrite(b.data(), 1, b.size(), f);
+        fclose(f);
+    };
+    write(bytes);
+    Result r = RunRechner("numeroskope " + path);
+    ASSERT_EQ(r.status, 0);
+    auto o = Lines(r.out).at(0);
+    EXPECT_EQ(o["vorname"], "Max");
+    EXPECT_EQ(o["wohnort"], "Köln");
+    EXPECT_EQ(o["titel"], nlohmann::json::parse(R"([{"name":"Hochzeit","value":"12.06.1985","type":1}])"));
+    write(bytes + std::string("\x05\0\0\0", 4) + "Erika");
+    r = RunRechner("numeroskope " + path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.out).size(), 1u);
+    EXPECT_EQ(RunRechner("numeroskope /gibt/es/nicht.kvsk").status, 1);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// One chart: the ten texts of a person and the personal titles ("Rubrik"). No number is kept;
+// the calculation derives every number from these texts.
+
+#include <memory>
+#include <vector>
+
+#include "util/Hashlist.h"
+
+class TNumeroskop {
+public:
+    struct TPT {
+        FString Name;
+        FString Value;
+        int32_t Type = 0; // 0 text, 1 date, 2 time, 3 number
+    };
+
+    TNumeroskop();
+    TNumeroskop(const TNumeroskop &other);
+    TNumeroskop &operator=(const TNumeroskop &other);
+    virtual ~TNumeroskop();
+
+    void Assign(const TNumeroskop &other);
+    void ClearTitles();
+    void AddOrUpdateTitle(const TPT &title);
+    bool RenameTitle(const FString &oldName, const FString &newName, int32_t type);
+    bool HasTitle(const FString &name) const;
+    void DeleteTitle(int index);
+    bool GetTitle(int index, TPT &title) const;
+    int TitleCount() const { return static_cast<int>(m_titles.size()); }
+
+    bool Equals(const TNumeroskop &other) const;
+    bool Differs(const TNumeroskop &other) const { return !Equals(other); }
+
+    // The chart's identity in the store: first names, surname, birth name, birth date.
+    FString Key() const;
+    // Complete enough to be saved or printed.
+    bool IsComplete() const;
+
+    // The ten texts, in file order.
+    FString Vorname;
+    FString Nachname;
+    FString Geburtsname;
+    FString Rufname;
+    FString Kosename;
+    FString Geburtsdatum;
+    FString Geburtszeit;
+    FString Geburtsort;
+    FString Praegeort;
+    FString Wohnort;
+
+    static constexpr int kTextCount = 10;
+    FString &Text(int i);
+    const FString &Text(int i) const;
+
+private:
+    THashList<TPT> m_byName;
+    std::vector<std::unique_ptr<TPT>> m_titles;
+};

@@ -1,0 +1,188 @@
+#include "charts/NumeroskopList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "util/FileIO.h"
+
+namespace {
+
+// Reads the file's values without ever going past the end of the bytes in hand.
+class TReader {
+public:
+    explicit TReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool Int32(int32_t &value) {
+        if (m_bytes.size() - m_pos < 4)
+            return false;
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(m_bytes[m_pos + static_cast<size_t>(i)]);
+        value = static_cast<int32_t>(v);
+        m_pos += 4;
+        return true;
+    }
+
+    bool Text(FString &text) {
+        const size_t zero = m_bytes.find('\0', m_pos);
+        if (zero == std::string_view::npos)
+            return false;
+        text = FString(m_bytes.data() + m_pos, static_cast<uint32_t>(zero - m_pos));
+        m_pos = zero + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+};
+
+void PutInt32(std::string &out, int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void PutText(std::string &out, const FString &text) {
+    out.append(text.Data(), text.Length());
+    out += '\0';
+}
+
+// "name=value=type"; a value may itself hold "=", the type is the last part.
+bool ParseTitle(const FString &text, TNumeroskop::TPT &title) {
+    const TSplit parts(text, FString("="));
+    if (parts.Count() < 2)
+        return false;
+    title.Name = parts[0];
+    if (parts.Count() == 2) {
+        title.Value = parts[1];
+        title.Type = 0;
+        return true;
+    }
+    FString value = parts[1];
+    for (int i = 2; i < parts.Count() - 1; ++i)
+        value = value + FString("=") + parts[i];
+    title.Value = value;
+    const long type = parts[parts.Count() - 1].ToLong();
+    title.Type = type >= 0 && type <= 3 ? static_cast<int32_t>(type) : 0;
+    return true;
+}
+
+} // namespace
+
+TNumeroskopList::TNumeroskopList() : m_byKey(256, false) {}
+
+TNumeroskopList::~TNumeroskopList() { Clear(); }
+
+const TNumeroskop *TNumeroskopList::Find(const TNumeroskop &chart) const {
+    return m_byKey.Find(THashKey(chart.Key()));
+}
+
+void TNumeroskopList::Store(const TNumeroskop &chart) {
+    if (TNumeroskop *stored = m_byKey.Find(THashKey(chart.Key()))) {
+        stored->Assign(chart);
+        return;
+    }
+    m_order.push_back(std::make_unique<TNumeroskop>(chart));
+    m_byKey.Add(THashKey(chart.Key()), m_order.back().get());
+}
+
+void TNumeroskopList::Remove(const TNumeroskop &chart) {
+    const THashKey key(chart.Key());
+    TNumeroskop *stored = m_byKey.Find(key);
+    if (!stored)
+        return;
+    m_byKey.Remove(key);
+    std::erase_if(m_order, [stored](const auto &c) { return c.get() == stored; });
+}
+
+void TNumeroskopList::Clear() {
+    m_byKey.Clear();
+    m_order.clear();
+}
+
+void TNumeroskopList::Sort(int sortKey, bool descending) {
+    static const int kTextOfKey[] = {0, 1, 2, 3, 4, 5, 7, 8, 9}; // no birth time
+    if (sortKey < 0 || sortKey > 8)
+        return;
+    const int text = kTextOfKey[sortKey];
+    std::sort(m_order.begin(), m_order.end(), [&](const auto &a, const auto &b) {
+        const std::string_view x = a->Text(text).View();
+        const std::string_view y = b->Text(text).View();
+        return descending ? y < x : x < y;
+    });
+}
+
+TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
+    Clear();
+    TReader reader(bytes);
+    int32_t count = 0;
+    if (!reader.Int32(count) || count < 0)
+        return TLoadResult::Damaged;
+    for (int32_t c = 0; c < count; ++c) {
+        auto chart = std::make_unique<TNumeroskop>();
+        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+            if (!reader.Text(chart->Text(i)))
+                return TLoadResult::Damaged;
+        int32_t titles = 0;
+        if (!reader.Int32(titles) || titles < 0)
+            return TLoadResult::Damaged;
+        for (int32_t t = 0; t < titles; ++t) {
+            FString text;
+            TNumeroskop::TPT title;
+            if (!reader.Text(text) || !ParseTitle(text, title))
+                return TLoadResult::Damaged;
+            chart->AddOrUpdateTitle(title);
+        }
+        m_byKey.Add(THashKey(chart->Key()), chart.get());
+        m_order.push_back(std::move(chart));
+    }
+    return TLoadResult::Ok;
+}
+
+TNumeroskopList::TLoadResult TNumeroskopList::Load() {
+    std::string bytes;
+    std::error_code error;
+    if (!std::filesystem::exists(FileName, error)) {
+        Clear();
+        return TLoadResult::Missing;
+    }
+    const TLoadResult result =
+        FileIO::ReadAll(FileName, bytes) ? LoadFromBytes(bytes) : (Clear(), TLoadResult::Damaged);
+    m_damaged = result == TLoadResult::Damaged;
+    return result;
+}
+
+std::string TNumeroskopList::SaveToBytes() {
+    std::string out;
+    PutInt32(out, m_byKey.Count());
+    for (TNumeroskop *chart = m_byKey.Iterate(true); chart; chart = m_byKey.Iterate(false)) {
+        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+            PutText(out, chart->Text(i));
+        PutInt32(out, chart->TitleCount());
+        TNumeroskop::TPT title;
+        for (int t = 0; chart->GetTitle(t, title); ++t)
+            PutText(out, title.Name + FString("=") + title.Value + FString("=") + FString(title.Type));
+    }
+    return out;
+}
+
+std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
+    std::filesystem::path copy = FileName;
+    copy += ".defekt";
+    return copy;
+}
+
+void TNumeroskopList::Save() {
+    if (m_damaged) {
+        std::error_code error;
+        std::filesystem::copy_file(FileName, DamagedCopyPath(),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error && std::filesystem::exists(FileName))
+            throw std::runtime_error("Die beschädigte Datei kann nicht aufbewahrt werden: " +
+                                     DamagedCopyPath().string());
+        m_damaged = false;
+    }
+    FileIO::WriteAtomically(FileName, SaveToBytes());
+}

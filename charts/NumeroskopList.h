@@ -1,0 +1,46 @@
+#pragma once
+
+// The store of all saved charts and its file "Numeroskope.kvsk": a 32-bit chart count, then per
+// chart ten zero-terminated texts, a 32-bit title count and "name=value=type" texts.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/Numeroskop.h"
+
+class TNumeroskopList {
+public:
+    enum class TLoadResult { Ok, Missing, Damaged };
+
+    TNumeroskopList();
+    TNumeroskopList(const TNumeroskopList &) = delete;
+    TNumeroskopList &operator=(const TNumeroskopList &) = delete;
+    ~TNumeroskopList();
+
+    int Count() const { return static_cast<int>(m_order.size()); }
+    const TNumeroskop &Item(int index) const { return *m_order.at(static_cast<size_t>(index)); }
+    const TNumeroskop *Find(const TNumeroskop &chart) const;
+    void Store(const TNumeroskop &chart);
+    void Remove(const TNumeroskop &chart);
+    void Sort(int sortKey, bool descending);
+    void Clear();
+
+    // A damaged file keeps every chart read completely before the damage; the next Save first
+    // keeps the damaged file beside it (DamagedCopyPath), so nothing is silently overwritten.
+    TLoadResult Load();
+    TLoadResult LoadFromBytes(std::string_view bytes);
+    // Atomic; throws std::runtime_error when the file cannot be written.
+    void Save();
+    std::string SaveToBytes();
+
+    std::filesystem::path FileName;
+    std::filesystem::path DamagedCopyPath() const;
+    bool HoldsDamagedFile() const { return m_damaged; }
+
+private:
+    THashList<TNumeroskop> m_byKey;
+    std::vector<std::unique_ptr<TNumeroskop>> m_order;
+    bool m_damaged = false;
+};

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "charts/NumeroskopList.h"
+#include "charts/NumeroskopRechnung.h"
+#include "util/Cp1252.h"
+#include "util/FileIO.h"
+
+namespace {
+
+std::string S(const FString &f) { return std::string(f.View()); }
+
+TNumeroskop::TPT Title(const char *name, const char *value, int type) {
+    return {FString(name), FString(value), type};
+}
+
+std::vector<std::string> TitleNames(const TNumeroskop &chart) {
+    std::vector<std::string> names;
+    TNumeroskop::TPT t;
+    for (int i = 0; chart.GetTitle(i, t); ++i)
+        names.push_back(S(t.Name));
+    return names;
+}
+
+TNumeroskop Mustermann() {
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtszeit = FString("23:50");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = L1252("München");
+    return chart;
+}
+
+class ChartFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("kalvora-charts-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        list.FileName = dir / "Numeroskope.kvsk";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Bytes() {
+        std::string b;
+        FileIO::ReadAll(list.FileName, b);
+        return b;
+    }
+    void Write(const std::string &bytes) { FileIO::WriteAtomically(list.FileName, bytes); }
+
+    std::filesystem::path dir;
+    TNumeroskopList list;
+};
+
+} // namespace
+
+TEST(TNumeroskop, TitlesKeepTheirOrderAndNames) {
+    TNumeroskop chart;
+    chart.AddOrUpdateTitle(Title("Beruf", "Lehrer", 0));
+    chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", 1));
+    chart.AddOrUpdateTitle(Title("Los", "7", 3));
+    chart.AddOrUpdateTitle({FString("Beruf"), L1252("Bäcker"), 2}); // only the value changes
+    EXPECT_EQ(chart.TitleCount(), 3);
+    TNumeroskop::TPT t;
+    ASSERT_TRUE(chart.GetTitle(0, t));
+    EXPECT_EQ(Cp1252::ToUtf8(t.Value), "Bäcker");
+    EXPECT_EQ(t.Type, 0);
+    EXPECT_FALSE(chart.GetTitle(-1, t));
+    EXPECT_FALSE(chart.GetTitle(3, t));
+
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), 0));   // taken
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), 3));   // taken, whatever the type
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), 0)); // nothing to do
+    EXPECT_TRUE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), 1));  // type change empties
+    chart.GetTitle(0, t);
+    EXPECT_TRUE(t.Value.IsEmpty());
+    EXPECT_EQ(t.Type, 1);
+    EXPECT_TRUE(chart.RenameTitle(FString("Los"), FString("Glueck"), 3));
+    EXPECT_TRUE(chart.HasTitle(FString("Glueck")));
+    EXPECT_FALSE(chart.HasTitle(FString("Los")));
+    chart.GetTitle(2, t);
+    EXPECT_EQ(S(t.Value), "7");
+
+    chart.DeleteTitle(1);
+    EXPECT_EQ(TitleNames(chart), (std::vector<std::string>{"Beruf", "Glueck"}));
+    chart.DeleteTitle(5);
+    chart.DeleteTitle(-1);
+    EXPECT_EQ(chart.TitleCount(), 2);
+}
+
+TEST(TNumeroskop, EqualityComparesTextsNamesAndValuesButNotTypes) {
+    TNumeroskop a = Mustermann();
+    a.AddOrUpdateTitle(Title("A", "1", 0));
+    a.AddOrUpdateTitle(Title("B", "2", 0));
+    TNumeroskop b = Mustermann();
+    b.AddOrUpdateTitle(Title("B", "2", 0));
+    b.AddOrUpdateTitle(Title("A", "1", 0));
+    EXPECT_FALSE(a.Equals(b)); // other order
+    TNumeroskop c = Mustermann();
+    c.AddOrUpdateTitle(Title("A", "1", 3));
+    c.AddOrUpdateTitle(Title("B", "2", 1));
+    EXPECT_TRUE(a.Equals(c));
+    TNumeroskop copy(a);
+    copy.AddOrUpdateTitle(Title("A", "neu", 0));
+    TNumeroskop::TPT t;
+    a.GetTitle(0, t);
+    EXPECT_EQ(S(t.Value), "1");
+    EXPECT_TRUE(copy.Differs(a));
+    copy.Rufname = FString("Maxi");
+    a = copy;
+    EXPECT_TRUE(a.Equals(copy));
+    EXPECT_EQ(S(a.Key()), "MaxMustermann29.02.1960");
+}
+
+TEST_F(ChartFileTest, EmptyStoreAndTheRecordLayout) {
+    list.Save();
+    EXPECT_EQ(Bytes(), std::string(4, '\0'));
+    EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    EXPECT_EQ(list.Count(), 0);
+
+    TNumeroskop chart = Mustermann();
+    list.Store(chart);
+    list.Save();
+    const std::string expected = std::string("\x01\0\0\0", 4) + "Max" + '\0' + "Mustermann" + '\0' + '\0' + '\0' +
+                                 '\0' + "29.02.1960" + '\0' + "23:50" + '\0' + "Hamburg" + '\0' + '\0' +
+                                 "M\xFCnchen" + '\0' + std::string(4, '\0');
+    EXPECT_EQ(Bytes(), expected);
+
+    chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", 1));
+    chart.AddOrUpdateTitle(Title("Beruf", "", 0));
+    list.Store(chart);
+    EXPECT_EQ(list.Count(), 1); // same key: replaced
+    list.Save();
+    EXPECT_NE(Bytes().find(std::string("\x02\0\0\0", 4) + "Hochzeit=12.06.1985=1" + '\0' + "Beruf==0" + '\0'),
+              std::string::npos);
+    TNumeroskopList again;
+    again.FileName = list.FileName;
+    ASSERT_EQ(again.Load(), TNumeroskopList::TLoadResult::Ok);
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_TRUE(again.Item(0).Equals(chart));
+    TNumeroskop::TPT t;
+    again.Item(0).GetTitle(1, t);
+    EXPECT_EQ(S(t.Name), "Beruf");
+    EXPECT_TRUE(t.Value.IsEmpty());
+    EXPECT_EQ(t.Type, 0);
+}
+
+TEST_F(ChartFileTest, ChangingAKeyTextStoresASecondChartAndRemoveIgnoresStrangers) {
+    TNumeroskop chart = Mustermann();
+    list.Store(chart);
+    chart.Nachname = FString("Musterfrau");
+    list.Store(chart);
+    EXPECT_EQ(list.Count(), 2);
+    TNumeroskop stranger = Mustermann();
+    stranger.Vorname = FString("Erika");
+    list.Remove(stranger);
+    EXPECT_EQ(list.Count(), 2);
+    list.Remove(chart);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(S(list.Item(0).Nachname), "Mustermann");
+    EXPECT_NE(list.Find(Mustermann()), nullptr);
+}
+
+TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {
+    for (const char *place : {"Köln", "Bonn", "aachen", "Zell"}) {
+        TNumeroskop c = Mustermann();
+        c.Geburtsort = L1252(place);
+        c.Vorname = L1252(place); // distinct keys
+        list.Store(c);
+    }
+    const auto places = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.Count(); ++i)
+            out.push_back(Cp1252::ToUtf8(list.Item(i).Geburtsort));
+        return out;
+    };
+    list.Sort(6, false);
+    EXPECT_EQ(places(), (std::vector<std::string>{"Bonn", "Köln", "Zell", "aachen"}));
+    list.Sort(6, true);
+    EXPECT_EQ(places(), (std::vector<std::string>{"aachen", "Zell", "Köln", "Bonn"}));
+    list.Sort(42, false); // unknown key: unchanged
+    EXPECT_EQ(places(), (std::vector<std::string>{"aachen", "Zell", "Köln", "Bonn"}));
+}
+
+TEST_F(ChartFileTest, TitleValuesWithEqualsSignsRoundTrip) {
+    TNumeroskop chart = Mustermann();
+    chart.AddOrUpdateTitle(Title("Formel", "a=b=c", 0));
+    list.Store(chart);
+    list.Save();
+    ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    TNumeroskop::TPT t;
+    list.Item(0).GetTitle(0, t);
+    EXPECT_EQ(S(t.Name), "Formel");
+    EXPECT_EQ(S(t.Value), "a=b=c");
+    // Two parts only: value and type 0, as written by older files.
+    Write(std::string("\x01\0\0\0", 4) + std::string(10, '\0') + std::string("\x01\0\0\0", 4) + "Name=Wert" + '\0');
+    ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    list.Item(0).GetTitle(0, t);
+    EXPECT_EQ(S(t.Value), "Wert");
+    EXPECT_EQ(t.Type, 0);
+}
+
+TEST_F(ChartFileTest, ADamagedFileKeepsTheChartsBeforeTheDamageAndIsKeptBeforeTheNextSave) {
+    TNumeroskop a = Mustermann();
+    TNumeroskop b = Mustermann();
+    b.Vorname = FString("Erika");
+    list.Store(a);
+    list.Store(b);
+    list.Save();
+    const std::string whole = Bytes();
+    // Every cut inside the second record: the first chart survives, nothing is read past the end.
+    const size_t firstEnd = whole.size() / 2 + 2;
+    for (size_t cut : {whole.size() - 1, whole.size() - 3, firstEnd + 5}) {
+        Write(whole.substr(0, cut));
+        EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Damaged) << cut;
+        EXPECT_EQ(list.Count(), 1) << cut;
+    }
+    for (size_t cut : {size_t(0), size_t(3)}) {
+        Write(whole.substr(0, cut));
+        EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Damaged);
+        EXPECT_EQ(list.Count(), 0);
+    }
+    // A title without "=" is damage too.
+    Write(std::string("\x01\0\0\0", 4) + std::string(10, '\0') + std::string("\x01\0\0\0", 4) + "Kaputt" + '\0');
+    EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_EQ(list.Count(), 0);
+
+    // A huge count does not make the reader wait or allocate.
+    Write(std::string("\xFF\xFF\xFF\x7F", 4) + "x");
+    EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Damaged);
+
+    Write(whole.substr(0, whole.size() - 1));
+    ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_TRUE(list.HoldsDamagedFile());
+    list.Save();
+    std::string kept;
+    ASSERT_TRUE(FileIO::ReadAll(list.DamagedCopyPath(), kept));
+    EXPECT_EQ(kept, whole.substr(0, whole.size() - 1));
+    EXPECT_FALSE(list.HoldsDamagedFile());
+    EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(ChartFileTest, MissingFileIsNoError) {
+    EXPECT_EQ(list.Load(), TNumeroskopList::TLoadResult::Missing);
+    EXPECT_FALSE(list.HoldsDamagedFile());
+}
+
+TEST(CapitalizeWords, EveryWordGetsACapital) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"max peter", "Max Peter"},     {"van der berg", "Van Der Berg"}, {"müller", "Müller"},
+        {" max", " max"},               {"a  b", "a  B"},                 {"", ""},
+        {"ärger über öl", "Ärger Über Öl"}, {"x ", "X "},
+    };
+    for (const auto &[in, out] : cases) {
+        FString expected = L1252(out);
+        if (std::string(in) == "a  b")
+            expected = FString("A  B");
+        EXPECT_EQ(S(CapitalizeWords(L1252(in))), S(expected)) << in;
+    }
+}
+
+TEST(TNumeroskopRechnung, NamesDatesAndTitles) {
+    TNumeroskop chart = Mustermann();
+    chart.AddOrUpdateTitle(Title("Zahl", "12 345", 3));
+    chart.AddOrUpdateTitle(Title("Termin", "12.06.", 1)); // incomplete
+    const TNumeroskopRechnung g = TNumeroskopRechnung::Of(chart);
+    ASSERT_EQ(g.RowCount(), 32);
+    struct Expect {
+        int row, column;
+        const char *text;
+    };
+    const Expect cells[] = {
+        {0, 1, " Daten"},           {0, 3, " Goldenes Dreieck"}, {1, 0, " Vornamen"},
+        {1, 1, " Max"},             {1, 2, " 10 / 1"},           {1, 3, " 5 / 6 / 2"},
+        {3, 1, " Max Mustermann"},  {3, 2, " 49 / 13 / 4"},      {3, 3, " 1 / 1 / 2"},
+        {4, 2, " 36 / 9"},          {5, 2, " 13 / 4"},           {6, 1, " MM"},
+        {6, 2, " 8 / 8"},           {6, 3, " 4 / 4 / 8"},        {8, 1, " "},
+        {8, 2, " "},                {8, 3, " "},                 {9, 1, " Max Mustermann"},
+        {17, 1, " 29.02.1960"},     {17, 2, " 29 / 11 / 2"},     {17, 3, " 4 / 9 / 4"},
+        {18, 2, " 10 / 1"},         {18, 3, " 5 / 5 / 1"},       {19, 1, " Fische"},
+        {21, 2, " 29 / 11 / 2"},    {22, 2, " 2"},               {23, 2, " 2"},
+        {24, 2, " 7"},              {26, 1, "  Hamburg"},        {14, 1, ""},
+        {30, 0, " Zahl"},           {30, 2, " 15 / 6"},          {30, 3, " 3 / 3 / 6"},
+        {31, 0, " Termin"},         {31, 1, " 12.06."},          {31, 2, ""},
+    };
+    for (const auto &c : cells)
+        EXPECT_EQ(S(g.Cell(c.row, c.column)), c.text) << c.row << "/" << c.column;
+    EXPECT_EQ(Cp1252::ToUtf8(g.Cell(10, 0)), " Persönlichkeitszahl");
+    EXPECT_EQ(g.RowType(17), 1);
+    EXPECT_EQ(g.RowType(18), 2);
+    EXPECT_EQ(g.RowType(30), 3);
+    EXPECT_EQ(g.RowType(31), 1);
+    EXPECT_EQ(g.RowType(1), 0);
+}
+
+TEST(TNumeroskopRechnung, RowsFollowTheirInputs) {
+    TNumeroskopRechnung g;
+    g.ComputeNames(FString("Max"), FString(""), FString(""));
+    EXPECT_EQ(S(g.Cell(3, 1)), "");
+    EXPECT_EQ(S(g.Cell(4, 2)), "");
+    EXPECT_EQ(S(g.Cell(9, 1)), " Max ");
+    // A birth name of blanks counts as none; a one-letter surname has no Quersumme.
+    g.ComputeNames(FString("Max"), FString("M"), FString("   "));
+    EXPECT_EQ(S(g.Cell(9, 1)), " Max M");
+    EXPECT_EQ(S(g.Cell(2, 2)), " ");
+    g.ComputeNames(FString("Max"), FString("Mustermann"), FString("schulz"));
+    EXPECT_EQ(S(g.Cell(8, 1)), " Schulz");
+    EXPECT_EQ(S(g.Cell(9, 1)), " Max Schulz");
+
+    g.ComputeDate(FString("29.02.1960"));
+    EXPECT_EQ(S(g.Cell(22, 2)), " 2");
+    g.ComputeDate(FString("29.02.196"));
+    for (int row : {21, 22, 23, 24})
+        EXPECT_EQ(S(g.Cell(row, 2)), "") << row;
+    EXPECT_EQ(S(g.Cell(17, 1)), "");
+    EXPECT_EQ(S(g.Cell(19, 1)), "");
+    g.ComputeDate(FString("29.02.1 60"));
+    EXPECT_EQ(S(g.Cell(17, 2)), " 20 / 2"); // the blank counts as no digit
+    const std::pair<const char *, const char *> signs[] = {
+        {"01.02.1980", " Wassermann"}, {"22.12.1980", " Steinbock"}, {"21.12.1980", " Schütze"}, {"31.02.1985", ""}};
+    for (const auto &[date, sign] : signs) {
+        g.ComputeDate(FString(date));
+        EXPECT_EQ(Cp1252::ToUtf8(g.Cell(19, 1)), sign) << date;
+    }
+    g.ComputeTime(FString("23:5"));
+    EXPECT_EQ(S(g.Cell(18, 1)), "");
+    g.ComputeOwnRow(14, FString("Maxi"));
+    EXPECT_EQ(S(g.Cell(14, 1)), "  Maxi");
+}
