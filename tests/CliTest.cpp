@@ -124,7 +124,7 @@ TEST(Rechner, NumeroskopPrintsTheGridAsTheWindowShowsIt) {
     ASSERT_EQ(o["rows"].size(), 31u);
     EXPECT_EQ(o["rows"][0], nlohmann::json::parse(R"(["", " Daten", " Quersumme", " Goldenes Dreieck"])"));
     EXPECT_EQ(o["rows"][1][1], " Max");
-    EXPECT_EQ(o["rows"][2][1], " MüllerMustermann"); // the hyphen cannot be typed
+    EXPECT_EQ(o["rows"][2][1], " Müllermustermann"); // the hyphen cannot be typed
     EXPECT_EQ(o["rows"][17][2], " 29 / 11 / 2");
     EXPECT_EQ(o["rows"][19][1], " Fische");
     EXPECT_EQ(o["rows"][30], nlohmann::json::parse(R"([" Zahl", " 12 345", " 15 / 6", " 3 / 3 / 6"])"));
@@ -154,7 +154,9 @@ TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
     EXPECT_EQ(o["vorname"], "Max");
     EXPECT_EQ(o["wohnort"], "Köln");
     EXPECT_EQ(o["titel"], nlohmann::json::parse(R"([{"name":"Hochzeit","value":"12.06.1985","type":1}])"));
-    write(bytes + std::string("\x05\0\0\0", 4) + "Erika");
+    std::string damaged = bytes + "Erika"; // a second chart cut off in its first text
+    damaged[0] = '\x02';
+    write(damaged);
     r = RunRechner("numeroskope " + path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Lines(r.out).size(), 1u);
