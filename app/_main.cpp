@@ -17,6 +17,7 @@
 #include "app/HelpWindow.h"
 #include "app/Resourcereader.h"
 #include "app/_FrmKV.h"
+#include "charts/_FrmNumeroskop.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -189,6 +190,7 @@ void TMain::ResolveFolders() {
     PersonalPath = Folders::DocumentsFolder();
     if (DataPath.isEmpty())
         throw EKalvora(QStringLiteral("Userpfad konnte nicht ermittelt werden."));
+    Numeroskope.FileName = ToPath(DataPath + QStringLiteral("Numeroskope.kvsk"));
     Woerterbuch.SetFolder(ToPath(DataPath));
     Pyramiden.SetFolder(ToPath(DataPath));
 }
@@ -203,9 +205,24 @@ void TMain::LoadData() {
     // The parents are created too: on a fresh system even ~/.local/share may be missing.
     if (!QDir().mkpath(DataPath))
         throw EKalvora(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.").arg(DataPath));
+    LoadNumeroskope();
     LoadWoerterbuch();
     if (QFileInfo::exists(DataPath + QString::fromLatin1(kPyramidenFile)))
         Pyramiden.Load();
+}
+
+void TMain::LoadNumeroskope() {
+    if (Numeroskope.Load() != TNumeroskopList::TLoadResult::Damaged)
+        return;
+    const QString file = QDir::toNativeSeparators(QString::fromStdU16String(Numeroskope.FileName.u16string()));
+    Dialogs::Message(this,
+                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n"
+                                    "%2 Numeroskope konnten vollständig gelesen werden.\n\n"
+                                    "Die beschädigte Datei bleibt als %1.defekt erhalten, "
+                                    "sobald Numeroskope gespeichert werden.")
+                         .arg(file)
+                         .arg(Numeroskope.Count()),
+                     QStringLiteral("Numeroskope"), Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
 }
 
 void TMain::LoadWoerterbuch() {
@@ -258,6 +275,7 @@ void TMain::ShowDocument(TFrmKV *window) {
     sub->show();
     window->show();
     m_clientArea->setActiveSubWindow(sub);
+    window->setFocus();
     Datei1Click();
 }
 
@@ -415,7 +433,19 @@ void TMain::actEingabeZahlenExecute() {}
 void TMain::actEingabeBuchstaben_zahlenExecute() {}
 void TMain::Geburtstag1Click() {}
 void TMain::mniffnen1Click() {}
-void TMain::Numeroskop1Click() {}
+void TMain::Numeroskop1Click() { ShowDocument(new TFrmNumeroskop(this)); }
+
+void TMain::OpenNumeroskop(const TNumeroskop &chart) {
+    for (TFrmKV *window : DocumentWindows()) {
+        if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && editor->Chart().Equals(chart)) {
+            PlaceNewWindow(editor);
+            return;
+        }
+    }
+    auto *editor = new TFrmNumeroskop(this);
+    editor->ShowChart(chart);
+    ShowDocument(editor);
+}
 void TMain::Numeroskop2Click() {}
 void TMain::Wrterbuch2Click() {}
 void TMain::Importieren1Click() {}

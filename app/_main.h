@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/Versionsinfo.h"
+#include "charts/NumeroskopList.h"
 #include "dictionary/Woerterbuch.h"
 
 class QAction;
@@ -34,6 +35,7 @@ public:
     void LoadData();
 
     QString ZahlText(const QString &text) const;
+    void OpenNumeroskop(const TNumeroskop &chart);
 
     void UpdateWindowMenu(TFrmKV *window = nullptr);
     void PlaceNewWindow(TFrmKV *window);
@@ -50,6 +52,7 @@ public:
     // Members in the order of construction.
     TWoerterbuch Woerterbuch;
     std::array<std::unique_ptr<Resource::TString>, 9> ZahlTexte;
+    TNumeroskopList Numeroskope;
     QString DataPath;
     QString PersonalPath;
     QPointer<TFrmKV> Zahlendeutung;
@@ -112,6 +115,7 @@ private:
     void CreateMenus();
     void ResolveFolders();
     void LoadWoerterbuch();
+    void LoadNumeroskope();
     void menuFensterClick(TFrmKV *window);
 
     TClientArea *m_clientArea = nullptr;

@@ -63,6 +63,7 @@ void GuiTest::TearDown() {
 TMain &GuiTest::StartMain() {
     main = std::make_unique<TMain>();
     main->show();
+    QApplication::setActiveWindow(main.get());
     main->FormCreate();
     return *main;
 }

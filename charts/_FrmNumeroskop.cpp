@@ -1,0 +1,504 @@
+#include "charts/_FrmNumeroskop.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/_main.h"
+#include "charts/ErgebnisGrid.h"
+#include "charts/_FrmPersTitel.h"
+#include "charts/_framePT.h"
+#include "engine/FormatedText.h"
+#include "platform/Balloon.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/LineEdits.h"
+
+namespace {
+
+const QString kIncomplete =
+    QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \ndamit das Numeroskop %1 werden kann !!");
+
+bool NameCharacter(QChar c) {
+    const QChar u = c.toUpper();
+    return (u >= u'A' && u <= u'Z') || u == u'Ä' || u == u'Ö' || u == u'Ü' || c == u'ä' || c == u'ö' ||
+           c == u'ü' || c == u'ß' || c == u' ';
+}
+
+QLabel *Heading(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedHeight(24);
+    label->setStyleSheet(QStringLiteral("background: #79ADC5; color: #222222; font-weight: bold;"));
+    return label;
+}
+
+} // namespace
+
+TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
+    setObjectName(QStringLiteral("FrmNumeroskop"));
+    SetHelpContext(3);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "TFrmNumeroskop { background: #222222; }"
+        "TFrmNumeroskop QWidget { font-family: 'Trebuchet MS'; font-size: 13px; font-weight: bold; }"
+        "QLineEdit { color: #222222; background: #FFFFFF; }"
+        "QSplitter::handle { background: #FFA078; }"));
+    resize(971, 694);
+    setMinimumSize(468, 500);
+
+    m_balloon = new TBalloon(this);
+    strngrdAusgabe = new TErgebnisGrid(m_grid, this);
+    strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int row = strngrdAusgabe->GridRowAt(pos);
+        strngrdAusgabe->Model()->SetContextRow(row < 0 ? 0 : row);
+    });
+
+    auto *left = new QWidget(this);
+    left->setMinimumWidth(323);
+    left->setMaximumWidth(480);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(CreateInputs());
+    leftLayout->addWidget(CreateTitleArea(), 1);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(strngrdAusgabe);
+    splitter->setStretchFactor(1, 1);
+    splitter->setHandleWidth(4);
+    splitter->setSizes({323, 648});
+
+    btnSpeichern = new QPushButton(QStringLiteral("Speichern"), this);
+    btnDrucken = new QPushButton(QStringLiteral("Drucken"), this);
+    btnSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    connect(btnSpeichern, &QPushButton::clicked, this, [this] { Speichern(false); });
+    connect(btnDrucken, &QPushButton::clicked, this, [this] { Drucken(false); });
+    connect(btnSchliessen, &QPushButton::clicked, this, [this] {
+        if (QWidget *sub = SubWindow())
+            sub->close();
+        else
+            close();
+    });
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 6, 6, 6);
+    bottom->addStretch();
+    for (QPushButton *b : {btnSpeichern, btnDrucken, btnSchliessen}) {
+        b->setMinimumWidth(96);
+        b->setStyleSheet(QStringLiteral("color: #222222;"));
+        bottom->addWidget(b);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+
+    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);
+    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtszeit, 2);
+    m_chart.Geburtsdatum = Codec::FromQ(LineEdits::MaskedText(medtGeburtstag).trimmed());
+    m_chart.Geburtszeit = Codec::FromQ(LineEdits::MaskedText(medtGeburtszeit).trimmed());
+    UpdateCaption();
+    RebuildTitles();
+    setFocusProxy(edtVornamen);
+}
+
+TFrmNumeroskop::~TFrmNumeroskop() = default;
+
+QWidget *TFrmNumeroskop::CreateInputs() {
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->setSpacing(3);
+    layout->addWidget(Heading(QStringLiteral("Eingaben"), panel));
+    const char *required = "\n(Eingabe erforderlich)";
+    edtVornamen = AddField(layout, "edtVornamen", "Vorname(n)", true,
+                           (std::string("Hier den/die Vornamen eingeben ") + required).c_str());
+    edtNachname = AddField(layout, "edtNachname", "Nachname", true,
+                           (std::string("Hier den Nachnamen eingeben ") + required).c_str());
+    edtGeburtsname = AddField(layout, "edtGeburtsname", "Geburtsname", false, nullptr);
+    edtRufname = AddField(layout, "edtRufname", "Rufname", false, "Hier den Rufnamen eingeben");
+    edtKosename = AddField(layout, "edtKosename", "Kosename", false, "Hier den Kosenamen eingeben");
+    medtGeburtstag = AddField(layout, "medtGeburtstag", "Geburtsdatum", true,
+                              (std::string("Hier das Geburtsdatum eingeben ") + required).c_str(),
+                              QStringLiteral("99.99.9999;1;_"));
+    medtGeburtszeit = AddField(layout, "medtGeburtszeit", "Geburts Zeit", false, "Hier die Geburtszeit eingeben",
+                               QStringLiteral("99:99;1;_"));
+    edtGeburtsort = AddField(layout, "edtGeburtsort", "Geburtsort", true,
+                             (std::string("Hier den Ort eingeben, in dem die Person geboren wurde.") + required).c_str());
+    edtPraegeort = AddField(layout, "edtPraegeort", "Prägeort", false,
+                            "Hier den Prägeort eingeben. also den Ort, der die entsprechende Person \n"
+                            "in der Entwicklung ihrer Persönlichkeit geprägt hat.");
+    edtWohnort = AddField(layout, "edtWohnort", "Wohnort", true,
+                          (std::string("Hier den Wohnort eingeben ") + required).c_str());
+
+    for (QLineEdit *name : {edtVornamen, edtNachname, edtGeburtsname})
+        connect(name, &QLineEdit::textChanged, this, &TFrmNumeroskop::NamesChanged);
+    const std::pair<QLineEdit *, int> own[] = {{edtRufname, TNumeroskopRechnung::rowRufname},
+                                               {edtKosename, TNumeroskopRechnung::rowKosename},
+                                               {edtGeburtsort, TNumeroskopRechnung::rowGeburtsort},
+                                               {edtPraegeort, TNumeroskopRechnung::rowPraegeort},
+                                               {edtWohnort, TNumeroskopRechnung::rowWohnort}};
+    for (const auto &[field, row] : own)
+        connect(field, &QLineEdit::textChanged, this, [this, field = field, row = row] { OwnRowChanged(field, row); });
+    connect(medtGeburtstag, &QLineEdit::textChanged, this, &TFrmNumeroskop::DateChanged);
+    connect(medtGeburtszeit, &QLineEdit::textChanged, this, &TFrmNumeroskop::TimeChanged);
+    return panel;
+}
+
+QLineEdit *TFrmNumeroskop::AddField(QVBoxLayout *layout, const char *name, const char *caption, bool required,
+                                    const char *hint, const QString &mask) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(4, 0, 4, 0);
+    auto *label = new QLabel(QString::fromUtf8(caption), this);
+    label->setFixedWidth(105);
+    label->setStyleSheet(required ? QStringLiteral("color: #FFFF00;") : QStringLiteral("color: #FFA078;"));
+    auto *field = new QLineEdit(this);
+    field->setObjectName(QString::fromLatin1(name));
+    if (hint) {
+        field->setToolTip(QString::fromUtf8(hint));
+        label->setToolTip(field->toolTip());
+    }
+    if (mask.isEmpty())
+        LineEdits::FilterKeys(field, NameCharacter);
+    else
+        field->setInputMask(LineEdits::QtMask(mask));
+    LineEdits::CaretToStartOnFocus(field);
+    field->installEventFilter(this);
+    label->setBuddy(field);
+    row->addWidget(label);
+    row->addWidget(field, 1);
+    layout->addLayout(row);
+    return field;
+}
+
+QWidget *TFrmNumeroskop::CreateTitleArea() {
+    auto *area = new QWidget(this);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *heading = new QWidget(area);
+    auto *headingLayout = new QHBoxLayout(heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    headingLayout->setSpacing(0);
+    headingLayout->addWidget(Heading(QStringLiteral("Weitere Daten"), heading), 1);
+    btnNeu = new QPushButton(QStringLiteral("Neu"), heading);
+    btnNeu->setFixedSize(44, 24);
+    btnNeu->setStyleSheet(QStringLiteral("color: #222222;"));
+    connect(btnNeu, &QPushButton::clicked, this, &TFrmNumeroskop::AddTitle);
+    headingLayout->addWidget(btnNeu);
+    layout->addWidget(heading);
+
+    m_titleStack = new QStackedWidget(area);
+    pnlKeineTitel = new QLabel(QStringLiteral("Keine persönlichen Titel vorhanden"), m_titleStack);
+    pnlKeineTitel->setAlignment(Qt::AlignCenter);
+    pnlKeineTitel->setStyleSheet(QStringLiteral("color: #FFA078;"));
+    pnlKeineTitel->installEventFilter(this);
+    auto *scroll = new QScrollArea(m_titleStack);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #222222; }"));
+    auto *container = new QWidget(scroll);
+    m_framesLayout = new QVBoxLayout(container);
+    m_framesLayout->setContentsMargins(0, 0, 0, 0);
+    m_framesLayout->setSpacing(0);
+    m_framesLayout->addStretch();
+    scroll->setWidget(container);
+    m_titleStack->addWidget(pnlKeineTitel);
+    m_titleStack->addWidget(scroll);
+    for (QWidget *w : {static_cast<QWidget *>(pnlKeineTitel), static_cast<QWidget *>(container)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &pos) {
+            QMenu menu(this);
+            menu.addAction(QStringLiteral("Rubrik hinzufügen"), this, &TFrmNumeroskop::AddTitle);
+            menu.exec(w->mapToGlobal(pos));
+        });
+    }
+    layout->addWidget(m_titleStack, 1);
+    return area;
+}
+
+bool TFrmNumeroskop::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (watched == pnlKeineTitel && event->type() == QEvent::Enter)
+        m_balloon->ShowAt(QCursor::pos(), QString(),
+                          QStringLiteral("Klicken Sie auf die rechte Maustaste, \num das Menü zu öffnen"));
+    return TFrmKV::eventFilter(watched, event);
+}
+
+// ---- Change handling ----
+
+FString TFrmNumeroskop::CapitalizedField(QLineEdit *field) {
+    const FString typed = Codec::FromQ(field->text());
+    const FString capitalized = CapitalizeWords(typed);
+    if (!(capitalized == typed)) {
+        const int caret = field->cursorPosition();
+        const QSignalBlocker block(field);
+        field->setText(Codec::ToQ(capitalized));
+        field->setCursorPosition(caret);
+    }
+    return capitalized.Trimmed();
+}
+
+void TFrmNumeroskop::NamesChanged() {
+    const FString v = CapitalizedField(edtVornamen);
+    const FString n = CapitalizedField(edtNachname);
+    CapitalizedField(edtGeburtsname);
+    m_grid.ComputeNames(v, n, Codec::FromQ(edtGeburtsname->text()));
+    UpdateCaption();
+    AfterRecompute();
+}
+
+void TFrmNumeroskop::OwnRowChanged(QLineEdit *field, int row) {
+    m_grid.ComputeOwnRow(row, CapitalizedField(field));
+    AfterRecompute();
+}
+
+void TFrmNumeroskop::DateChanged() {
+    m_grid.ComputeDate(Codec::FromQ(LineEdits::MaskedText(medtGeburtstag)));
+    AfterRecompute();
+}
+
+void TFrmNumeroskop::TimeChanged() {
+    m_grid.ComputeTime(Codec::FromQ(LineEdits::MaskedText(medtGeburtszeit)));
+    AfterRecompute();
+}
+
+void TFrmNumeroskop::AfterRecompute() {
+    strngrdAusgabe->Model()->Refresh();
+    strngrdAusgabe->AdaptColumnWidths();
+    if (!m_loading)
+        return;
+    const QLineEdit *fields[] = {edtVornamen, edtNachname, edtGeburtsname, edtRufname, edtKosename,
+                                 medtGeburtstag, medtGeburtszeit, edtGeburtsort, edtPraegeort, edtWohnort};
+    for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+        m_chart.Text(i) = Codec::FromQ(LineEdits::MaskedText(fields[i]).trimmed());
+}
+
+void TFrmNumeroskop::UpdateCaption() {
+    const QString v = edtVornamen->text().trimmed();
+    const QString n = edtNachname->text().trimmed();
+    QString caption = WindowNumber() + QStringLiteral("Numeroskop");
+    if (!v.isEmpty() || !n.isEmpty())
+        caption += QStringLiteral(" für ") + v;
+    caption += u' ' + n;
+    setWindowTitle(caption);
+}
+
+// ---- Showing a chart and the titles ----
+
+void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
+    if (&chart != &m_chart)
+        m_chart.Assign(chart);
+    const TNumeroskop shown(m_chart);
+    m_loading = false;
+    QLineEdit *fields[] = {edtVornamen, edtNachname, edtGeburtsname, edtRufname, edtKosename,
+                           medtGeburtstag, medtGeburtszeit, edtGeburtsort, edtPraegeort, edtWohnort};
+    for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
+        const QString text = Codec::ToQ(shown.Text(i));
+        if (LineEdits::MaskedText(fields[i]).trimmed() != text)
+            LineEdits::SetMaskedText(fields[i], text);
+    }
+    RebuildTitles();
+    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);
+    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtszeit, 2);
+    m_loading = true;
+}
+
+void TFrmNumeroskop::RebuildTitles() {
+    m_titleStack->setCurrentIndex(m_chart.TitleCount() == 0 ? 0 : 1);
+    for (TFramePT *frame : Frames)
+        delete frame;
+    Frames.clear();
+    m_grid.BuildTitleRows(m_chart);
+    strngrdAusgabe->Model()->Refresh();
+    QWidget *container = m_framesLayout->parentWidget();
+    int widest = 0;
+    TNumeroskop::TPT title;
+    for (int i = 0; m_chart.GetTitle(i, title); ++i) {
+        auto *frame = new TFramePT(i, Codec::ToQ(title.Name), Codec::ToQ(title.Value), title.Type, container);
+        connect(frame, &TFramePT::valueEdited, this, &TFrmNumeroskop::TitleValueChanged);
+        frame->medtValue->installEventFilter(this);
+        connect(frame, &TFramePT::changeRequested, this, &TFrmNumeroskop::ChangeTitle);
+        connect(frame, &TFramePT::deleteRequested, this, &TFrmNumeroskop::DeleteTitle);
+        frame->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(frame, &QWidget::customContextMenuRequested, this, [this, frame](const QPoint &pos) {
+            QMenu menu(this);
+            menu.addAction(QStringLiteral("Rubrik hinzufügen"), this, &TFrmNumeroskop::AddTitle);
+            menu.exec(frame->mapToGlobal(pos));
+        });
+        m_framesLayout->insertWidget(i, frame);
+        widest = qMax(widest, frame->pnlCaption->fontMetrics().horizontalAdvance(frame->pnlCaption->text()));
+        Frames.push_back(frame);
+    }
+    for (TFramePT *frame : Frames)
+        frame->SetCaptionWidth(qMax(105, widest + 8));
+    m_framesLayout->activate();
+    strngrdAusgabe->AdaptColumnWidths();
+}
+
+void TFrmNumeroskop::TitleValueChanged(int index) {
+    TNumeroskop::TPT title;
+    if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(Frames.size()))
+        return;
+    QLineEdit *field = Frames[static_cast<size_t>(index)]->medtValue;
+    title.Value = title.Type == 0 ? CapitalizedField(field)
+                                  : Codec::FromQ(LineEdits::MaskedText(field).trimmed());
+    m_chart.AddOrUpdateTitle(title);
+    m_grid.ComputeTitle(index, m_chart);
+    AfterRecompute();
+}
+
+void TFrmNumeroskop::AddTitle() {
+    if (!m_addDialog)
+        m_addDialog = new TfrmPersTitel(this);
+    m_addDialog->setWindowTitle(QStringLiteral("Rubrik hinzufügen"));
+    for (;;) {
+        if (m_addDialog->exec() != QDialog::Accepted)
+            return;
+        const QString name = m_addDialog->Bezeichnung().trimmed();
+        if (name.isEmpty())
+            return;
+        if (!m_chart.HasTitle(Codec::FromQ(name))) {
+            m_chart.AddOrUpdateTitle({Codec::FromQ(name), FString(), m_addDialog->SelectedType()});
+            ShowChart(m_chart);
+            return;
+        }
+        if (Dialogs::Message(this, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"),
+                             QStringLiteral("Titel hinzufügen fehlgeschlagen"), Dialogs::Icon::Question,
+                             Dialogs::Yes | Dialogs::No, Dialogs::Yes) != Dialogs::Yes)
+            return;
+    }
+}
+
+void TFrmNumeroskop::ChangeTitle(int index) {
+    TNumeroskop::TPT title;
+    if (!m_chart.GetTitle(index, title))
+        return;
+    if (!m_changeDialog)
+        m_changeDialog = new TfrmPersTitel(this);
+    for (;;) {
+        m_changeDialog->SelectType(title.Type);
+        m_changeDialog->SetBezeichnung(Codec::ToQ(title.Name));
+        m_changeDialog->setWindowTitle(QStringLiteral("Rubrik ändern"));
+        if (m_changeDialog->exec() != QDialog::Accepted)
+            return;
+        const FString newName = Codec::FromQ(m_changeDialog->Bezeichnung().trimmed());
+        const int type = m_changeDialog->SelectedType();
+        if (newName == title.Name && type == title.Type)
+            return;
+        if (m_chart.RenameTitle(title.Name, newName, type)) {
+            ShowChart(m_chart);
+            return;
+        }
+        if (Dialogs::Message(this, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"),
+                             QStringLiteral("Umbennenung fehlgeschlagen"), Dialogs::Icon::Question,
+                             Dialogs::Yes | Dialogs::No, Dialogs::Yes) != Dialogs::Yes)
+            return;
+    }
+}
+
+void TFrmNumeroskop::DeleteTitle(int index) {
+    TNumeroskop::TPT title;
+    if (!m_chart.GetTitle(index, title))
+        return;
+    if (Dialogs::Message(this,
+                         QStringLiteral("Möchten Sie die Rubrik\n'") + Codec::ToQ(title.Name) +
+                             QStringLiteral("'\nwirklich löschen?"),
+                         QStringLiteral("Rubrik löschen"), Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No,
+                         Dialogs::No) != Dialogs::Yes)
+        return;
+    m_chart.DeleteTitle(index);
+    ShowChart(m_chart);
+}
+
+// ---- Save, print, close ----
+
+bool TFrmNumeroskop::StoreAndSave() {
+    Main->Numeroskope.Store(m_chart);
+    try {
+        Main->Numeroskope.Save();
+    } catch (const std::exception &e) {
+        Dialogs::ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TFrmNumeroskop::Speichern(bool query) {
+    if (query)
+        return true;
+    if (!m_chart.IsComplete()) {
+        Dialogs::Message(this, kIncomplete.arg(QStringLiteral("gespeichert")), QStringLiteral("Numeroskop unvollständig"),
+                         Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+        return true;
+    }
+    StoreAndSave();
+    return true;
+}
+
+bool TFrmNumeroskop::Drucken(bool query) {
+    if (query)
+        return true;
+    if (!m_chart.IsComplete()) {
+        Dialogs::Message(this, kIncomplete.arg(QStringLiteral("gedruckt")), QStringLiteral("Numeroskop unvollständig"),
+                         Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+    }
+    return true;
+}
+
+bool TFrmNumeroskop::CloseAllowed() {
+    if (!m_chart.IsComplete())
+        return true;
+    QString text, caption;
+    if (const TNumeroskop *stored = Main->Numeroskope.Find(m_chart)) {
+        if (!stored->Differs(m_chart))
+            return true;
+        text = QStringLiteral("Möchten Sie die Änderungen speichern?");
+        caption = QStringLiteral("Numeroskop geändert");
+    } else {
+        text = QStringLiteral("Möchten Sie das Numeroskop speichern?");
+        caption = QStringLiteral("Neues Numeroskop");
+    }
+    switch (Dialogs::Message(this, text, caption, Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel,
+                             Dialogs::Yes)) {
+    case Dialogs::Yes: return StoreAndSave();
+    case Dialogs::No: return true;
+    default: return false;
+    }
+}
+
+void TFrmNumeroskop::closeEvent(QCloseEvent *event) {
+    if (CloseAllowed())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFrmNumeroskop::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    TFrmKV::keyPressEvent(event);
+}

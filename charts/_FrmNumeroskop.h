@@ -1,0 +1,90 @@
+#pragma once
+
+// The chart editor: ten input fields and the personal titles on the left, the result grid on
+// the right.  field typed -> working copy (TNumeroskop) -> TNumeroskopRechnung -> grid.
+
+#include <QPointer>
+#include <vector>
+
+#include "app/_FrmKV.h"
+#include "charts/Numeroskop.h"
+#include "charts/NumeroskopRechnung.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class TBalloon;
+class TErgebnisGrid;
+class TFramePT;
+class TfrmPersTitel;
+
+class TFrmNumeroskop final : public TFrmKV {
+    Q_OBJECT
+public:
+    explicit TFrmNumeroskop(QWidget *owner);
+    ~TFrmNumeroskop() override;
+
+    bool Drucken(bool query) override;
+    bool Speichern(bool query) override;
+
+    void ShowChart(const TNumeroskop &chart);
+    const TNumeroskop &Chart() const { return m_chart; }
+    const TNumeroskopRechnung &Grid() const { return m_grid; }
+
+    // Title commands ("Neu" / "Rubrik hinzufügen", "Rubrik ändern", "Rubrik löschen").
+    void AddTitle();
+    void ChangeTitle(int index);
+    void DeleteTitle(int index);
+
+    QLineEdit *edtVornamen = nullptr;
+    QLineEdit *edtNachname = nullptr;
+    QLineEdit *edtGeburtsname = nullptr;
+    QLineEdit *edtRufname = nullptr;
+    QLineEdit *edtKosename = nullptr;
+    QLineEdit *medtGeburtstag = nullptr;
+    QLineEdit *medtGeburtszeit = nullptr;
+    QLineEdit *edtGeburtsort = nullptr;
+    QLineEdit *edtPraegeort = nullptr;
+    QLineEdit *edtWohnort = nullptr;
+    QPushButton *btnSpeichern = nullptr;
+    QPushButton *btnDrucken = nullptr;
+    QPushButton *btnSchliessen = nullptr;
+    QPushButton *btnNeu = nullptr;
+    QLabel *pnlKeineTitel = nullptr;
+    TErgebnisGrid *strngrdAusgabe = nullptr;
+    std::vector<TFramePT *> Frames;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *CreateInputs();
+    QWidget *CreateTitleArea();
+    QLineEdit *AddField(QVBoxLayout *layout, const char *name, const char *caption, bool required,
+                        const char *hint, const QString &mask = {});
+    void NamesChanged();
+    void OwnRowChanged(QLineEdit *field, int row);
+    void DateChanged();
+    void TimeChanged();
+    void AfterRecompute();
+    void UpdateCaption();
+    void RebuildTitles();
+    void TitleValueChanged(int index);
+    // Capitalises a field's words in place, caret kept; returns the text trimmed.
+    FString CapitalizedField(QLineEdit *field);
+    bool CloseAllowed();
+    bool StoreAndSave();
+
+    TNumeroskop m_chart;
+    TNumeroskopRechnung m_grid;
+    bool m_loading = true;
+    QStackedWidget *m_titleStack = nullptr;
+    QVBoxLayout *m_framesLayout = nullptr;
+    QPointer<TfrmPersTitel> m_addDialog;
+    QPointer<TfrmPersTitel> m_changeDialog;
+    TBalloon *m_balloon = nullptr;
+};

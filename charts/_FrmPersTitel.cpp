@@ -1,0 +1,64 @@
+#include "charts/_FrmPersTitel.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/LineEdits.h"
+
+namespace {
+
+const char *kTypeLabels[] = {"Ort, Name, Bezeichnung", "Datum ( __ . __ . __ )", "Uhrzeit ( __ : __ )", "Zahl"};
+
+} // namespace
+
+TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPersTitel"));
+    setFixedSize(369, 220);
+    setStyleSheet(QStringLiteral(
+        "TfrmPersTitel { background: #222222; }"
+        "QLabel, QRadioButton { color: #FFA078; font-family: 'Trebuchet MS'; font-weight: bold; font-size: 13px; }"
+        "QLineEdit { font-family: 'Trebuchet MS'; font-size: 13px; }"));
+    auto *layout = new QVBoxLayout(this);
+    auto *nameLabel = new QLabel(QStringLiteral("Bezeichnung"), this);
+    edtBezeichnung = new QLineEdit(this);
+    edtBezeichnung->setMaxLength(15);
+    // "=" separates a title's parts in the chart file.
+    LineEdits::FilterKeys(edtBezeichnung, [](QChar c) { return c != u'='; });
+    layout->addWidget(nameLabel);
+    layout->addWidget(edtBezeichnung);
+    layout->addWidget(new QLabel(QStringLiteral("Typ"), this));
+    auto *types = new QGridLayout;
+    for (int t = 0; t < 4; ++t) {
+        rbTypes[t] = new QRadioButton(QString::fromUtf8(kTypeLabels[t]), this);
+        types->addWidget(rbTypes[t], t / 2, t % 2);
+        connect(rbTypes[t], &QRadioButton::clicked, this, [this, t] { SelectType(t); });
+    }
+    layout->addLayout(types);
+    layout->addStretch();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Cancel)->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    SelectType(0);
+}
+
+void TfrmPersTitel::SelectType(int type) {
+    m_type = qBound(0, type, 3);
+    for (int t = 0; t < 4; ++t) {
+        rbTypes[t]->setChecked(t == m_type);
+        rbTypes[t]->setStyleSheet(t == m_type ? QStringLiteral("color: #FFFF00;") : QStringLiteral("color: #FFA078;"));
+    }
+}
+
+QString TfrmPersTitel::Bezeichnung() const { return edtBezeichnung->text(); }
+void TfrmPersTitel::SetBezeichnung(const QString &name) { edtBezeichnung->setText(name); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// One personal title in the chart editor: its name on the left, its value in a field masked
+// by its type. Frame i sits at 32 * i pixels and carries i as its tag.
+class TFramePT final : public QWidget {
+    Q_OBJECT
+public:
+    TFramePT(int tag, const QString &name, const QString &value, int type, QWidget *parent);
+
+    int Tag() const { return m_tag; }
+    void SetCaptionWidth(int width);
+    QString Value() const;
+
+    QLabel *pnlCaption = nullptr;
+    QLineEdit *medtValue = nullptr;
+
+    static QString MaskOfType(int type);
+
+signals:
+    void valueEdited(int tag);
+    void changeRequested(int tag);
+    void deleteRequested(int tag);
+
+private:
+    int m_tag;
+};

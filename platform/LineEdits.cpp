@@ -1,0 +1,87 @@
+#include "platform/LineEdits.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace LineEdits {
+
+namespace {
+
+class TCaretToStart final : public QObject {
+public:
+    explicit TCaretToStart(QLineEdit *edit) : QObject(edit), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease) {
+            // After Qt has placed the caret for the click or the focus.
+            QTimer::singleShot(0, m_edit, [edit = m_edit] {
+                if (!edit->hasSelectedText())
+                    edit->setCursorPosition(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+class TKeyFilter final : public QObject {
+public:
+    TKeyFilter(QLineEdit *edit, std::function<bool(QChar)> accept)
+        : QObject(edit), m_accept(std::move(accept)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        for (QChar c : text)
+            if (c.isPrint() && !m_accept(c))
+                return true;
+        return false;
+    }
+
+private:
+    std::function<bool(QChar)> m_accept;
+};
+
+} // namespace
+
+void CaretToStartOnFocus(QLineEdit *edit) { edit->installEventFilter(new TCaretToStart(edit)); }
+
+void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept) {
+    edit->installEventFilter(new TKeyFilter(edit, std::move(accept)));
+}
+
+QString MaskedText(const QLineEdit *edit) {
+    QString text = edit->displayText();
+    if (!edit->inputMask().isEmpty())
+        text.replace(u'_', u' ');
+    return text;
+}
+
+void SetMaskedText(QLineEdit *edit, const QString &text) {
+    if (edit->inputMask().isEmpty()) {
+        edit->setText(text);
+        return;
+    }
+    QString masked = text;
+    masked.replace(u' ', u'_');
+    edit->setText(masked);
+}
+
+QString QtMask(const QString &mask) {
+    // A "9" of the original masks is an optional digit: Qt spells that "0".
+    QString pattern = mask.section(u';', 0, 0);
+    pattern.replace(u'9', u'0');
+    return pattern + QStringLiteral(";_");
+}
+
+} // namespace LineEdits

@@ -1,0 +1,28 @@
+#pragma once
+
+// Small behaviours of the program's input fields, shared by every window.
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+namespace LineEdits {
+
+// The caret goes to the first position when the field gets the focus, and when it is clicked
+// without selecting text.
+void CaretToStartOnFocus(QLineEdit *edit);
+
+// Typed characters for which accept() is false are discarded (control keys pass).
+void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept);
+
+// A masked field's text with each blank character "_" read as a blank, so an untouched date
+// reads "  .  .    ".
+QString MaskedText(const QLineEdit *edit);
+// Puts a text into a masked field, blanks staying blanks.
+void SetMaskedText(QLineEdit *edit, const QString &text);
+
+// Delphi-style masks ("99.99.9999;1;_") as Qt masks with "_" as the blank character.
+QString QtMask(const QString &mask);
+
+} // namespace LineEdits

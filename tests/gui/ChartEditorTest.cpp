@@ -1,0 +1,356 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <deque>
+#include <functional>
+
+#include "app/_main.h"
+#include "charts/ErgebnisGrid.h"
+#include "charts/_FrmNumeroskop.h"
+#include "charts/_FrmPersTitel.h"
+#include "charts/_framePT.h"
+#include "platform/Codec.h"
+#include "platform/LineEdits.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+void Flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Answers the title dialog each time it comes up, in order.
+class TitleDialogScript : public QObject {
+public:
+    using Step = std::function<void(TfrmPersTitel *)>;
+    TitleDialogScript() {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<TfrmPersTitel *>(QApplication::activeModalWidget());
+            if (!dialog || steps.empty())
+                return;
+            Step step = std::move(steps.front());
+            steps.pop_front();
+            step(dialog);
+        });
+        timer.start(5);
+    }
+    void Push(Step step) { steps.push_back(std::move(step)); }
+    static Step Ok(const QString &name, int type) {
+        return [=](TfrmPersTitel *d) {
+            d->SetBezeichnung(name);
+            d->rbTypes[type]->click();
+            d->accept();
+        };
+    }
+    std::deque<Step> steps;
+    QTimer timer;
+};
+
+// Key events with their text, umlauts included (QTest only knows ASCII).
+void TypeHere(QWidget *widget, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+class ChartEditorTest : public GuiTest {
+protected:
+    TFrmNumeroskop *NewEditor() {
+        if (!main)
+            StartMain();
+        answerer.messages.clear();
+        main->actNumeroskoperstellen->trigger();
+        return qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    }
+
+    static void Type(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->setCursorPosition(field->inputMask().isEmpty() ? field->text().size() : 0);
+        TypeHere(field, text);
+    }
+
+    static void FillComplete(TFrmNumeroskop *w) {
+        Type(w->edtVornamen, QStringLiteral("max"));
+        Type(w->edtNachname, QStringLiteral("mustermann"));
+        w->medtGeburtstag->setFocus();
+        w->medtGeburtstag->setCursorPosition(0);
+        TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
+        Type(w->edtGeburtsort, QStringLiteral("hamburg"));
+        Type(w->edtWohnort, QStringLiteral("köln"));
+    }
+
+    static QString Cell(TFrmNumeroskop *w, int row, int column) {
+        return Codec::ToQ(w->Grid().Cell(row, column));
+    }
+
+    bool Closes(TFrmNumeroskop *w) {
+        QPointer<QMdiSubWindow> sub = w->SubWindow();
+        sub->close();
+        Flush();
+        return sub.isNull();
+    }
+
+    TitleDialogScript titleDialog;
+};
+
+} // namespace
+
+TEST_F(ChartEditorTest, TypingCapitalisesFiltersAndComputes) {
+    TFrmNumeroskop *w = NewEditor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Numeroskop "));
+    Type(w->edtNachname, QStringLiteral("müller"));
+    EXPECT_EQ(w->edtNachname->text(), QStringLiteral("Müller"));
+    EXPECT_EQ(Cell(w, 2, 1), QStringLiteral(" Müller"));
+    Type(w->edtNachname, QStringLiteral("-'7."));
+    EXPECT_EQ(w->edtNachname->text(), QStringLiteral("Müller"));
+    Type(w->edtVornamen, QStringLiteral("max peter"));
+    EXPECT_EQ(w->edtVornamen->text(), QStringLiteral("Max Peter"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Numeroskop für Max Peter Müller"));
+    EXPECT_EQ(Cell(w, 3, 1), QStringLiteral(" Max Peter Müller"));
+    EXPECT_EQ(Cell(w, 6, 1), QStringLiteral(" MPM"));
+    Type(w->edtRufname, QStringLiteral("maxi"));
+    EXPECT_EQ(Cell(w, 14, 1), QStringLiteral("  Maxi"));
+    EXPECT_EQ(Codec::ToQ(w->Chart().Rufname), QStringLiteral("Maxi"));
+    EXPECT_GE(w->strngrdAusgabe->GridColumnWidth(2), TErgebnisGrid::kDefaultColumnWidth);
+
+    // The date rows follow the masked field, blanks included.
+    w->medtGeburtstag->setFocus();
+    TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
+    EXPECT_EQ(Cell(w, 17, 2), QStringLiteral(" 29 / 11 / 2"));
+    EXPECT_EQ(Cell(w, 19, 1), QStringLiteral(" Fische"));
+    QTest::keyClick(w->medtGeburtstag, Qt::Key_End);
+    QTest::keyClick(w->medtGeburtstag, Qt::Key_Backspace);
+    EXPECT_EQ(Cell(w, 21, 2), QString());
+    EXPECT_EQ(Cell(w, 19, 1), QString());
+    TypeHere(w->medtGeburtstag, QStringLiteral("0"));
+    EXPECT_EQ(Cell(w, 24, 2), QStringLiteral(" 7"));
+}
+
+TEST_F(ChartEditorTest, EnterMovesToTheNextFieldAndTheCaretStartsAtTheBeginning) {
+    TFrmNumeroskop *w = NewEditor();
+    w->edtVornamen->setFocus();
+    QTest::keyClick(w->edtVornamen, Qt::Key_Return);
+    EXPECT_TRUE(w->edtNachname->hasFocus());
+    w->medtGeburtstag->setFocus();
+    QTest::qWait(5);
+    EXPECT_EQ(w->medtGeburtstag->cursorPosition(), 0);
+}
+
+TEST_F(ChartEditorTest, SavingNeedsTheYellowFields) {
+    TFrmNumeroskop *w = NewEditor();
+    Type(w->edtVornamen, QStringLiteral("max"));
+    Type(w->edtNachname, QStringLiteral("mustermann"));
+    w->medtGeburtstag->setFocus();
+    TypeHere(w->medtGeburtstag, QStringLiteral("29"));
+    Type(w->edtGeburtsort, QStringLiteral("hamburg"));
+    Type(w->edtWohnort, QStringLiteral("köln"));
+    answerer.messages.clear();
+    w->btnSpeichern->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \n"
+                                                        "damit das Numeroskop gespeichert werden kann !!"));
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Numeroskop unvollständig"));
+    EXPECT_EQ(main->Numeroskope.Count(), 0);
+    w->btnDrucken->click();
+    EXPECT_TRUE(answerer.messages.back().text.contains(QStringLiteral("gedruckt werden kann !!")));
+    EXPECT_TRUE(Closes(w)); // an incomplete chart closes without a question
+    EXPECT_EQ(answerer.messages.size(), 2u);
+}
+
+TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    main->Datei1Click();
+    EXPECT_TRUE(main->actSpeichern->isEnabled());
+    EXPECT_TRUE(main->actDrucken->isEnabled());
+    main->actSpeichern->trigger();
+    EXPECT_TRUE(answerer.messages.empty());
+    ASSERT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Wohnort), QStringLiteral("Köln"));
+    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Geburtsdatum), QStringLiteral("29.02.1960"));
+    EXPECT_TRUE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
+    EXPECT_TRUE(Closes(w)); // saved and unchanged: no question
+    EXPECT_TRUE(answerer.messages.empty());
+
+    // Changing a key text and saving adds a second chart.
+    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->edtNachname->text(), QStringLiteral("Mustermann"));
+    Type(again->edtNachname, QStringLiteral("frau"));
+    again->btnSpeichern->click();
+    EXPECT_EQ(main->Numeroskope.Count(), 2);
+}
+
+TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    answerer.messageAnswers.push_back(Dialogs::Cancel);
+    EXPECT_FALSE(Closes(w));
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Möchten Sie das Numeroskop speichern?"));
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Neues Numeroskop"));
+    EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    EXPECT_TRUE(Closes(w));
+    EXPECT_EQ(main->Numeroskope.Count(), 1);
+
+    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    Type(again->edtRufname, QStringLiteral("maxi"));
+    answerer.messages.clear();
+    answerer.messageAnswers.push_back(Dialogs::No);
+    EXPECT_TRUE(Closes(again));
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Numeroskop geändert"));
+    EXPECT_TRUE(main->Numeroskope.Item(0).Rufname.IsEmpty());
+
+    // The program does not end over a chart whose question was cancelled.
+    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    Type(qobject_cast<TFrmNumeroskop *>(main->ActiveDocument())->edtKosename, QStringLiteral("mäxchen"));
+    answerer.messageAnswers.push_back(Dialogs::Cancel);
+    EXPECT_FALSE(main->close());
+}
+
+TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.AddOrUpdateTitle({FString("Hochzeit"), FString("12.06.1985"), 1});
+    main->OpenNumeroskop(chart);
+    main->OpenNumeroskop(chart);
+    EXPECT_EQ(main->DocumentWindows().size(), 1);
+    auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    EXPECT_EQ(w->Frames.size(), 1u);
+    EXPECT_EQ(w->Frames[0]->Value(), QStringLiteral("12.06.1985"));
+    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Hochzeit"));
+    EXPECT_EQ(Cell(w, 30, 2), QStringLiteral(" 32 / 5"));
+    EXPECT_TRUE(w->Chart().Equals(chart));
+}
+
+TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
+    TFrmNumeroskop *w = NewEditor();
+    EXPECT_TRUE(w->pnlKeineTitel->isVisible());
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    w->btnNeu->click();
+    ASSERT_EQ(w->Frames.size(), 1u);
+    EXPECT_FALSE(w->pnlKeineTitel->isVisible());
+    EXPECT_TRUE(w->Frames[0]->medtValue->inputMask().isEmpty());
+    EXPECT_EQ(w->Grid().RowCount(), 31);
+    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Beruf"));
+    Type(w->Frames[0]->medtValue, QStringLiteral("bäcker"));
+    EXPECT_EQ(w->Frames[0]->medtValue->text(), QStringLiteral("Bäcker"));
+    EXPECT_EQ(Cell(w, 30, 1), QStringLiteral(" Bäcker"));
+
+    // The same name again: asked whether to repeat; Yes shows the dialog with the name.
+    QString shownAgain;
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 1));
+    titleDialog.Push([&](TfrmPersTitel *d) {
+        shownAgain = d->Bezeichnung();
+        d->reject();
+    });
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    w->btnNeu->click();
+    EXPECT_EQ(shownAgain, QStringLiteral("Beruf"));
+    EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"));
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Titel hinzufügen fehlgeschlagen"));
+    EXPECT_EQ(w->Frames.size(), 1u);
+
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
+    w->btnNeu->click();
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Los"), 3));
+    w->btnNeu->click();
+    ASSERT_EQ(w->Frames.size(), 3u);
+    Type(w->Frames[1]->medtValue, QStringLiteral("12061985"));
+    EXPECT_EQ(Cell(w, 31, 2), QStringLiteral(" 32 / 5"));
+
+    // A type change empties the value and switches the mask.
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 3));
+    w->ChangeTitle(1);
+    EXPECT_EQ(w->Frames[1]->Value().trimmed(), QString());
+    EXPECT_EQ(w->Frames[1]->medtValue->inputMask(), QStringLiteral("00000000000000000000;_"));
+    // Renaming onto another title's name is refused.
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Los"), 3));
+    answerer.messageAnswers.push_back(Dialogs::No);
+    w->ChangeTitle(1);
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Umbennenung fehlgeschlagen"));
+
+    // Deleting the first moves the others up.
+    QApplication::processEvents();
+    const int secondY = w->Frames[1]->y();
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    w->DeleteTitle(0);
+    EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Möchten Sie die Rubrik\n'Beruf'\nwirklich löschen?"));
+    EXPECT_EQ(answerer.messages.back().defaultButton, Dialogs::No);
+    ASSERT_EQ(w->Frames.size(), 2u);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Frames[0]->y(), secondY - 32);
+    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Hochzeit"));
+    EXPECT_EQ(Cell(w, 31, 0), QStringLiteral(" Los"));
+    EXPECT_EQ(w->Grid().RowCount(), 32);
+}
+
+TEST_F(ChartEditorTest, TitleNamesHaveAtMostFifteenCharactersAndNoEqualsSign) {
+    TfrmPersTitel dialog;
+    TypeHere(dialog.edtBezeichnung, QStringLiteral("Ab=cdefghijklmnopq"));
+    EXPECT_EQ(dialog.Bezeichnung(), QStringLiteral("Abcdefghijklmno"));
+    dialog.SelectType(2);
+    EXPECT_TRUE(dialog.rbTypes[2]->isChecked());
+    EXPECT_EQ(dialog.SelectedType(), 2);
+}
+
+TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
+    TFrmNumeroskop *w = NewEditor();
+    w->SubWindow()->resize(700, 350);
+    QApplication::processEvents();
+    w->strngrdAusgabe->Model()->SetContextRow(3);
+    EXPECT_EQ(w->strngrdAusgabe->Model()->data(w->strngrdAusgabe->Model()->index(2, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(0xFF, 0xA0, 0x78));
+    QScrollBar *bar = w->strngrdAusgabe->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 4);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->strngrdAusgabe->viewport(), &wheel);
+    EXPECT_EQ(w->strngrdAusgabe->TopGridRow(), 5);
+}
+
+TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
+    QDir().mkpath(DataFolder());
+    QFile file(DataFolder() + QStringLiteral("Numeroskope.kvsk"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes("\x02\0\0\0", 4);
+    for (const char *text : {"Erika", "Mustermann", "", "", "", "29.02.1960", "", "Hamburg", "", "Bonn"})
+        bytes += QByteArray(text) + '\0';
+    bytes += QByteArray("\0\0\0\0", 4) + "Erika";
+    file.write(bytes);
+    file.close();
+    StartMain();
+    ASSERT_GE(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("beschädigt")));
+    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    w->btnSpeichern->click();
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("Numeroskope.kvsk.defekt")), bytes);
+    EXPECT_EQ(main->Numeroskope.Count(), 2);
+}
