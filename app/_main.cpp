@@ -18,6 +18,8 @@
 #include "app/Resourcereader.h"
 #include "app/_FrmKV.h"
 #include "charts/_FrmNumeroskop.h"
+#include "interpretations/ABOUT.h"
+#include "interpretations/FrmZahlendeutung.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -449,8 +451,22 @@ void TMain::OpenNumeroskop(const TNumeroskop &chart) {
 void TMain::Numeroskop2Click() {}
 void TMain::Wrterbuch2Click() {}
 void TMain::Importieren1Click() {}
-void TMain::ZahlenDeutungen1Click() {}
-void TMain::ber1Click() {}
+void TMain::ZahlenDeutungen1Click() {
+    if (!Zahlendeutung) {
+        Zahlendeutung = new TFormZahlendeutung(this);
+        ShowDocument(Zahlendeutung);
+        return;
+    }
+    if (QMdiSubWindow *sub = Zahlendeutung->SubWindow()) {
+        sub->showNormal();
+        m_clientArea->setActiveSubWindow(sub);
+    }
+}
+
+void TMain::ber1Click() {
+    TAboutBox box(this);
+    box.exec();
+}
 
 void TMain::Exportieren1Click() {
     const QString file = Dialogs::SaveFileName(this, QStringLiteral("Wörterbuch exportieren"), PersonalPath,

@@ -1,0 +1,153 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "app/Resourcereader.h"
+#include "app/_main.h"
+#include "interpretations/ABOUT.h"
+#include "interpretations/DlgZahlendeutung.h"
+#include "interpretations/FrmZahlendeutung.h"
+#include "platform/RtfReader.h"
+
+namespace {
+
+const char *kHeadings[] = {"DIE NULL", "DIE EINS", "DIE ZWEI", "DIE DREI", "DIE VIER",
+                           "DIE FÜNF", "DIE SECHS", "DIE SIEBEN", "DIE ACHT", "DIE NEUN"};
+
+QString PlainOf(const QByteArray &rtf) {
+    QTextDocument doc;
+    RtfReader::Load(rtf, &doc);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+using InterpretationsTest = GuiTest;
+
+TEST_F(InterpretationsTest, ShippedTextsReadWithHeadingsAndUmlauts) {
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QString text = PlainOf(Resource::TRcData(QStringLiteral("Z%1").arg(digit)).Bytes());
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(kHeadings[digit]))) << digit;
+        EXPECT_TRUE(text.contains(QStringLiteral("Stärken"))) << digit;
+        EXPECT_FALSE(text.contains(u'\\')) << digit;
+        EXPECT_FALSE(text.contains(u'{')) << digit;
+    }
+    const QString all = PlainOf(Resource::TRcData(QStringLiteral("zd")).Bytes());
+    for (const char *heading : kHeadings)
+        EXPECT_TRUE(all.contains(QString::fromUtf8(heading))) << heading;
+    EXPECT_TRUE(all.contains(QStringLiteral("Fünf ist die Zahl des Merkur")));
+    // The short texts agree with the long ones.
+    StartMain();
+    EXPECT_TRUE(main->ZahlText(QStringLiteral("5")).contains(QStringLiteral("Merkur")));
+    EXPECT_TRUE(PlainOf(Resource::TRcData(QStringLiteral("Z5")).Bytes()).contains(QStringLiteral("Merkur")));
+}
+
+TEST_F(InterpretationsTest, ReaderKeepsFormattingAndSurvivesBrokenInput) {
+    QTextDocument doc;
+    RtfReader::Load(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+                               "\\pard\\qc\\b\\fs40\\cf1 Titel\\b0\\par\\pard Gr\\'fc\\'dfe \\i kursiv\\i0  "
+                               "\\ul unter\\ulnone  \\u8364? Ende\\par}"),
+                    &doc);
+    ASSERT_GE(doc.blockCount(), 2);
+    const QTextBlock first = doc.firstBlock();
+    EXPECT_EQ(first.text(), QStringLiteral("Titel"));
+    EXPECT_EQ(first.blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextCharFormat title = first.begin().fragment().charFormat();
+    EXPECT_EQ(title.fontWeight(), QFont::Bold);
+    EXPECT_EQ(title.fontPointSize(), 20.0);
+    EXPECT_EQ(title.foreground().color(), QColor(255, 0, 0));
+    const QTextBlock second = first.next();
+    EXPECT_EQ(second.text(), QStringLiteral("Grüße kursiv unter € Ende"));
+    EXPECT_EQ(second.blockFormat().alignment(), Qt::AlignLeft);
+    bool sawItalic = false, sawUnderline = false;
+    for (auto it = second.begin(); !it.atEnd(); ++it) {
+        sawItalic |= it.fragment().charFormat().fontItalic() && it.fragment().text().contains(QStringLiteral("kursiv"));
+        sawUnderline |= it.fragment().charFormat().fontUnderline() && it.fragment().text().contains(QStringLiteral("unter"));
+    }
+    EXPECT_TRUE(sawItalic);
+    EXPECT_TRUE(sawUnderline);
+
+    for (const char *broken : {"", "{", "}}}}", "{\\rtf1 abc", "{\\rtf1 a\\'", "{\\rtf1 a\\'4", "\\",
+                               "{\\rtf1 \\u", "{\\rtf1 \\fs99999999999999999 x}", "{{{{{{{{", "{\\*\\x {y} z} ok}",
+                               "{\\colortbl \\red300;}{\\cf5 farbig}"}) {
+        QTextDocument d;
+        RtfReader::Load(QByteArray(broken), &d);
+        SUCCEED() << broken;
+    }
+    EXPECT_EQ(PlainOf("}}{\\b fett}}} weiter"), QStringLiteral("fett weiter"));
+    EXPECT_EQ(PlainOf("{\\*\\geheim nicht}sichtbar"), QStringLiteral("sichtbar"));
+}
+
+TEST_F(InterpretationsTest, TheWindowOpensOnceAndReopensFresh) {
+    StartMain();
+    main->actHelpdeutungen->trigger();
+    auto *first = qobject_cast<TFormZahlendeutung *>(main->ActiveDocument());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("1 - Zahlendeutung"));
+    EXPECT_TRUE(first->RichEdit1->toPlainText().contains(QStringLiteral("DIE NEUN")));
+    EXPECT_EQ(first->RichEdit1->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(first->RichEdit1->textCursor().hasSelection());
+    main->Datei1Click();
+    EXPECT_FALSE(main->actSpeichern->isEnabled());
+    EXPECT_FALSE(main->actDrucken->isEnabled());
+    main->actHelpdeutungen->trigger();
+    EXPECT_EQ(main->DocumentWindows().size(), 1);
+    EXPECT_EQ(main->Zahlendeutung, first);
+
+    first->RichEdit1->verticalScrollBar()->setValue(200);
+    first->SubWindow()->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main->Zahlendeutung.isNull());
+    EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
+    main->actHelpdeutungen->trigger();
+    auto *fresh = qobject_cast<TFormZahlendeutung *>(main->ActiveDocument());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->RichEdit1->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(InterpretationsTest, TheDialogShowsOneDigitAndOkCloses) {
+    TfrmDlgZahlendeutung dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.OKButton->click(); });
+    EXPECT_EQ(dialog.ShowDigit(QStringLiteral("0")), QDialog::Accepted);
+    EXPECT_TRUE(dialog.RichEdit1->toPlainText().startsWith(QStringLiteral("DIE NULL")));
+    EXPECT_FALSE(dialog.RichEdit1->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zahlendeutung"));
+    dialog.resize(645, 429);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.OKButton->x(), (dialog.Panel1->width() - dialog.OKButton->width()) / 2);
+}
+
+TEST_F(InterpretationsTest, AboutBoxFadesInAndOut) {
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Kalvora"));
+    EXPECT_TRUE(box.ProductVersion->text().startsWith(QStringLiteral("Version ")));
+    // The ticks are driven by hand; the running timer only tells when the fade is over.
+    int ticks = 0;
+    while (box.FadeTimer()->isActive() && ticks < 100) {
+        box.Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 52);
+    EXPECT_EQ(box.Opacity(), 255);
+    EXPECT_FALSE(box.close()); // refused while visible
+    box.show();
+    bool closed = false;
+    QObject::connect(&box, &QDialog::finished, &box, [&] { closed = true; });
+    box.OKButton->click();
+    EXPECT_FALSE(box.isEnabled());
+    for (int i = 0; i < 60 && !closed; ++i)
+        box.Tick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(box.Opacity(), 0);
+}
