@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
@@ -18,12 +19,15 @@
 #include "app/Resourcereader.h"
 #include "app/_FrmKV.h"
 #include "charts/_FrmNumeroskop.h"
+#include "engine/FormatedText.h"
 #include "interpretations/ABOUT.h"
+#include "pyramids/_Dreiecke.h"
 #include "interpretations/FrmZahlendeutung.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/LineEdits.h"
 #include "util/FileIO.h"
 
 TMain *Main = nullptr;
@@ -430,10 +434,47 @@ void TMain::closeEvent(QCloseEvent *event) {
 
 void TMain::Export1Click() {}
 void TMain::Datenzurckspielen1Click() {}
-void TMain::NamenundWrter1Click() {}
-void TMain::actEingabeZahlenExecute() {}
-void TMain::actEingabeBuchstaben_zahlenExecute() {}
-void TMain::Geburtstag1Click() {}
+void TMain::NewPyramidWindow(int kind) {
+    auto *window = new TFrmDreiecke(this);
+    if (kind != TFrmDreiecke::Letters)
+        window->SetInputKind(static_cast<TFrmDreiecke::TInputKind>(kind));
+    ShowDocument(window);
+}
+
+void TMain::NamenundWrter1Click() { NewPyramidWindow(TFrmDreiecke::Letters); }
+void TMain::actEingabeZahlenExecute() { NewPyramidWindow(TFrmDreiecke::Numbers); }
+void TMain::actEingabeBuchstaben_zahlenExecute() { NewPyramidWindow(TFrmDreiecke::LettersAndNumbers); }
+void TMain::Geburtstag1Click() { NewPyramidWindow(TFrmDreiecke::Date); }
+
+TFrmDreiecke *TMain::FindPyramide(const FString &key) const {
+    for (TFrmKV *window : DocumentWindows())
+        if (auto *pyramid = qobject_cast<TFrmDreiecke *>(window); pyramid && pyramid->PyramidKey() == key)
+            return pyramid;
+    return nullptr;
+}
+
+TFrmDreiecke *TMain::OpenPyramide(const QString &text, bool withInput) {
+    if (TFrmDreiecke *open = FindPyramide(NormalizeText(Codec::FromQ(text)))) {
+        LineEdits::SetMaskedText(open->Text, text);
+        open->ShowPyramid(text, true);
+        if (QMdiSubWindow *sub = open->SubWindow()) {
+            sub->show();
+            m_clientArea->setActiveSubWindow(sub);
+        }
+        return open;
+    }
+    auto *window = new TFrmDreiecke(this);
+    if (text.size() == 10 && text[2] == u'.' && text[5] == u'.')
+        window->SetInputKind(TFrmDreiecke::Date);
+    window->ShowInputPanel(withInput);
+    if (withInput)
+        LineEdits::SetMaskedText(window->Text, text);
+    else
+        window->ShowPyramid(text, true);
+    ShowDocument(window);
+    window->FitToPyramid();
+    return window;
+}
 void TMain::mniffnen1Click() {}
 void TMain::Numeroskop1Click() { ShowDocument(new TFrmNumeroskop(this)); }
 

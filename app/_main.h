@@ -19,6 +19,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class TFrmKV;
 class TClientArea;
+class TFrmDreiecke;
 class THelpWindow;
 namespace Resource {
 class TString;
@@ -36,6 +37,9 @@ public:
 
     QString ZahlText(const QString &text) const;
     void OpenNumeroskop(const TNumeroskop &chart);
+    // The first open pyramid window whose normalised input text is key.
+    TFrmDreiecke *FindPyramide(const FString &key) const;
+    TFrmDreiecke *OpenPyramide(const QString &text, bool withInput);
 
     void UpdateWindowMenu(TFrmKV *window = nullptr);
     void PlaceNewWindow(TFrmKV *window);
@@ -117,6 +121,7 @@ private:
     void LoadWoerterbuch();
     void LoadNumeroskope();
     void menuFensterClick(TFrmKV *window);
+    void NewPyramidWindow(int kind);
 
     TClientArea *m_clientArea = nullptr;
     QPointer<THelpWindow> m_help;

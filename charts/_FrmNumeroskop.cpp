@@ -22,6 +22,8 @@
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/LineEdits.h"
+#include "pyramids/_Dreiecke.h"
+#include <QMdiArea>
 
 namespace {
 
@@ -59,9 +61,30 @@ TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridMenu = new QMenu(this);
+    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        if (!Main->FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
+            Main->OpenPyramide(ContextText(), false);
+    });
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schliessen"), this, [this] {
+        if (TFrmDreiecke *window = Main->FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
+            if (QMdiSubWindow *sub = window->SubWindow())
+                sub->close();
+    });
+    GridMenu->addSeparator();
+    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
+        Main->Pyramiden.Add(Codec::FromQ(ContextText()));
+        Main->Pyramiden.Save();
+    });
     connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const int row = strngrdAusgabe->GridRowAt(pos);
         strngrdAusgabe->Model()->SetContextRow(row < 0 ? 0 : row);
+        PreparePyramidMenu();
+        GridMenu->popup(strngrdAusgabe->viewport()->mapToGlobal(pos));
+    });
+    connect(strngrdAusgabe, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 0) // grid column 1
+            OpenPyramidOfCell(index.row() + 1);
     });
 
     auto *left = new QWidget(this);
@@ -429,6 +452,47 @@ void TFrmNumeroskop::DeleteTitle(int index) {
         return;
     m_chart.DeleteTitle(index);
     ShowChart(m_chart);
+}
+
+// ---- Pyramids of grid cells ----
+
+QString TFrmNumeroskop::ContextText() const {
+    const int row = strngrdAusgabe->Model()->ContextRow();
+    return row > 0 && row < m_grid.RowCount() ? Codec::ToQ(m_grid.Cell(row, 1)).trimmed() : QString();
+}
+
+void TFrmNumeroskop::PreparePyramidMenu() {
+    const int row = strngrdAusgabe->Model()->ContextRow();
+    const QString text = ContextText();
+    const bool usable = text.size() >= 2 && row != TNumeroskopRechnung::rowGeburtsdatum &&
+                        row != TNumeroskopRechnung::rowGeburtszeit;
+    const FString key = NormalizeText(Codec::FromQ(text));
+    mniPyramideSpeichern->setEnabled(usable && !Main->Pyramiden.Contains(Codec::FromQ(text)));
+    mniPyramideOeffnen->setEnabled(usable && !Main->FindPyramide(key));
+    mniPyramideSchliessen->setEnabled(usable && !mniPyramideOeffnen->isEnabled());
+}
+
+void TFrmNumeroskop::OpenPyramidOfCell(int row) {
+    if (row <= 0 || row >= m_grid.RowCount())
+        return;
+    const int type = m_grid.RowType(row);
+    const QString text = Codec::ToQ(m_grid.Cell(row, 1));
+    // Pyramid windows are found by their normalised text, for dates and times too.
+    const FString key = NormalizeText(Codec::FromQ(text));
+    if (key.IsEmpty())
+        return;
+    if (TFrmDreiecke *open = Main->FindPyramide(key)) {
+        if (QMdiSubWindow *sub = open->SubWindow())
+            Main->ClientArea()->setActiveSubWindow(sub);
+        return;
+    }
+    auto *window = new TFrmDreiecke(Main);
+    window->ShowInputPanel(false);
+    if (type == 1 || type == 2)
+        window->SetInputKind(TFrmDreiecke::Date);
+    window->ShowPyramid(text, false);
+    Main->ShowDocument(window);
+    window->FitToPyramid();
 }
 
 // ---- Save, print, close ----

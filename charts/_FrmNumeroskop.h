@@ -10,7 +10,9 @@
 #include "charts/Numeroskop.h"
 #include "charts/NumeroskopRechnung.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -38,6 +40,14 @@ public:
     void ChangeTitle(int index);
     void DeleteTitle(int index);
 
+    // The grid's pyramid commands for the context row (right click) and the double click.
+    void PreparePyramidMenu();
+    void OpenPyramidOfCell(int row);
+    QAction *mniPyramideOeffnen = nullptr;
+    QAction *mniPyramideSchliessen = nullptr;
+    QAction *mniPyramideSpeichern = nullptr;
+    QMenu *GridMenu = nullptr;
+
     QLineEdit *edtVornamen = nullptr;
     QLineEdit *edtNachname = nullptr;
     QLineEdit *edtGeburtsname = nullptr;
@@ -64,6 +74,7 @@ protected:
 private:
     QWidget *CreateInputs();
     QWidget *CreateTitleArea();
+    QString ContextText() const;
     QLineEdit *AddField(QVBoxLayout *layout, const char *name, const char *caption, bool required,
                         const char *hint, const QString &mask = {});
     void NamesChanged();

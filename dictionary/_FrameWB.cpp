@@ -1,0 +1,326 @@
+#include "dictionary/_FrameWB.h"
+
+#include <QCollator>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/_main.h"
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+
+namespace {
+
+const QColor kPresent(75, 190, 175);
+const QColor kChosen(250, 100, 255);
+const QColor kGolden(235, 200, 5);
+
+QFont BoldArial(int pixels) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+// ---- TTabRow ----
+
+TTabRow::TTabRow(int row, QWidget *parent) : QWidget(parent), m_row(row) {
+    setFont(BoldArial(12));
+    for (int m = 1; m <= 9; ++m)
+        m_codes[static_cast<size_t>(m - 1)] = QStringLiteral("%1%2%3").arg(row).arg(m).arg(ReducedPair(row, m));
+    setFixedHeight(fontMetrics().height() + 8);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+int TTabRow::IndexOf(const QString &code) const {
+    for (int i = 0; i < 9; ++i)
+        if (m_codes[static_cast<size_t>(i)] == code)
+            return i;
+    return -1;
+}
+
+void TTabRow::SetMark(int index, int mark) {
+    m_marks[static_cast<size_t>(index)] = mark;
+    update();
+}
+
+void TTabRow::SetCurrentQuietly(int index) {
+    m_current = index;
+    update();
+}
+
+QColor TTabRow::TabColor(int index) const {
+    if (Mark(index) == 2)
+        return kGolden;
+    if (index == m_current)
+        return kChosen;
+    if (Mark(index) == 1)
+        return kPresent;
+    return palette().color(QPalette::Window);
+}
+
+int TTabRow::TabWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral(" X-X-X ")); }
+
+QSize TTabRow::sizeHint() const { return {TabWidth() * 9, height()}; }
+
+QRect TTabRow::TabRect(int index) const {
+    // Equal tabs over the whole width, as wide as " X-X-X " at least.
+    const int w = qMax(TabWidth(), width() / 9);
+    return QRect(index * w, 2, w - 1, height() - 2);
+}
+
+void TTabRow::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(120, 120, 120));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+    for (int i = 0; i < 9; ++i) {
+        const QRect r = TabRect(i).adjusted(0, i == m_current ? -2 : 0, 0, 0);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, 4), 4, 4);
+        p.fillPath(path, TabColor(i));
+        p.setPen(QColor(110, 110, 110));
+        p.drawPath(path);
+        const QString &c = Code(i);
+        p.setPen(Mark(i) != 0 ? QColor(0x22, 0x22, 0x22) : palette().color(QPalette::Disabled, QPalette::WindowText));
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("%1-%2-%3").arg(c[0]).arg(c[1]).arg(c[2]));
+    }
+}
+
+void TTabRow::mousePressEvent(QMouseEvent *event) {
+    for (int i = 0; i < 9; ++i)
+        if (TabRect(i).contains(event->position().toPoint()))
+            emit tabClicked(i);
+}
+
+// ---- TWordModel ----
+
+void TWordModel::SetWords(QStringList words) {
+    beginResetModel();
+    m_words = std::move(words);
+    endResetModel();
+}
+
+int TWordModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>((m_words.size() + 1) / 2);
+}
+
+int TWordModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TWordModel::data(const QModelIndex &index, int role) const {
+    const qsizetype i = index.row() * 2 + index.column();
+    if (role == Qt::DisplayRole)
+        return QString(QStringLiteral(" ") + (i < m_words.size() ? m_words[i] : QString()));
+    if (role == Qt::FontRole)
+        return BoldArial(13);
+    return {};
+}
+
+// ---- TFrameWB ----
+
+TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrameWB"));
+    setMinimumSize(446, 306);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlTop = new QWidget(this);
+    pnlBottom = new QWidget(this);
+    m_topLayout = new QVBoxLayout(pnlTop);
+    m_bottomLayout = new QVBoxLayout(pnlBottom);
+    for (QVBoxLayout *l : {m_topLayout, m_bottomLayout}) {
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+    }
+
+    auto *panel2 = new QWidget(this);
+    auto *panel2Layout = new QVBoxLayout(panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->setSpacing(0);
+    m_stack = new QStackedWidget(panel2);
+    m_words = new TWordModel(this);
+    strngrdWoerterbuch = new QTableView(m_stack);
+    strngrdWoerterbuch->setObjectName(QStringLiteral("strngrdWoerterbuch"));
+    strngrdWoerterbuch->setModel(m_words);
+    strngrdWoerterbuch->horizontalHeader()->hide();
+    strngrdWoerterbuch->verticalHeader()->hide();
+    strngrdWoerterbuch->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    strngrdWoerterbuch->verticalHeader()->setDefaultSectionSize(22);
+    strngrdWoerterbuch->setSelectionMode(QAbstractItemView::SingleSelection);
+    strngrdWoerterbuch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    strngrdWoerterbuch->setStyleSheet(QStringLiteral(
+        "QTableView { background: #FFFFFF; color: #222222; gridline-color: #C8C8C8;"
+        " selection-background-color: #C0C0C0; selection-color: #222222; }"));
+    auto *panel4 = new QWidget(m_stack);
+    panel4->setStyleSheet(QStringLiteral("background: #222222;"));
+    auto *panel4Layout = new QVBoxLayout(panel4);
+    Label1 = new QLabel(QStringLiteral("Keine passenden Wörter gefunden"), panel4);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    QFont big = BoldArial(24);
+    big.setItalic(true);
+    Label1->setFont(big);
+    Label1->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+    panel4Layout->addWidget(Label1);
+    m_stack->addWidget(panel4);
+    m_stack->addWidget(strngrdWoerterbuch);
+    panel2Layout->addWidget(m_stack, 1);
+
+    auto *pnlDC = new QWidget(panel2);
+    pnlDC->setFixedHeight(25);
+    auto *dcLayout = new QHBoxLayout(pnlDC);
+    dcLayout->setContentsMargins(0, 0, 0, 0);
+    dcLayout->setSpacing(0);
+    CntDreieckeAll = new QLabel(pnlDC);
+    CntDreiecke = new QLabel(pnlDC);
+    CntDreieckeAll->setStyleSheet(QStringLiteral("background: rgb(75,190,175); color: #222222;"));
+    CntDreiecke->setStyleSheet(QStringLiteral("background: rgb(250,100,255); color: #222222;"));
+    // Shared by the length of their texts, so that both stay readable.
+    for (auto [l, share] : {std::pair{CntDreieckeAll, 11}, std::pair{CntDreiecke, 9}}) {
+        l->setFont(BoldArial(11));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        dcLayout->addWidget(l, share);
+    }
+    panel2Layout->addWidget(pnlDC);
+
+    layout->addWidget(pnlTop);
+    layout->addWidget(panel2, 1);
+    layout->addWidget(pnlBottom);
+
+    for (int n = 1; n <= 9; ++n) {
+        auto *row = new TTabRow(n, this);
+        m_rows[static_cast<size_t>(n - 1)] = row;
+        connect(row, &TTabRow::tabClicked, this, [this, row](int index) { TabChanged(row, index); });
+    }
+    ArrangeTabRows(1);
+    m_stack->setCurrentIndex(0);
+}
+
+void TFrameWB::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    strngrdWoerterbuch->horizontalHeader()->setDefaultSectionSize(qMax(1, (strngrdWoerterbuch->viewport()->width() - 2) / 2));
+}
+
+void TFrameWB::ArrangeTabRows(int row) {
+    if (row == m_arrangedRow)
+        return;
+    m_arrangedRow = row;
+    for (TTabRow *r : m_rows) {
+        m_topLayout->removeWidget(r);
+        m_bottomLayout->removeWidget(r);
+    }
+    for (TTabRow *r : m_rows) {
+        const bool top = r->Row() <= row;
+        r->setParent(top ? pnlTop : pnlBottom);
+        (top ? m_topLayout : m_bottomLayout)->addWidget(r);
+        r->show();
+    }
+    pnlTop->setFixedHeight(row * m_rows[0]->height());
+    pnlBottom->setFixedHeight((9 - row) * m_rows[0]->height());
+}
+
+void TFrameWB::TabChanged(TTabRow *row, int index) {
+    if (index >= 0 && row->Mark(index) == 0)
+        return;
+    for (TTabRow *other : m_rows)
+        if (other != row)
+            other->SetCurrentQuietly(-1);
+    row->SetCurrentQuietly(index);
+    ArrangeTabRows(row->Row());
+    SelectedTriangle = index >= 0 ? row->Code(index) : QString();
+    ShowWords(SelectedTriangle);
+    if (OnTriangleChange)
+        OnTriangleChange(this);
+}
+
+void TFrameWB::ShowWords(const QString &code) {
+    std::vector<FString> list;
+    if (Main)
+        Main->Woerterbuch.WordsOfTriangle(Codec::FromQ(code), list);
+    QStringList words;
+    words.reserve(static_cast<qsizetype>(list.size()));
+    for (const FString &w : list)
+        words.append(Codec::ToQ(w));
+    if (words.isEmpty()) {
+        m_words->SetWords({});
+        m_stack->setCurrentIndex(0);
+    } else {
+        QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(words.begin(), words.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        m_words->SetWords(words);
+        m_stack->setCurrentIndex(1);
+    }
+    int count = 0;
+    qsizetype lines = 0;
+    if (Triangles) {
+        lines = static_cast<qsizetype>(Triangles->size());
+        const FString key = Codec::FromQ(code);
+        for (const auto &[triangle, n] : *Triangles)
+            if (triangle == key)
+                count = n;
+    }
+    CntDreiecke->setText(QStringLiteral(" Anzahl des aktiven Dreiecks: %1").arg(count));
+    CntDreieckeAll->setText(QStringLiteral(" Anzahl aller vorhandenen Dreiecke: %1").arg(lines));
+}
+
+void TFrameWB::MarkTriangle(const QString &code, int mark) {
+    for (TTabRow *row : m_rows) {
+        if (code.isEmpty()) {
+            for (int i = 0; i < 9; ++i)
+                row->SetMark(i, mark);
+            continue;
+        }
+        if (const int i = row->IndexOf(code); i >= 0) {
+            row->SetMark(i, mark);
+            return;
+        }
+    }
+}
+
+void TFrameWB::SelectTriangle(const QString &code) {
+    // The row that holds the code chooses it; every other row ends without a choice. A code
+    // that cannot be chosen leaves no choice at all.
+    for (TTabRow *row : m_rows) {
+        const int i = row->IndexOf(code);
+        if (i >= 0 && row->Mark(i) != 0) {
+            if (row->Current() != i || SelectedTriangle != code)
+                TabChanged(row, i);
+            return;
+        }
+    }
+    TTabRow *chosen = nullptr;
+    for (TTabRow *row : m_rows)
+        if (row->Current() >= 0)
+            chosen = row;
+    if (chosen)
+        TabChanged(chosen, -1);
+}
+
+QString TFrameWB::SelectedWord() const {
+    const QModelIndex current = strngrdWoerterbuch->currentIndex();
+    if (!current.isValid())
+        return {};
+    const qsizetype i = current.row() * 2 + current.column();
+    return i < m_words->Words().size() ? m_words->Words()[i] : QString();
+}
+
+void TFrameWB::ShowTriangles(const TDreiecke &pyramid) {
+    MarkTriangle(QString(), 0);
+    const QString golden = Codec::ToQ(pyramid.GoldenTriangle());
+    for (const auto &[code, count] : pyramid.PairCounts()) {
+        const QString c = Codec::ToQ(code);
+        MarkTriangle(c, c == golden ? 2 : 1);
+    }
+    SelectTriangle(golden);
+    // The counts belong to the new pyramid even when the chosen code stayed the same.
+    ShowWords(SelectedTriangle);
+}

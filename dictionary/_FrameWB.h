@@ -1,0 +1,108 @@
+#pragma once
+
+// The dictionary word frame of a pyramid window: 81 triangle codes as nine tab rows, the words
+// of the chosen code in a two-column grid, and how often the code occurs in the pyramid.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/Dreiecke.h"
+
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class QVBoxLayout;
+class TDreiecke;
+class TFrameWB;
+
+// One row of nine tabs, n-1-x ... n-9-x, each with its mark (0 absent, 1 present, 2 golden).
+class TTabRow final : public QWidget {
+    Q_OBJECT
+public:
+    TTabRow(int row, QWidget *parent);
+
+    int Row() const { return m_row; }
+    const QString &Code(int index) const { return m_codes[static_cast<size_t>(index)]; }
+    int IndexOf(const QString &code) const;
+    int Mark(int index) const { return m_marks[static_cast<size_t>(index)]; }
+    void SetMark(int index, int mark);
+    int Current() const { return m_current; }
+    // Without the change event (the frame clears the other rows this way).
+    void SetCurrentQuietly(int index);
+    QColor TabColor(int index) const;
+    QRect TabRect(int index) const;
+    QSize sizeHint() const override;
+
+signals:
+    void tabClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    int TabWidth() const;
+
+    int m_row;
+    std::array<QString, 9> m_codes;
+    std::array<int, 9> m_marks{};
+    int m_current = -1;
+};
+
+class TWordModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetWords(QStringList words);
+    const QStringList &Words() const { return m_words; }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QStringList m_words;
+};
+
+class TFrameWB final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameWB(QWidget *parent = nullptr);
+
+    void ShowWords(const QString &code);
+    void ShowTriangles(const TDreiecke &pyramid);
+    void MarkTriangle(const QString &code, int mark);
+    void SelectTriangle(const QString &code);
+    QString SelectedWord() const;
+    void ArrangeTabRows(int row);
+
+    QString SelectedTriangle;
+    const std::vector<TDreiecke::TPair> *Triangles = nullptr;
+    std::function<void(TFrameWB *)> OnTriangleChange;
+
+    TTabRow *TabRow(int row) const { return m_rows[static_cast<size_t>(row - 1)]; }
+    QTableView *strngrdWoerterbuch = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *CntDreieckeAll = nullptr;
+    QLabel *CntDreiecke = nullptr;
+    QWidget *pnlTop = nullptr;
+    QWidget *pnlBottom = nullptr;
+    TWordModel *Words() const { return m_words; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The change event of a row: -1 chooses nothing.
+    void TabChanged(TTabRow *row, int index);
+
+    std::array<TTabRow *, 9> m_rows{};
+    int m_arrangedRow = 0;
+    QVBoxLayout *m_topLayout = nullptr;
+    QVBoxLayout *m_bottomLayout = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    TWordModel *m_words = nullptr;
+};

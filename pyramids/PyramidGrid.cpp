@@ -1,0 +1,171 @@
+#include "pyramids/PyramidGrid.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "engine/Dreiecke.h"
+
+namespace {
+
+const QColor kChosen(250, 100, 255);
+const QColor kGolden(235, 200, 5);
+
+} // namespace
+
+TPyramidGrid::TPyramidGrid(QWidget *parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("Nummern"));
+    viewport()->setMouseTracking(true);
+    QFont font(QStringLiteral("Trebuchet MS"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    setFont(font);
+    viewport()->setAutoFillBackground(true);
+    QPalette p = viewport()->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    viewport()->setPalette(p);
+}
+
+void TPyramidGrid::Load(const TDreiecke *pyramid, const QStringList &base, int columns) {
+    m_pyramid = pyramid;
+    m_base = base;
+    m_columns = qMax(1, columns);
+    const size_t rows = pyramid ? pyramid->Rows().size() : 0;
+    m_rowCount = static_cast<int>(rows) + 1;
+    m_rowStart.assign(rows + 1, 0);
+    for (size_t k = 0; k < rows; ++k)
+        m_rowStart[k + 1] = m_rowStart[k] + pyramid->Rows()[k].Length();
+    m_marks.assign(m_rowStart.back(), markNone);
+    m_current = {-1, -1};
+    UpdateScrollBars();
+}
+
+void TPyramidGrid::SetDefaultColumnWidth(int width) {
+    m_columnWidth = width;
+    UpdateScrollBars();
+}
+
+size_t TPyramidGrid::MarkIndex(int digitRow, int position) const {
+    return m_rowStart[static_cast<size_t>(digitRow)] + static_cast<size_t>(position);
+}
+
+void TPyramidGrid::ClearMarks() { std::fill(m_marks.begin(), m_marks.end(), markNone); }
+
+void TPyramidGrid::MarkDigit(int digitRow, int position, TMark mark) { m_marks[MarkIndex(digitRow, position)] = mark; }
+
+TPyramidGrid::TMark TPyramidGrid::MarkOf(int column, int row) const {
+    if (!m_pyramid || row < 1 || row >= m_rowCount)
+        return markNone;
+    const int k = row - 1;
+    const int offset = column - k;
+    if (offset < 0 || offset % 2 != 0)
+        return markNone;
+    const int j = offset / 2;
+    if (j >= static_cast<int>(m_pyramid->Rows()[static_cast<size_t>(k)].Length()))
+        return markNone;
+    return static_cast<TMark>(m_marks[MarkIndex(k, j)]);
+}
+
+QString TPyramidGrid::CellText(int column, int row) const {
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rowCount)
+        return {};
+    if (row == 0)
+        return column % 2 == 0 && column / 2 < m_base.size() ? m_base[column / 2] : QString();
+    if (!m_pyramid)
+        return {};
+    const int k = row - 1;
+    const int offset = column - k;
+    if (offset < 0 || offset % 2 != 0)
+        return {};
+    const FString &digits = m_pyramid->Rows()[static_cast<size_t>(k)];
+    const int j = offset / 2;
+    return j < static_cast<int>(digits.Length()) ? QString(QLatin1Char(digits[static_cast<uint32_t>(j)])) : QString();
+}
+
+void TPyramidGrid::Repaint() { viewport()->update(); }
+
+QRect TPyramidGrid::CellRect(int column, int row) const {
+    const int x = column * (m_columnWidth + 1) - horizontalScrollBar()->value();
+    const int y = row * (m_rowHeight + 1) - verticalScrollBar()->value();
+    return QRect(x, y, m_columnWidth, m_rowHeight);
+}
+
+QPoint TPyramidGrid::CellAt(const QPoint &pos) const {
+    const int x = pos.x() + horizontalScrollBar()->value();
+    const int y = pos.y() + verticalScrollBar()->value();
+    if (x < 0 || y < 0)
+        return {-1, -1};
+    const int column = x / (m_columnWidth + 1);
+    const int row = y / (m_rowHeight + 1);
+    if (column >= m_columns || row >= m_rowCount)
+        return {-1, -1};
+    return {column, row};
+}
+
+void TPyramidGrid::UpdateScrollBars() {
+    const int width = m_columns * (m_columnWidth + 1);
+    const int height = m_rowCount * (m_rowHeight + 1);
+    horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(m_columnWidth + 1);
+    verticalScrollBar()->setRange(0, qMax(0, height - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(m_rowHeight + 1);
+    viewport()->update();
+}
+
+void TPyramidGrid::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TPyramidGrid::paintEvent(QPaintEvent *event) {
+    QPainter p(viewport());
+    const QRect area = event->rect();
+    p.fillRect(area, Qt::white);
+    const int stepX = m_columnWidth + 1, stepY = m_rowHeight + 1;
+    const int x0 = horizontalScrollBar()->value(), y0 = verticalScrollBar()->value();
+    const int firstColumn = qMax(0, (area.left() + x0) / stepX);
+    const int lastColumn = qMin(m_columns - 1, (area.right() + x0) / stepX);
+    const int firstRow = qMax(0, (area.top() + y0) / stepY);
+    const int lastRow = qMin(m_rowCount - 1, (area.bottom() + y0) / stepY);
+    const QFont normal = font();
+    QFont bold = normal;
+    bold.setBold(true);
+    const QColor line(200, 200, 200);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        p.setFont(row == 0 ? bold : normal);
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const QRect cell = CellRect(column, row);
+            const TMark mark = MarkOf(column, row);
+            if (mark != markNone)
+                p.fillRect(cell, mark == markGolden ? kGolden : kChosen);
+            const QString text = CellText(column, row);
+            if (!text.isEmpty()) {
+                p.setPen(QColor(0x22, 0x22, 0x22));
+                p.drawText(cell, Qt::AlignCenter, text);
+            }
+            p.setPen(line);
+            p.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
+            p.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
+        }
+    }
+}
+
+void TPyramidGrid::mousePressEvent(QMouseEvent *event) {
+    const QPoint cell = CellAt(event->position().toPoint());
+    if (cell.x() < 0)
+        return;
+    m_current = cell;
+    emit cellClicked(cell.x(), cell.y());
+}
+
+void TPyramidGrid::mouseMoveEvent(QMouseEvent *event) {
+    const QPoint cell = CellAt(event->position().toPoint());
+    emit cellHovered(cell.x(), cell.y(), event->globalPosition().toPoint());
+}
+
+void TPyramidGrid::leaveEvent(QEvent *event) {
+    QAbstractScrollArea::leaveEvent(event);
+    emit left();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The grid of a pyramid view, drawn by itself so that pyramids of a thousand letters stay
+// fluent: grid row 0 holds the base characters in the even columns, grid row k + 1 the digits
+// of digit row k in columns k, k + 2, ...
+
+#include <QAbstractScrollArea>
+#include <QStringList>
+#include <vector>
+
+class TDreiecke;
+
+class TPyramidGrid final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum TMark : unsigned char { markNone = 0, markChosen = 1, markGolden = 2 };
+
+    explicit TPyramidGrid(QWidget *parent = nullptr);
+
+    // base: one text per base cell; the pyramid is read, not owned, and must outlive the view.
+    void Load(const TDreiecke *pyramid, const QStringList &base, int columns);
+    void ClearMarks();
+    void MarkDigit(int digitRow, int position, TMark mark);
+    TMark MarkOf(int column, int row) const;
+    void Repaint();
+
+    int ColumnCount() const { return m_columns; }
+    int RowCount() const { return m_rowCount; }
+    QString CellText(int column, int row) const;
+    int DefaultColumnWidth() const { return m_columnWidth; }
+    void SetDefaultColumnWidth(int width);
+    int DefaultRowHeight() const { return m_rowHeight; }
+    QPoint CellAt(const QPoint &viewportPos) const; // (-1, -1) outside
+    QRect CellRect(int column, int row) const;      // in viewport coordinates
+    QPoint CurrentCell() const { return m_current; }
+    void SetCurrentCell(const QPoint &cell) { m_current = cell; }
+
+signals:
+    void cellClicked(int column, int row);
+    void cellHovered(int column, int row, const QPoint &globalPos);
+    void left();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    size_t MarkIndex(int digitRow, int position) const;
+    void UpdateScrollBars();
+
+    const TDreiecke *m_pyramid = nullptr;
+    QStringList m_base;
+    int m_columns = 1;
+    int m_rowCount = 1;
+    int m_columnWidth = 16;
+    int m_rowHeight = 16;
+    std::vector<unsigned char> m_marks; // per digit, row by row
+    std::vector<size_t> m_rowStart;
+    QPoint m_current{-1, -1};
+};

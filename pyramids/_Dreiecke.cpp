@@ -1,0 +1,310 @@
+#include "pyramids/_Dreiecke.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/_main.h"
+#include "dictionary/_FrameWB.h"
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/LineEdits.h"
+#include "pyramids/PyramidGrid.h"
+#include "pyramids/_FrameDreiecke.h"
+
+namespace {
+
+struct TKindInfo {
+    const char *title;
+    const char *accepted;
+    int helpContext;
+};
+
+const TKindInfo kKinds[] = {
+    {"Buchstaben Mischfeld-Pyramide zu ", "ABCDEFGHIJKLMONPQRSTUVWXYZÄÖÜäöüß ", 5},
+    {"Zahlen Mischfeld-Pyramide zu ", "1234567890", 5},
+    {"Buchstaben-Zahl Mischfeld-Pyramide zu ", "0123456789ABCDEFGHIJKLMONPQRSTUVWXYZÄÖÜäöüß ", 5},
+    {"Datum Mischfeld-Pyramide zu ", "1234567890", 8},
+};
+
+} // namespace
+
+TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
+    setObjectName(QStringLiteral("FrmDreiecke"));
+    SetHelpContext(5);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("TFrmDreiecke { background: #222222; }"
+                                 "QPushButton { color: #222222; }"));
+    resize(860, 619);
+
+    FrameDreiecke1 = new TFrameDreiecke(this);
+    FrameWB1 = new TFrameWB(this);
+    FrameWB1->setFixedWidth(446);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("Pyramide anzeigen"), this, &TFrmDreiecke::Pyramideanzeigen1Click);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TFrmDreiecke::Lschen1Click);
+    FrameWB1->strngrdWoerterbuch->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FrameWB1->strngrdWoerterbuch, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = FrameWB1->strngrdWoerterbuch->indexAt(pos);
+        if (index.isValid())
+            FrameWB1->strngrdWoerterbuch->setCurrentIndex(index);
+        PopupMenu1->exec(FrameWB1->strngrdWoerterbuch->viewport()->mapToGlobal(pos));
+    });
+    connect(FrameWB1->strngrdWoerterbuch, &QAbstractItemView::doubleClicked, this, &TFrmDreiecke::Pyramideanzeigen1Click);
+    connect(FrameDreiecke1, &TFrameDreiecke::NummernClick, this, [this] {
+        const QString code = FrameDreiecke1->TriangleCodeOfCurrentCell();
+        if (!code.isEmpty())
+            FrameWB1->SelectTriangle(code);
+    });
+
+    auto *topArea = new QHBoxLayout;
+    topArea->setContentsMargins(0, 0, 0, 0);
+    topArea->setSpacing(4);
+    topArea->addWidget(FrameDreiecke1, 1);
+    topArea->addWidget(FrameWB1);
+
+    // Input bar: the input panel and, at the right, the add button's panel.
+    auto *inputBar = new QWidget(this);
+    inputBar->setFixedHeight(36);
+    auto *inputLayout = new QHBoxLayout(inputBar);
+    inputLayout->setContentsMargins(4, 2, 4, 2);
+    InputPanel = new QWidget(inputBar);
+    auto *panelLayout = new QHBoxLayout(InputPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(QStringLiteral("EINGABE:"), InputPanel);
+    label->setStyleSheet(QStringLiteral("color: rgb(255,160,120); font-weight: bold; font-size: 14px;"));
+    Text = new QLineEdit(InputPanel);
+    Text->setObjectName(QStringLiteral("Text"));
+    Text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    LineEdits::FilterKeys(Text, [this](QChar c) { return Accepts(c); });
+    connect(Text, &QLineEdit::textChanged, this, [this] { ShowPyramid(LineEdits::MaskedText(Text), false); });
+    panelLayout->addWidget(label);
+    panelLayout->addWidget(Text, 1);
+    m_addPanel = new QWidget(inputBar);
+    auto *addLayout = new QHBoxLayout(m_addPanel);
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    btnAddToWB = new QPushButton(QStringLiteral("Zum &Wörterbuch hinzufügen"), m_addPanel);
+    btnAddToWB->setEnabled(false);
+    connect(btnAddToWB, &QPushButton::clicked, this, &TFrmDreiecke::btnAddToWBClick);
+    addLayout->addWidget(btnAddToWB);
+    inputLayout->addWidget(InputPanel, 1);
+    inputLayout->addWidget(m_addPanel);
+
+    auto *buttonBar = new QWidget(this);
+    buttonBar->setFixedHeight(49);
+    auto *buttons = new QHBoxLayout(buttonBar);
+    buttons->setContentsMargins(6, 6, 6, 6);
+    btnSave = new QPushButton(QStringLiteral("Speichern"), buttonBar);
+    btnSave->setEnabled(false);
+    connect(btnSave, &QPushButton::clicked, this, [this] { Speichern(false); });
+    btnClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), buttonBar);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (QMdiSubWindow *sub = SubWindow())
+            sub->close();
+        else
+            close();
+    });
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    layout->addLayout(topArea, 1);
+    layout->addWidget(inputBar);
+    layout->addWidget(buttonBar);
+
+    // FormCreate
+    FrameWB1->Triangles = &m_pyramid.PairCounts();
+    FrameWB1->OnTriangleChange = [this](TFrameWB *) { TriangleChanged(); };
+    ShowInputPanel(true);
+    setWindowTitle(KindTitle().trimmed());
+    setFocusProxy(Text);
+}
+
+TFrmDreiecke::~TFrmDreiecke() { FrameWB1->OnTriangleChange = nullptr; }
+
+bool TFrmDreiecke::Accepts(QChar c) const {
+    return QString::fromUtf8(kKinds[m_kind].accepted).contains(c.toUpper()) ||
+           (c == u'ß' && m_kind != Numbers && m_kind != Date);
+}
+
+QString TFrmDreiecke::KindTitle() const { return WindowNumber() + QString::fromUtf8(kKinds[m_kind].title); }
+
+void TFrmDreiecke::SetInputKind(TInputKind kind) {
+    m_kind = kind;
+    if (kind == Date)
+        Text->setInputMask(LineEdits::QtMask(QStringLiteral("99.99.9999")));
+    Text->clear();
+    btnAddToWB->setVisible(kind == Letters);
+    SetHelpContext(kKinds[kind].helpContext);
+    setWindowTitle(KindTitle().trimmed());
+}
+
+void TFrmDreiecke::ShowInputPanel(bool visible) {
+    m_inputPanelVisible = visible;
+    InputPanel->setVisible(visible);
+    InputPanel->setEnabled(visible);
+    if (visible)
+        m_addPanel->setFixedWidth(175 + 60);
+    else
+        m_addPanel->setMaximumWidth(QWIDGETSIZE_MAX), m_addPanel->setMinimumWidth(0);
+}
+
+QString TFrmDreiecke::TextToSave() const { return m_inputPanelVisible ? LineEdits::MaskedText(Text) : m_shownText; }
+
+void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
+    m_shownText = text;
+    m_pyramidKey = NormalizeText(Codec::FromQ(text));
+    m_pyramid.SetText(Codec::FromQ(text));
+    QString tested = text;
+    if (m_kind == Date) {
+        setWindowTitle(WindowNumber() + QString::fromUtf8(kKinds[Date].title) + text);
+        QStringList pieces = text.split(u':');
+        for (QString &piece : pieces)
+            piece.remove(u' ');
+        tested = pieces.join(u'.');
+        m_pyramid.SetDigitGroups(Codec::FromQ(tested), FString("."));
+    } else {
+        setWindowTitle(KindTitle() + text);
+    }
+    FrameDreiecke1->LoadPyramid(m_pyramid);
+    FrameWB1->ShowTriangles(m_pyramid);
+    ShowTriangleCode(FrameWB1->SelectedTriangle, propagate);
+    UpdateButtons(tested);
+}
+
+void TFrmDreiecke::UpdateButtons(const QString &testedText) {
+    btnAddToWB->setEnabled(!m_pyramid.PairCounts().empty() && Main &&
+                           !Main->Woerterbuch.Contains(Codec::FromQ(testedText)) && btnAddToWB->isVisibleTo(this));
+    btnSave->setEnabled(Speichern(true));
+}
+
+void TFrmDreiecke::ShowTriangleCode(const QString &code, bool propagate) {
+    FrameDreiecke1->HighlightTriangles(code, m_pyramid);
+    if (!propagate || !Main)
+        return;
+    for (TFrmKV *window : Main->DocumentWindows())
+        if (auto *other = qobject_cast<TFrmDreiecke *>(window); other && other != this)
+            other->FollowTriangleCode(code);
+}
+
+void TFrmDreiecke::TriangleChanged() { ShowTriangleCode(FrameWB1->SelectedTriangle, m_propagateSelection); }
+
+void TFrmDreiecke::FollowTriangleCode(const QString &code) {
+    m_propagateSelection = false;
+    FrameWB1->SelectTriangle(code);
+    m_propagateSelection = true;
+}
+
+void TFrmDreiecke::FitToPyramid() {
+    const TPyramidGrid *grid = FrameDreiecke1->Nummern;
+    int width = grid->ColumnCount() * (grid->DefaultColumnWidth() + 1) + FrameWB1->width() + 8 +
+                FrameDreiecke1->Panel2->width() + 24;
+    int height = FrameDreiecke1->Panel1->height() + grid->RowCount() * (grid->DefaultRowHeight() + 1) + 36 + 49 + 24;
+    height = qMax(height, FrameWB1->minimumHeight() + 36 + 49 + 16);
+    QMdiSubWindow *sub = SubWindow();
+    // Never larger than the frame's client area: long texts scroll inside the view.
+    if (Main) {
+        const QSize client = Main->ClientArea()->viewport()->size();
+        const QSize frame = sub ? sub->size() - size() : QSize(12, 34);
+        width = qMin(width, client.width() - frame.width());
+        height = qMin(height, client.height() - frame.height());
+    }
+    width = qMax(width, minimumSizeHint().width());
+    if (sub)
+        sub->resize(QSize(width, height) + (sub->size() - size()));
+    else
+        resize(width, height);
+}
+
+bool TFrmDreiecke::Speichern(bool query) {
+    const QString text = TextToSave();
+    if (query) {
+        if (m_pyramid.PairCounts().empty() || !Main || Main->Pyramiden.Contains(Codec::FromQ(text)))
+            return false;
+        if (m_kind == Date) {
+            QString compact = text;
+            compact.remove(u' ');
+            return compact.size() == 10;
+        }
+        return true;
+    }
+    if (!Speichern(true))
+        return false;
+    Main->Pyramiden.Add(Codec::FromQ(text));
+    btnSave->setEnabled(false);
+    Main->Pyramiden.Save();
+    return true;
+}
+
+void TFrmDreiecke::btnAddToWBClick() {
+    Main->Woerterbuch.Add(Codec::FromQ(LineEdits::MaskedText(Text)));
+    FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
+    Main->Woerterbuch.Save();
+    btnAddToWB->setEnabled(false);
+    ShowTriangleCode(FrameWB1->SelectedTriangle, true);
+}
+
+void TFrmDreiecke::Pyramideanzeigen1Click() {
+    const QString word = FrameWB1->SelectedWord();
+    const FString key = NormalizeText(Codec::FromQ(word));
+    if (key.IsEmpty() || !Main)
+        return;
+    TFrmDreiecke *window = Main->FindPyramide(key);
+    if (window) {
+        if (QMdiSubWindow *sub = window->SubWindow())
+            Main->ClientArea()->setActiveSubWindow(sub);
+    } else {
+        window = new TFrmDreiecke(Main);
+        window->ShowInputPanel(false);
+        window->ShowPyramid(word, false);
+        Main->ShowDocument(window);
+        window->FitToPyramid();
+    }
+    Main->PlaceNewWindow(window);
+}
+
+void TFrmDreiecke::Lschen1Click() {
+    const QString word = FrameWB1->SelectedWord();
+    if (word.isEmpty() || !Main)
+        return;
+    if (Dialogs::Message(this, QStringLiteral("Soll der Wörterbucheintrag \n") + word + QStringLiteral("\nwirklich gelöscht werden ?"),
+                         QStringLiteral("Warnung"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+                         Dialogs::No) != Dialogs::Yes)
+        return;
+    Main->Woerterbuch.Remove(Codec::FromQ(word));
+    // Every other change of the dictionary is written at once; so is this one.
+    Main->Woerterbuch.Save();
+    FrameWB1->ShowTriangles(m_pyramid);
+    ShowTriangleCode(FrameWB1->SelectedTriangle, true);
+}
+
+void TFrmDreiecke::showEvent(QShowEvent *event) {
+    TFrmKV::showEvent(event);
+    if (m_inputPanelVisible)
+        Text->setFocus();
+}
+
+void TFrmDreiecke::keyPressEvent(QKeyEvent *event) {
+    // "Speichern" is also the window's cancel button: Esc presses it.
+    if (event->key() == Qt::Key_Escape) {
+        if (btnSave->isEnabled())
+            btnSave->click();
+        event->accept();
+        return;
+    }
+    TFrmKV::keyPressEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The pyramid window: typed text -> TDreiecke -> pyramid view and word frame; a chosen
+// triangle code is passed on to every other open pyramid window.
+
+#include "app/_FrmKV.h"
+#include "engine/Dreiecke.h"
+#include "util/Hashlist.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QMenu;
+class TFrameDreiecke;
+class TFrameWB;
+
+class TFrmDreiecke final : public TFrmKV {
+    Q_OBJECT
+public:
+    enum TInputKind { Letters = 0, Numbers = 1, LettersAndNumbers = 2, Date = 3 };
+
+    explicit TFrmDreiecke(QWidget *owner);
+    ~TFrmDreiecke() override;
+
+    bool Speichern(bool query) override;
+
+    void SetInputKind(TInputKind kind);
+    TInputKind InputKind() const { return m_kind; }
+    QString KindTitle() const;
+    void ShowPyramid(const QString &text, bool propagate);
+    void ShowTriangleCode(const QString &code, bool propagate);
+    void TriangleChanged();
+    void FollowTriangleCode(const QString &code);
+    void ShowInputPanel(bool visible);
+    void FitToPyramid();
+
+    // The text that "Speichern" stores: the input field's, or the shown text when the window
+    // has no input panel.
+    QString TextToSave() const;
+    const FString &PyramidKey() const { return m_pyramidKey; }
+    const TDreiecke &Pyramid() const { return m_pyramid; }
+
+    void btnAddToWBClick();
+    void Pyramideanzeigen1Click();
+    void Lschen1Click();
+
+    TFrameDreiecke *FrameDreiecke1 = nullptr;
+    TFrameWB *FrameWB1 = nullptr;
+    QWidget *InputPanel = nullptr;
+    QLineEdit *Text = nullptr;
+    QPushButton *btnAddToWB = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnClose = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool Accepts(QChar c) const;
+    void UpdateButtons(const QString &testedText);
+
+    TDreiecke m_pyramid;
+    TInputKind m_kind = Letters;
+    FString m_pyramidKey;
+    QString m_shownText;
+    bool m_propagateSelection = true;
+    bool m_inputPanelVisible = true;
+    QWidget *m_addPanel = nullptr;
+};

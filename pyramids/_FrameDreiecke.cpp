@@ -1,0 +1,163 @@
+#include "pyramids/_FrameDreiecke.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "app/_main.h"
+#include "engine/Dreiecke.h"
+#include "interpretations/DlgZahlendeutung.h"
+#include "platform/Balloon.h"
+#include "platform/Codec.h"
+#include "pyramids/PyramidGrid.h"
+
+TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrameDreiecke"));
+    setMinimumSize(229, 109);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("TFrameDreiecke { background: #222222; }"));
+
+    Panel1 = new QWidget(this);
+    Panel1->setFixedHeight(39);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(6, 4, 6, 4);
+    auto *label = new QLabel(QStringLiteral("QUERSUMME"), Panel1);
+    label->setStyleSheet(QStringLiteral("color: rgb(255,160,120); font-weight: bold; font-size: 16px;"));
+    Grundzahl = new QLineEdit(Panel1);
+    Grundzahl->setReadOnly(true);
+    Grundzahl->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    top->addWidget(label);
+    top->addWidget(Grundzahl, 1);
+
+    Panel2 = new QWidget(this);
+    Panel2->setFixedWidth(58);
+    auto *left = new QVBoxLayout(Panel2);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(2);
+    auto *heading = new QLabel(QStringLiteral("Feld-\nzahlen"), Panel2);
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setStyleSheet(QStringLiteral("color: rgb(255,160,120); font-weight: bold;"));
+    lstFeldzahlen = new QListWidget(Panel2);
+    lstFeldzahlen->setStyleSheet(QStringLiteral("QListWidget { font-weight: bold; font-size: 12px; padding: 0px; }"
+                                                "QListWidget::item { height: 18px; padding: 0px; }"));
+    lstFeldzahlen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(lstFeldzahlen, &QListWidget::itemDoubleClicked, this, &TFrameDreiecke::OpenInterpretation);
+    left->addWidget(heading);
+    left->addWidget(lstFeldzahlen, 1);
+
+    Nummern = new TPyramidGrid(this);
+    connect(Nummern, &TPyramidGrid::cellClicked, this, &TFrameDreiecke::NummernClick);
+    connect(Nummern, &TPyramidGrid::cellHovered, this, &TFrameDreiecke::NummernMouseMove);
+    BalloonHint1 = new TBalloon(this);
+    connect(Nummern, &TPyramidGrid::left, BalloonHint1, &QWidget::hide);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(Panel2);
+    body->addWidget(Nummern, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addLayout(body, 1);
+}
+
+void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
+    QStringList base;
+    int columns = 1;
+    if (pyramid.IsDate()) {
+        QString source = Codec::ToQ(pyramid.SourceText());
+        source.replace(QStringLiteral("  "), QStringLiteral(" "));
+        base = source.split(u' ');
+        columns = 2 * static_cast<int>(base.size()) - 1;
+        qsizetype longest = 0;
+        for (const QString &group : base)
+            longest = qMax(longest, group.size());
+        const int needed = Nummern->fontMetrics().horizontalAdvance(QString(longest, u'8')) + 10;
+        if (needed > Nummern->DefaultColumnWidth())
+            Nummern->SetDefaultColumnWidth(needed);
+    } else {
+        const QString source = Codec::ToQ(pyramid.SourceText());
+        for (QChar c : source)
+            base.append(QString(c));
+        columns = qMax(1, 2 * static_cast<int>(base.size()) - 1);
+    }
+    if (pyramid.Rows().empty())
+        base.clear(); // a pyramid without rows writes no cell
+    Nummern->Load(&pyramid, base, columns);
+
+    int counts[10] = {};
+    for (const FString &row : pyramid.Rows())
+        for (char c : row.View())
+            if (c >= '0' && c <= '9')
+                ++counts[c - '0'];
+    lstFeldzahlen->clear();
+    for (int i = 1; i <= 10; ++i) {
+        const int digit = i % 10;
+        lstFeldzahlen->addItem(QStringLiteral("%1:%2").arg(digit).arg(counts[digit], 3, 10, QLatin1Char('0')));
+    }
+    Grundzahl->setText(Codec::ToQ(pyramid.Quersumme()));
+    Nummern->Repaint();
+}
+
+void TFrameDreiecke::HighlightTriangles(const QString &code, const TDreiecke &pyramid) {
+    Nummern->ClearMarks();
+    const std::vector<FString> &rows = pyramid.Rows();
+    const FString key = Codec::FromQ(code);
+    const FString &golden = pyramid.GoldenTriangle();
+    const bool anyCode = key.Length() == 3;
+    for (size_t k = 0; k + 1 < rows.size(); ++k) {
+        const FString &upper = rows[k];
+        const FString &lower = rows[k + 1];
+        const bool last = k + 2 == rows.size();
+        for (uint32_t j = 0; j + 1 < upper.Length(); ++j) {
+            const char triangle[3] = {upper[j], upper[j + 1], lower[j]};
+            const std::string_view t(triangle, 3);
+            // The foot always shows the golden triangle; elsewhere the chosen code is marked.
+            TPyramidGrid::TMark mark = TPyramidGrid::markNone;
+            if (last && t == golden.View())
+                mark = TPyramidGrid::markGolden;
+            else if (anyCode && t == key.View())
+                mark = TPyramidGrid::markChosen;
+            else
+                continue;
+            Nummern->MarkDigit(static_cast<int>(k), static_cast<int>(j), mark);
+            Nummern->MarkDigit(static_cast<int>(k), static_cast<int>(j + 1), mark);
+            Nummern->MarkDigit(static_cast<int>(k + 1), static_cast<int>(j), mark);
+        }
+    }
+    Nummern->Repaint();
+}
+
+QString TFrameDreiecke::TriangleCodeOfCurrentCell() const {
+    const QPoint cell = Nummern->CurrentCell();
+    const int c = cell.x(), r = cell.y();
+    if (r < 1 || r >= Nummern->RowCount() - 1 || c < 0 || c >= Nummern->ColumnCount() - 1)
+        return {};
+    const QString code =
+        QString(Nummern->CellText(c, r) + Nummern->CellText(c + 2, r) + Nummern->CellText(c + 1, r + 1)).trimmed();
+    return code.size() == 3 ? code : QString();
+}
+
+void TFrameDreiecke::NummernMouseMove(int column, int row, const QPoint &globalPos) {
+    const QString text = column >= 0 && row >= 1 ? Nummern->CellText(column, row) : QString();
+    const QString shortText = text.isEmpty() || !Main ? QString() : Main->ZahlText(text);
+    // No short text (also for 0): no balloon rather than an empty one.
+    if (shortText.isEmpty()) {
+        BalloonHint1->hide();
+        return;
+    }
+    QString clean = shortText;
+    clean.remove(u'\r');
+    const qsizetype bar = clean.indexOf(u'|');
+    BalloonHint1->ShowAt(globalPos, clean.left(bar), clean.mid(bar + 1));
+}
+
+void TFrameDreiecke::OpenInterpretation() {
+    const int digit = (lstFeldzahlen->currentRow() + 1) % 10;
+    TfrmDlgZahlendeutung dialog(this);
+    dialog.ShowDigit(QString::number(digit));
+}

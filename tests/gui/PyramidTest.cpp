@@ -1,0 +1,331 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app/_main.h"
+#include "charts/ErgebnisGrid.h"
+#include "charts/_FrmNumeroskop.h"
+#include "dictionary/_FrameWB.h"
+#include "engine/FormatedText.h"
+#include "interpretations/DlgZahlendeutung.h"
+#include "platform/Balloon.h"
+#include "platform/Codec.h"
+#include "pyramids/PyramidGrid.h"
+#include "pyramids/_Dreiecke.h"
+#include "pyramids/_FrameDreiecke.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+void TypeHere(QWidget *widget, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+class PyramidTest : public GuiTest {
+protected:
+    TFrmDreiecke *NewWindow(QAction *command = nullptr) {
+        if (!main)
+            StartMain();
+        (command ? command : main->actMFPWorte)->trigger();
+        return qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
+    }
+    static QStringList List(const TFrameDreiecke *view) {
+        QStringList items;
+        for (int i = 0; i < view->lstFeldzahlen->count(); ++i)
+            items << view->lstFeldzahlen->item(i)->text();
+        return items;
+    }
+    static QString CodeAt(TFrmDreiecke *w, int column, int row) {
+        w->FrameDreiecke1->Nummern->SetCurrentCell({column, row});
+        return w->FrameDreiecke1->TriangleCodeOfCurrentCell();
+    }
+};
+
+} // namespace
+
+TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
+    TFrmDreiecke *w = NewWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Buchstaben Mischfeld-Pyramide zu"));
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Buchstaben Mischfeld-Pyramide zu Anna"));
+    const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+    EXPECT_EQ(grid->ColumnCount(), 7);
+    EXPECT_EQ(grid->RowCount(), 5);
+    const QStringList expected[] = {{"A", "", "N", "", "N", "", "A"}, {"1", "", "5", "", "5", "", "1"},
+                                    {"", "6", "", "1", "", "6", ""},  {"", "", "7", "", "7", "", ""},
+                                    {"", "", "", "5", "", "", ""}};
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 7; ++column)
+            EXPECT_EQ(grid->CellText(column, row), expected[row][column]) << column << "/" << row;
+    EXPECT_EQ(List(w->FrameDreiecke1), (QStringList{"1:003", "2:000", "3:000", "4:000", "5:003", "6:002", "7:002",
+                                                    "8:000", "9:000", "0:000"}));
+    EXPECT_EQ(w->FrameDreiecke1->Grundzahl->text(), QStringLiteral("12 / 3"));
+    QStringList codes;
+    for (const auto &[code, count] : w->Pyramid().PairCounts())
+        codes << Codec::ToQ(code);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"156", "167", "516", "551", "617", "775"}));
+
+    // The golden triangle is chosen and drawn gold; 156 is drawn in the chosen colour.
+    EXPECT_EQ(w->FrameWB1->SelectedTriangle, QStringLiteral("775"));
+    EXPECT_EQ(grid->MarkOf(2, 3), TPyramidGrid::markGolden);
+    EXPECT_EQ(grid->MarkOf(3, 4), TPyramidGrid::markGolden);
+    w->FrameWB1->SelectTriangle(QStringLiteral("156"));
+    EXPECT_EQ(grid->MarkOf(0, 1), TPyramidGrid::markChosen);
+    EXPECT_EQ(grid->MarkOf(2, 1), TPyramidGrid::markChosen);
+    EXPECT_EQ(grid->MarkOf(1, 2), TPyramidGrid::markChosen);
+    EXPECT_EQ(grid->MarkOf(4, 1), TPyramidGrid::markNone);
+
+    // Clicked cells: a top-left digit gives its code, others none.
+    EXPECT_EQ(CodeAt(w, 0, 1), QStringLiteral("156"));
+    EXPECT_EQ(CodeAt(w, 2, 3), QStringLiteral("775"));
+    for (const QPoint cell : {QPoint(6, 1), QPoint(1, 1), QPoint(3, 4), QPoint(0, 0), QPoint(5, 2)})
+        EXPECT_TRUE(CodeAt(w, cell.x(), cell.y()).isEmpty()) << cell.x() << "/" << cell.y();
+}
+
+TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
+    StartMain();
+    TFrmDreiecke *w = NewWindow(main->actMFPDatum);
+    EXPECT_EQ(w->HelpContext(), 8);
+    EXPECT_FALSE(w->btnAddToWB->isVisibleTo(w));
+    w->Text->setCursorPosition(0);
+    TypeHere(w->Text, QStringLiteral("2902196"));
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(w->Speichern(true));
+    TypeHere(w->Text, QStringLiteral("0"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Datum Mischfeld-Pyramide zu 29.02.1960"));
+    const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+    EXPECT_EQ(grid->ColumnCount(), 5);
+    EXPECT_EQ(grid->CellText(0, 0), QStringLiteral("29"));
+    EXPECT_EQ(grid->CellText(2, 0), QStringLiteral("02"));
+    EXPECT_EQ(grid->CellText(4, 0), QStringLiteral("1960"));
+    EXPECT_EQ(grid->CellText(0, 1) + grid->CellText(2, 1) + grid->CellText(4, 1), QStringLiteral("227"));
+    EXPECT_GE(grid->DefaultColumnWidth(), grid->fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 10);
+    EXPECT_EQ(w->FrameDreiecke1->Grundzahl->text(), QStringLiteral("29 / 11 / 2"));
+    EXPECT_TRUE(w->btnSave->isEnabled());
+    w->btnSave->click();
+    EXPECT_TRUE(main->Pyramiden.Contains(FString("29.02.1960")));
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(w->Speichern(true)); // stays disabled for the saved text
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).count("29021960=29.02.1960;"), 1);
+
+    // Reopened from the store it is a date window again; a hyphenated date is not.
+    w->SubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->OpenPyramide(QStringLiteral("12.03.1970"), true)->InputKind(), TFrmDreiecke::Date);
+    EXPECT_EQ(main->OpenPyramide(QStringLiteral("13-03-1970"), true)->InputKind(), TFrmDreiecke::Letters);
+}
+
+TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {
+    StartMain();
+    TFrmDreiecke *numbers = NewWindow(main->actEingabeZahlen);
+    EXPECT_TRUE(numbers->windowTitle().endsWith(QStringLiteral("Zahlen Mischfeld-Pyramide zu")));
+    TypeHere(numbers->Text, QStringLiteral("a1b2"));
+    EXPECT_EQ(numbers->Text->text(), QStringLiteral("12"));
+    TFrmDreiecke *letters = NewWindow(main->actMFPWorte);
+    TypeHere(letters->Text, QStringLiteral("Jö ß1-"));
+    EXPECT_EQ(letters->Text->text(), QStringLiteral("Jö ß"));
+    TFrmDreiecke *both = NewWindow(main->actEingabeBuchstaben_zahlen);
+    TypeHere(both->Text, QStringLiteral("A1-"));
+    EXPECT_EQ(both->Text->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(both->btnAddToWB->isVisibleTo(both));
+}
+
+TEST_F(PyramidTest, AddingToTheDictionary) {
+    TFrmDreiecke *w = NewWindow();
+    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Anna")));
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    EXPECT_FALSE(w->btnAddToWB->isEnabled());
+    w->Text->clear();
+    TypeHere(w->Text, QStringLiteral("Kalvorawort"));
+    ASSERT_TRUE(w->btnAddToWB->isEnabled());
+    w->btnAddToWB->click();
+    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Kalvorawort")));
+    EXPECT_FALSE(w->btnAddToWB->isEnabled());
+    EXPECT_TRUE(w->FrameWB1->Words()->Words().contains(QStringLiteral("Kalvorawort")));
+    EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("KALVORAWORT=Kalvorawort;"));
+}
+
+TEST_F(PyramidTest, WordFrameTabsAndWords) {
+    TFrmDreiecke *w = NewWindow();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    TFrameWB *frame = w->FrameWB1;
+    EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(75, 190, 175));
+    EXPECT_EQ(frame->TabRow(7)->TabColor(frame->TabRow(7)->IndexOf(QStringLiteral("775"))), QColor(235, 200, 5));
+    EXPECT_EQ(frame->TabRow(7)->Current(), frame->TabRow(7)->IndexOf(QStringLiteral("775")));
+    // The rows up to the chosen one sit above the words, the rest below.
+    EXPECT_EQ(frame->TabRow(7)->parentWidget(), frame->pnlTop);
+    EXPECT_EQ(frame->TabRow(8)->parentWidget(), frame->pnlBottom);
+    EXPECT_TRUE(frame->CntDreieckeAll->text().endsWith(QStringLiteral("Dreiecke: 6")));
+    EXPECT_TRUE(frame->CntDreiecke->text().endsWith(QStringLiteral("Dreiecks: 1")));
+
+    // An uncoloured tab cannot be chosen.
+    emit frame->TabRow(9)->tabClicked(0);
+    EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
+    // Choosing 1-5-6 moves the rows and clears the others.
+    emit frame->TabRow(1)->tabClicked(frame->TabRow(1)->IndexOf(QStringLiteral("156")));
+    EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("156"));
+    EXPECT_EQ(frame->TabRow(7)->Current(), -1);
+    EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(250, 100, 255));
+    EXPECT_EQ(frame->TabRow(2)->parentWidget(), frame->pnlBottom);
+    EXPECT_EQ(frame->TabRow(7)->TabColor(frame->TabRow(7)->IndexOf(QStringLiteral("775"))), QColor(235, 200, 5));
+
+    // Five words fill three rows; the empty last cell gives no word. Case-insensitive order.
+    main->Woerterbuch.LoadFromText(FString("APFEL=apfel;BAUM=Baum;AEPFEL=\xC4pfel;EHE=Ehe;EI=Ei;") +
+                                   FString(std::string(81, '#').c_str()));
+    frame->ShowWords(QStringLiteral("112"));
+    EXPECT_EQ(frame->Words()->Words(), (QStringList{"apfel", "Äpfel", "Baum", "Ehe", "Ei"}));
+    EXPECT_EQ(frame->Words()->rowCount(), 3);
+    frame->strngrdWoerterbuch->setCurrentIndex(frame->Words()->index(2, 1));
+    EXPECT_TRUE(frame->SelectedWord().isEmpty());
+    EXPECT_EQ(frame->Words()->data(frame->Words()->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral(" "));
+    frame->strngrdWoerterbuch->setCurrentIndex(frame->Words()->index(0, 1));
+    EXPECT_EQ(frame->SelectedWord(), QStringLiteral("Äpfel"));
+    frame->ShowWords(QStringLiteral("999"));
+    EXPECT_EQ(frame->strngrdWoerterbuch->isVisibleTo(frame), false);
+    EXPECT_TRUE(frame->Label1->isVisibleTo(frame));
+    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Keine passenden Wörter gefunden"));
+    EXPECT_TRUE(frame->CntDreiecke->text().endsWith(QStringLiteral(": 0")));
+}
+
+TEST_F(PyramidTest, OpenWindowsFollowEachOther) {
+    TFrmDreiecke *a = NewWindow();
+    TypeHere(a->Text, QStringLiteral("Anna"));
+    TFrmDreiecke *b = NewWindow();
+    TypeHere(b->Text, QStringLiteral("Annas"));
+    // "Annas" contains 156 too; choosing it in one window chooses it in the other.
+    ASSERT_TRUE(b->Pyramid().PairCounts().end() !=
+                std::find_if(b->Pyramid().PairCounts().begin(), b->Pyramid().PairCounts().end(),
+                             [](const auto &p) { return p.first == "156"; }));
+    emit a->FrameWB1->TabRow(1)->tabClicked(a->FrameWB1->TabRow(1)->IndexOf(QStringLiteral("156")));
+    EXPECT_EQ(b->FrameWB1->SelectedTriangle, QStringLiteral("156"));
+    EXPECT_EQ(b->FrameDreiecke1->Nummern->MarkOf(0, 1), TPyramidGrid::markChosen);
+    // Typing in one moves the other to the new golden triangle where it has it.
+    a->Text->clear();
+    TypeHere(a->Text, QStringLiteral("Annas"));
+    EXPECT_EQ(a->FrameWB1->SelectedTriangle, Codec::ToQ(a->Pyramid().GoldenTriangle()));
+    EXPECT_EQ(b->FrameWB1->SelectedTriangle, Codec::ToQ(a->Pyramid().GoldenTriangle()));
+    EXPECT_EQ(main->FindPyramide(FString("ANNAS")), b); // the most recently activated first
+}
+
+TEST_F(PyramidTest, WordsOpenTheirPyramidOnceAndAreDeletedAfterYes) {
+    TFrmDreiecke *w = NewWindow();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    TFrameWB *frame = w->FrameWB1;
+    ASSERT_GT(frame->Words()->Words().size(), 1);
+    frame->strngrdWoerterbuch->setCurrentIndex(frame->Words()->index(0, 0));
+    const QString word = frame->SelectedWord();
+    w->Pyramideanzeigen1Click();
+    const int windows = main->DocumentWindows().size();
+    auto *opened = main->FindPyramide(NormalizeText(Codec::FromQ(word)));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->InputPanel->isVisibleTo(opened));
+    EXPECT_TRUE(opened->btnSave->isEnabled()); // it saves the text it shows
+    opened->btnSave->click();
+    EXPECT_TRUE(main->Pyramiden.Contains(Codec::FromQ(word)));
+    w->Pyramideanzeigen1Click();
+    EXPECT_EQ(main->DocumentWindows().size(), windows);
+
+    answerer.messages.clear();
+    answerer.messageAnswers.push_back(Dialogs::No);
+    w->Lschen1Click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Soll der Wörterbucheintrag \n") + word +
+                                             QStringLiteral("\nwirklich gelöscht werden ?"));
+    EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
+    EXPECT_TRUE(main->Woerterbuch.Contains(Codec::FromQ(word)));
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    w->Lschen1Click();
+    EXPECT_FALSE(main->Woerterbuch.Contains(Codec::FromQ(word)));
+    const FString stored = FString("=") + Codec::FromQ(word) + FString(";");
+    EXPECT_FALSE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains(QByteArray(stored.Data(), stored.Length())));
+}
+
+TEST_F(PyramidTest, BalloonAndInterpretationOfDigits) {
+    TFrmDreiecke *w = NewWindow();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    w->show();
+    TFrameDreiecke *view = w->FrameDreiecke1;
+    emit view->Nummern->cellHovered(2, 3, QPoint(100, 100)); // a 7
+    EXPECT_TRUE(view->BalloonHint1->isVisible());
+    EXPECT_EQ(view->BalloonHint1->Title(), QStringLiteral("DIE SIEBEN"));
+    emit view->Nummern->cellHovered(0, 0, QPoint(100, 100)); // a letter
+    EXPECT_FALSE(view->BalloonHint1->isVisible());
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *dialog = qobject_cast<TfrmDlgZahlendeutung *>(QApplication::activeModalWidget())) {
+            shown = dialog->RichEdit1->toPlainText();
+            dialog->accept();
+        }
+    });
+    view->lstFeldzahlen->setCurrentRow(9);
+    view->OpenInterpretation();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("DIE NULL")));
+}
+
+TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Anna");
+    chart.Nachname = FString("Berg");
+    chart.Geburtsdatum = FString("29.02.1960");
+    main->OpenNumeroskop(chart);
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(editor, nullptr);
+    const auto prepare = [&](int row) {
+        editor->strngrdAusgabe->Model()->SetContextRow(row);
+        editor->PreparePyramidMenu();
+    };
+    prepare(17); // the birth date row offers nothing
+    EXPECT_FALSE(editor->mniPyramideOeffnen->isEnabled());
+    EXPECT_FALSE(editor->mniPyramideSchliessen->isEnabled());
+    EXPECT_FALSE(editor->mniPyramideSpeichern->isEnabled());
+    prepare(1);
+    EXPECT_TRUE(editor->mniPyramideOeffnen->isEnabled());
+    EXPECT_FALSE(editor->mniPyramideSchliessen->isEnabled());
+    EXPECT_TRUE(editor->mniPyramideSpeichern->isEnabled());
+    editor->mniPyramideOeffnen->trigger();
+    ASSERT_NE(main->FindPyramide(FString("ANNA")), nullptr);
+    prepare(1);
+    EXPECT_FALSE(editor->mniPyramideOeffnen->isEnabled());
+    EXPECT_TRUE(editor->mniPyramideSchliessen->isEnabled());
+    editor->mniPyramideSpeichern->trigger();
+    EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
+    prepare(1);
+    EXPECT_FALSE(editor->mniPyramideSpeichern->isEnabled());
+    editor->mniPyramideSchliessen->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
+
+    // Double clicks: one window per text, a date row gives a date pyramid.
+    editor->OpenPyramidOfCell(2);
+    editor->OpenPyramidOfCell(2);
+    int berg = 0;
+    for (TFrmKV *window : main->DocumentWindows())
+        if (auto *p = qobject_cast<TFrmDreiecke *>(window); p && p->PyramidKey() == "BERG")
+            ++berg;
+    EXPECT_EQ(berg, 1);
+    editor->OpenPyramidOfCell(17);
+    TFrmDreiecke *date = main->FindPyramide(FString("29021960"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->InputKind(), TFrmDreiecke::Date);
+    EXPECT_EQ(date->FrameDreiecke1->Grundzahl->text(), QStringLiteral("29 / 11 / 2"));
+    editor->OpenPyramidOfCell(17);
+    EXPECT_EQ(main->ActiveDocument(), date);
+}
