@@ -44,5 +44,12 @@ bool TFrmKV::Oeffnen(bool) { return false; }
 
 QMdiSubWindow *TFrmKV::SubWindow() const { return qobject_cast<QMdiSubWindow *>(parentWidget()); }
 
+void TFrmKV::CloseWindow() {
+    if (QMdiSubWindow *sub = SubWindow())
+        sub->close();
+    else
+        close();
+}
+
 TMain *TFrmKV::MainWindow() { return g_main; }
 void TFrmKV::SetMainWindow(TMain *main) { g_main = main; }

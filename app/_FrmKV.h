@@ -26,6 +26,8 @@ public:
 
     // The sub-window that holds this window in the main window's frame, once shown there.
     QMdiSubWindow *SubWindow() const;
+    // Closes the window through its sub-window, so that its close question is asked.
+    void CloseWindow();
 
     static TMain *MainWindow();
     static void SetMainWindow(TMain *main);

@@ -108,12 +108,7 @@ TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
     btnSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { Speichern(false); });
     connect(btnDrucken, &QPushButton::clicked, this, [this] { Drucken(false); });
-    connect(btnSchliessen, &QPushButton::clicked, this, [this] {
-        if (QWidget *sub = SubWindow())
-            sub->close();
-        else
-            close();
-    });
+    connect(btnSchliessen, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 6, 6, 6);
     bottom->addStretch();
@@ -508,25 +503,24 @@ bool TFrmNumeroskop::StoreAndSave() {
     return true;
 }
 
+bool TFrmNumeroskop::CompleteOrSay(const QString &action) {
+    if (m_chart.IsComplete())
+        return true;
+    Dialogs::Message(this, kIncomplete.arg(action), QStringLiteral("Numeroskop unvollständig"),
+                     Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+    return false;
+}
+
 bool TFrmNumeroskop::Speichern(bool query) {
-    if (query)
-        return true;
-    if (!m_chart.IsComplete()) {
-        Dialogs::Message(this, kIncomplete.arg(QStringLiteral("gespeichert")), QStringLiteral("Numeroskop unvollständig"),
-                         Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
-        return true;
-    }
-    StoreAndSave();
+    if (!query && CompleteOrSay(QStringLiteral("gespeichert")))
+        StoreAndSave();
     return true;
 }
 
 bool TFrmNumeroskop::Drucken(bool query) {
-    if (query)
-        return true;
-    if (!m_chart.IsComplete()) {
-        Dialogs::Message(this, kIncomplete.arg(QStringLiteral("gedruckt")), QStringLiteral("Numeroskop unvollständig"),
-                         Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
-    }
+    // The printed report is not part of this program yet; only the refusal is.
+    if (!query)
+        CompleteOrSay(QStringLiteral("gedruckt"));
     return true;
 }
 

@@ -88,6 +88,7 @@ private:
     // Capitalises a field's words in place, caret kept; returns the text trimmed.
     FString CapitalizedField(QLineEdit *field);
     bool CloseAllowed();
+    bool CompleteOrSay(const QString &action);
     bool StoreAndSave();
 
     TNumeroskop m_chart;

@@ -109,12 +109,7 @@ TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
     btnSave->setEnabled(false);
     connect(btnSave, &QPushButton::clicked, this, [this] { Speichern(false); });
     btnClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), buttonBar);
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (QMdiSubWindow *sub = SubWindow())
-            sub->close();
-        else
-            close();
-    });
+    connect(btnClose, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);

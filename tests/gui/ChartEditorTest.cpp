@@ -60,16 +60,6 @@ public:
     QTimer timer;
 };
 
-// Key events with their text, umlauts included (QTest only knows ASCII).
-void TypeHere(QWidget *widget, const QString &text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 class ChartEditorTest : public GuiTest {
 protected:
     TFrmNumeroskop *NewEditor() {

@@ -2,10 +2,20 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "app/Resourcereader.h"
 #include "app/_main.h"
+
+void TypeHere(QWidget *widget, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
     messages.push_back(request);

@@ -13,7 +13,11 @@
 
 #include "platform/Dialogs.h"
 
+class QWidget;
 class TMain;
+
+// Key events with their text, umlauts included (QTest only knows ASCII).
+void TypeHere(QWidget *widget, const QString &text);
 
 class ScriptedAnswerer final : public Dialogs::Answerer {
 public:

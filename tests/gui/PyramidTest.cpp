@@ -27,13 +27,6 @@
 
 namespace {
 
-void TypeHere(QWidget *widget, const QString &text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-
 class PyramidTest : public GuiTest {
 protected:
     TFrmDreiecke *NewWindow(QAction *command = nullptr) {
