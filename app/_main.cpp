@@ -78,7 +78,11 @@ TMain::TMain(QWidget *parent)
 }
 
 TMain::~TMain() {
-    // Document windows report their end to the main window; it is going away first.
+    // The document windows go first, while the stores they use and the window menu they
+    // report to still exist.
+    disconnect(m_clientArea, nullptr, this, nullptr);
+    delete m_clientArea;
+    m_clientArea = nullptr;
     TFrmKV::SetMainWindow(nullptr);
     if (Main == this)
         Main = nullptr;
