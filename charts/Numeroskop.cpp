@@ -1,10 +1,11 @@
 #include "charts/Numeroskop.h"
 
 #include <stdexcept>
+#include <string>
 
-TNumeroskop::TNumeroskop() : m_byName(256, false) {}
+TNumeroskop::TNumeroskop() : m_byName(kTitleBuckets, false) {}
 
-TNumeroskop::TNumeroskop(const TNumeroskop &other) : m_byName(256, false) { Assign(other); }
+TNumeroskop::TNumeroskop(const TNumeroskop &other) : m_byName(kTitleBuckets, false) { Assign(other); }
 
 TNumeroskop &TNumeroskop::operator=(const TNumeroskop &other) {
     if (this != &other)
@@ -39,15 +40,16 @@ void TNumeroskop::ClearTitles() {
     m_titles.clear();
 }
 
-void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
+void TNumeroskop::AddOrUpdateTitle(const TPT &title) { AddOrUpdateTitle(TPT(title)); }
+
+void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
     const THashKey key(title.Name);
-    TPT *found = m_byName.Find(key);
-    if (!found) {
-        m_titles.push_back(std::make_unique<TPT>(title));
-        found = m_titles.back().get();
-        m_byName.Add(key, found);
+    if (TPT *found = m_byName.Find(key)) {
+        found->Value = std::move(title.Value);
+        return;
     }
-    found->Value = title.Value;
+    m_titles.push_back(std::make_unique<TPT>(std::move(title)));
+    m_byName.Add(key, m_titles.back().get());
 }
 
 bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, int32_t type) {
@@ -96,7 +98,15 @@ bool TNumeroskop::Equals(const TNumeroskop &other) const {
     return true;
 }
 
-FString TNumeroskop::Key() const { return Vorname + Nachname + Geburtsname + Geburtsdatum; }
+FString TNumeroskop::Key() const {
+    FString key;
+    std::string bytes;
+    bytes.reserve(Vorname.Length() + Nachname.Length() + Geburtsname.Length() + Geburtsdatum.Length());
+    for (const FString *part : {&Vorname, &Nachname, &Geburtsname, &Geburtsdatum})
+        bytes.append(part->View());
+    key.Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return key;
+}
 
 bool TNumeroskop::IsComplete() const {
     return !Vorname.IsEmpty() && !Nachname.IsEmpty() && !Geburtsort.IsEmpty() && !Wohnort.IsEmpty() &&

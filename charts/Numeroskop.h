@@ -24,10 +24,13 @@ public:
     void Assign(const TNumeroskop &other);
     void ClearTitles();
     void AddOrUpdateTitle(const TPT &title);
+    void AddOrUpdateTitle(TPT &&title);
     bool RenameTitle(const FString &oldName, const FString &newName, int32_t type);
     bool HasTitle(const FString &name) const;
     void DeleteTitle(int index);
     bool GetTitle(int index, TPT &title) const;
+    // The title at 0 <= index < TitleCount(), without a copy.
+    const TPT &TitleAt(int index) const { return *m_titles.at(static_cast<size_t>(index)); }
     int TitleCount() const { return static_cast<int>(m_titles.size()); }
 
     bool Equals(const TNumeroskop &other) const;
@@ -55,6 +58,7 @@ public:
     const FString &Text(int i) const;
 
 private:
+    static constexpr int kTitleBuckets = 256;
     THashList<TPT> m_byName;
     std::vector<std::unique_ptr<TPT>> m_titles;
 };

@@ -25,10 +25,18 @@ public:
     }
 
     bool Text(FString &text) {
+        std::string_view view;
+        if (!Text(view))
+            return false;
+        text = FString(view.data(), static_cast<uint32_t>(view.size()));
+        return true;
+    }
+
+    bool Text(std::string_view &text) {
         const size_t zero = m_bytes.find('\0', m_pos);
         if (zero == std::string_view::npos)
             return false;
-        text = FString(m_bytes.data() + m_pos, static_cast<uint32_t>(zero - m_pos));
+        text = m_bytes.substr(m_pos, zero - m_pos);
         m_pos = zero + 1;
         return true;
     }
@@ -49,22 +57,24 @@ void PutText(std::string &out, const FString &text) {
     out += '\0';
 }
 
-// "name=value=type"; a value may itself hold "=", the type is the last part.
-bool ParseTitle(const FString &text, TNumeroskop::TPT &title) {
-    const TSplit parts(text, FString("="));
-    if (parts.Count() < 2)
+// "name=value=type"; a value may itself hold "=", the type is the last part. Two parts are
+// name and value (type 0); a text without "=" is no title.
+bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
+    const size_t first = text.find('=');
+    if (first == std::string_view::npos)
         return false;
-    title.Name = parts[0];
-    if (parts.Count() == 2) {
-        title.Value = parts[1];
+    const size_t last = text.rfind('=');
+    const auto piece = [&](size_t from, size_t to) {
+        return FString(text.data() + from, static_cast<uint32_t>(to - from));
+    };
+    title.Name = piece(0, first);
+    if (first == last) {
+        title.Value = piece(first + 1, text.size());
         title.Type = 0;
         return true;
     }
-    FString value = parts[1];
-    for (int i = 2; i < parts.Count() - 1; ++i)
-        value = value + FString("=") + parts[i];
-    title.Value = value;
-    const long type = parts[parts.Count() - 1].ToLong();
+    title.Value = piece(first + 1, last);
+    const long type = piece(last + 1, text.size()).ToLong();
     title.Type = type >= 0 && type <= 3 ? static_cast<int32_t>(type) : 0;
     return true;
 }
@@ -129,11 +139,11 @@ TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view byt
         if (!reader.Int32(titles) || titles < 0)
             return TLoadResult::Damaged;
         for (int32_t t = 0; t < titles; ++t) {
-            FString text;
+            std::string_view text;
             TNumeroskop::TPT title;
             if (!reader.Text(text) || !ParseTitle(text, title))
                 return TLoadResult::Damaged;
-            chart->AddOrUpdateTitle(title);
+            chart->AddOrUpdateTitle(std::move(title));
         }
         m_byKey.Add(THashKey(chart->Key()), chart.get());
         m_order.push_back(std::move(chart));
@@ -156,14 +166,21 @@ TNumeroskopList::TLoadResult TNumeroskopList::Load() {
 
 std::string TNumeroskopList::SaveToBytes() {
     std::string out;
+    out.reserve(static_cast<size_t>(m_byKey.Count()) * 160 + 4);
     PutInt32(out, m_byKey.Count());
     for (TNumeroskop *chart = m_byKey.Iterate(true); chart; chart = m_byKey.Iterate(false)) {
         for (int i = 0; i < TNumeroskop::kTextCount; ++i)
             PutText(out, chart->Text(i));
         PutInt32(out, chart->TitleCount());
-        TNumeroskop::TPT title;
-        for (int t = 0; chart->GetTitle(t, title); ++t)
-            PutText(out, title.Name + FString("=") + title.Value + FString("=") + FString(title.Type));
+        for (int t = 0; t < chart->TitleCount(); ++t) {
+            const TNumeroskop::TPT &title = chart->TitleAt(t);
+            out.append(title.Name.View());
+            out += '=';
+            out.append(title.Value.View());
+            out += '=';
+            out += std::to_string(title.Type);
+            out += '\0';
+        }
     }
     return out;
 }

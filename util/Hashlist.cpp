@@ -229,19 +229,20 @@ const FString &TSplit::operator[](int index) const {
 // ---- THashKey ----
 
 THashKey::THashKey(const THashKey &other) : m_hash(other.m_hash) {
-    if (other.m_length) {
-        m_data = std::make_unique<unsigned char[]>(other.m_length);
-        std::memcpy(m_data.get(), other.m_data.get(), other.m_length);
-        m_length = other.m_length;
-    }
+    if (other.m_length)
+        Set(other.Data(), other.m_length);
+    m_hash = other.m_hash; // a derived key's own hash stays with its copy
 }
 
 THashKey &THashKey::operator=(const THashKey &other) {
     if (this != &other) {
-        THashKey copy(other);
-        m_data = std::move(copy.m_data);
-        m_length = copy.m_length;
-        m_hash = copy.m_hash;
+        if (other.m_length)
+            Set(other.Data(), other.m_length);
+        else {
+            m_heap.reset();
+            m_length = 0;
+        }
+        m_hash = other.m_hash;
     }
     return *this;
 }
@@ -251,31 +252,36 @@ void THashKey::Set(const void *bytes, size_t n) {
         return;
     if (n > 65535)
         throw std::length_error("THashKey: key longer than 65535 bytes");
-    auto data = std::make_unique_for_overwrite<unsigned char[]>(n);
-    std::memcpy(data.get(), bytes, n);
-    m_data = std::move(data);
+    if (n <= kInline) {
+        std::memmove(m_inline, bytes, n);
+        m_heap.reset();
+    } else {
+        auto data = std::make_unique_for_overwrite<unsigned char[]>(n);
+        std::memcpy(data.get(), bytes, n);
+        m_heap = std::move(data);
+    }
     m_length = static_cast<uint16_t>(n);
     Hash();
 }
 
 int32_t THashKey::Hash() {
     int32_t sum = 0;
+    const unsigned char *data = Data();
     for (uint16_t i = 0; i < m_length; ++i)
-        sum += m_data[i];
+        sum += data[i];
     m_hash = sum;
     return sum;
 }
 
 bool THashKey::operator==(const THashKey &other) const {
-    return m_length == other.m_length &&
-           (m_length == 0 || std::memcmp(m_data.get(), other.m_data.get(), m_length) == 0);
+    return m_length == other.m_length && (m_length == 0 || std::memcmp(Data(), other.Data(), m_length) == 0);
 }
 
 // ---- TPointerHashList ----
 
 TPointerHashList::TPointerHashList(int bucketCount, bool withLock)
     : m_bucketCount(bucketCount < 10 ? 10 : bucketCount) {
-    m_buckets.resize(static_cast<size_t>(m_bucketCount));
+    // The buckets are made on the first Add: most lists of a chart's titles stay empty.
     if (withLock)
         m_lock = std::make_unique<std::mutex>();
 }
@@ -293,10 +299,12 @@ int TPointerHashList::BucketOf(const THashKey &key) const {
 
 void TPointerHashList::Add(const THashKey &key, void *item) {
     auto guard = Lock();
+    if (m_buckets.empty())
+        m_buckets.resize(static_cast<size_t>(m_bucketCount));
     const int b = BucketOf(key);
     TBucket &bucket = m_buckets[static_cast<size_t>(b)];
     for (TEntry *e = bucket.first; e; e = e->next) {
-        if (e->key == key) {
+        if (e->key.HashValue() == key.HashValue() && e->key == key) {
             e->item = item;
             return;
         }
@@ -317,15 +325,19 @@ void TPointerHashList::Add(const THashKey &key, void *item) {
 
 void *TPointerHashList::Find(const THashKey &key) const {
     auto guard = Lock();
+    if (m_buckets.empty())
+        return nullptr;
     const TBucket &bucket = m_buckets[static_cast<size_t>(BucketOf(key))];
     for (TEntry *e = bucket.first; e; e = e->next)
-        if (e->key == key)
+        if (e->key.HashValue() == key.HashValue() && e->key == key)
             return e->item;
     return nullptr;
 }
 
 void TPointerHashList::Remove(const THashKey &key) {
     auto guard = Lock();
+    if (m_buckets.empty())
+        return;
     TBucket &bucket = m_buckets[static_cast<size_t>(BucketOf(key))];
     TEntry *previous = nullptr;
     for (TEntry *e = bucket.first; e; previous = e, e = e->next) {
@@ -347,10 +359,13 @@ void TPointerHashList::Remove(const THashKey &key) {
 
 void TPointerHashList::ClearEntries() {
     for (TBucket &bucket : m_buckets) {
+        if (m_count == 0)
+            break;
         TEntry *e = bucket.first;
         while (e) {
             TEntry *next = e->next;
             delete e;
+            --m_count;
             e = next;
         }
         bucket = TBucket{};
@@ -369,7 +384,7 @@ void *TPointerHashList::Iterate(bool first) {
     auto guard = Lock();
     if (first) {
         m_iterBucket = 0;
-        m_iterCursor = m_buckets[0].first;
+        m_iterCursor = m_buckets.empty() ? nullptr : m_buckets[0].first;
         m_iterating = true;
     }
     if (!m_iterating || m_count == 0)

@@ -97,13 +97,17 @@ public:
     void Set(const void *bytes, size_t n);
     virtual int32_t Hash();
 
-    const unsigned char *Data() const { return m_data.get(); }
+    const unsigned char *Data() const { return m_heap ? m_heap.get() : m_inline; }
     uint16_t Length() const { return m_length; }
     int32_t HashValue() const { return m_hash; }
     bool operator==(const THashKey &other) const;
 
 private:
-    std::unique_ptr<unsigned char[]> m_data;
+    // Short keys (names, chart keys) live inside the key: a store of thousands of entries
+    // then costs no allocation per key.
+    static constexpr size_t kInline = 48;
+    unsigned char m_inline[kInline] = {};
+    std::unique_ptr<unsigned char[]> m_heap;
     uint16_t m_length = 0;
     int32_t m_hash = 0;
 };

@@ -1,0 +1,80 @@
+// Start-up under the offscreen platform: constructing the main window through FormCreate on an
+// empty data folder (first start: the factory dictionary is installed) and on a filled one.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/Resourcereader.h"
+#include "app/Startup.h"
+#include "app/_main.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+class TQuietAnswerer final : public Dialogs::Answerer {
+public:
+    int Message(const Dialogs::MessageRequest &r) override { return r.defaultButton ? r.defaultButton : Dialogs::Ok; }
+    QStringList Files(const Dialogs::FileRequest &) override { return {}; }
+    bool Print(QPrinter *) override { return false; }
+    std::optional<QString> Input(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+// Median milliseconds of constructing the main window through FormCreate on a data folder
+// prepared by setUp (called with the folder's path).
+template <typename SetUp> double StartUp(SetUp setUp) {
+    std::vector<double> ms;
+    for (int run = 0; run < 15; ++run) {
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        setUp(home.path() + QStringLiteral("/Kalvora/"));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TMain main;
+            main.FormCreate();
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void Write(const QString &file, const QByteArray &bytes) {
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    Startup::InitApplication();
+    TQuietAnswerer answerer;
+    Dialogs::SetAnswerer(&answerer);
+    const QByteArray factory = Resource::TBinary(QStringLiteral("WB")).Bytes();
+    const auto emptyFolder = [](const QString &) {};
+    const auto withDictionary = [&](const QString &folder) {
+        QDir().mkpath(folder);
+        Write(folder + QStringLiteral("WB.KVWB"), factory);
+    };
+    // Without the dictionary's work: a dictionary file without words.
+    const auto withoutDictionary = [&](const QString &folder) {
+        QDir().mkpath(folder);
+        Write(folder + QStringLiteral("WB.KVWB"), QByteArray(81, '#'));
+    };
+    StartUp(emptyFolder); // warm-up: fonts, styles
+    std::printf("%-52s %6.2f ms\n", "first start, empty data folder (factory installed)", StartUp(emptyFolder));
+    std::printf("%-52s %6.2f ms\n", "later start, factory dictionary in the folder", StartUp(withDictionary));
+    std::printf("%-52s %6.2f ms  (target 60 ms)\n", "start without the dictionary's work", StartUp(withoutDictionary));
+    Dialogs::SetAnswerer(nullptr);
+    return 0;
+}
