@@ -344,3 +344,33 @@ TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
     EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("Numeroskope.kvsk.defekt")), bytes);
     EXPECT_EQ(main->Numeroskope.Count(), 2);
 }
+
+TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    w->medtGeburtszeit->setFocus();
+    w->medtGeburtszeit->setCursorPosition(0);
+    TypeHere(w->medtGeburtszeit, QStringLiteral("2350"));
+    EXPECT_EQ(Cell(w, 18, 2), QStringLiteral(" 10 / 1"));
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
+    w->btnNeu->click();
+    ASSERT_EQ(w->Frames.size(), 1u);
+    Type(w->Frames[0]->medtValue, QStringLiteral("12061985"));
+    w->btnSpeichern->click();
+    EXPECT_TRUE(Closes(w));
+
+    main.reset();
+    StartMain();
+    ASSERT_EQ(main->Numeroskope.Count(), 1);
+    const TNumeroskop &stored = main->Numeroskope.Item(0);
+    EXPECT_EQ(Codec::ToQ(stored.Geburtszeit), QStringLiteral("23:50"));
+    TNumeroskop::TPT title;
+    ASSERT_TRUE(stored.GetTitle(0, title));
+    EXPECT_EQ(Codec::ToQ(title.Name), QStringLiteral("Hochzeit"));
+    EXPECT_EQ(Codec::ToQ(title.Value), QStringLiteral("12.06.1985"));
+    EXPECT_EQ(title.Type, 1);
+    main->OpenNumeroskop(stored);
+    auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    EXPECT_EQ(Cell(again, 3, 2), QStringLiteral(" 49 / 13 / 4"));
+    EXPECT_EQ(Cell(again, 30, 1), QStringLiteral(" 12.06.1985"));
+}

@@ -90,6 +90,8 @@ TEST_F(ShellTest, FirstStartCreatesTheDictionaryAndASecondStartIsSilent) {
     EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
     EXPECT_EQ(main->Woerterbuch.Count(), 8181);
     EXPECT_EQ(main->DataPath, QDir::toNativeSeparators(DataFolder()));
+    EXPECT_EQ(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Kalvora"});
+    EXPECT_EQ(QDir(DataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"WB.KVWB"});
 
     main.reset();
     answerer.messages.clear();
