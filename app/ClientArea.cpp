@@ -22,8 +22,8 @@ void TClientArea::paintEvent(QPaintEvent *event) {
     if (!m_bottom.isNull()) {
         const int height = 140;
         const QSize size = m_bottom.size().scaled(area.width(), height, Qt::KeepAspectRatio);
-        const QRect target(area.left() + (area.width() - size.width()) / 2,
-                           area.bottom() - size.height() + 1, size.width(), size.height());
+        const QRect target(area.left() + (area.width() - size.width()) / 2, area.bottom() - size.height() + 1,
+                           size.width(), size.height());
         painter.drawPixmap(target, m_bottom);
     }
 }

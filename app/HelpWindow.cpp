@@ -25,4 +25,6 @@ void THelpWindow::ShowTopic(int context) {
     m_browser->setSource(QUrl(QStringLiteral("qrc") + PagePath(context)));
 }
 
-QString THelpWindow::PageText() const { return m_browser->toPlainText(); }
+QString THelpWindow::PageText() const {
+    return m_browser->toPlainText();
+}

@@ -19,7 +19,6 @@ TCustomResource::TCustomResource(const QString &name, const QString &type) {
 }
 
 TString::TString(const QString &name)
-    : TCustomResource(name, QStringLiteral("TEXT")),
-      m_text(Data(), static_cast<uint32_t>(Size())) {}
+    : TCustomResource(name, QStringLiteral("TEXT")), m_text(Data(), static_cast<uint32_t>(Size())) {}
 
 } // namespace Resource

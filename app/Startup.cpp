@@ -6,7 +6,9 @@
 
 #include "platform/Application.h"
 
-static void InitKalvoraResources() { Q_INIT_RESOURCE(kalvora); }
+static void InitKalvoraResources() {
+    Q_INIT_RESOURCE(kalvora);
+}
 
 namespace Startup {
 

@@ -8,7 +8,9 @@ const QByteArray kMagic = QByteArrayLiteral("KALVORA-VERSIONSBLOCK");
 
 } // namespace
 
-TVersionsInfo::TVersionsInfo() { Load(QStringLiteral(":/KALVORA/VERSION/VERSION")); }
+TVersionsInfo::TVersionsInfo() {
+    Load(QStringLiteral(":/KALVORA/VERSION/VERSION"));
+}
 
 void TVersionsInfo::Load(const QString &file) {
     QFile f(file);

@@ -38,11 +38,19 @@ TFrmKV::~TFrmKV() {
         g_main->UpdateWindowMenu(this);
 }
 
-bool TFrmKV::Drucken(bool) { return false; }
-bool TFrmKV::Speichern(bool) { return false; }
-bool TFrmKV::Oeffnen(bool) { return false; }
+bool TFrmKV::Drucken(bool) {
+    return false;
+}
+bool TFrmKV::Speichern(bool) {
+    return false;
+}
+bool TFrmKV::Oeffnen(bool) {
+    return false;
+}
 
-QMdiSubWindow *TFrmKV::SubWindow() const { return qobject_cast<QMdiSubWindow *>(parentWidget()); }
+QMdiSubWindow *TFrmKV::SubWindow() const {
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
 
 void TFrmKV::CloseWindow() {
     if (QMdiSubWindow *sub = SubWindow())
@@ -51,5 +59,9 @@ void TFrmKV::CloseWindow() {
         close();
 }
 
-TMain *TFrmKV::MainWindow() { return g_main; }
-void TFrmKV::SetMainWindow(TMain *main) { g_main = main; }
+TMain *TFrmKV::MainWindow() {
+    return g_main;
+}
+void TFrmKV::SetMainWindow(TMain *main) {
+    g_main = main;
+}

@@ -60,8 +60,7 @@ TMain::TMain(QWidget *parent)
     Main = this;
     TFrmKV::SetMainWindow(this);
     for (int n = 1; n <= 9; ++n)
-        ZahlTexte[static_cast<size_t>(n - 1)] =
-            std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
+        ZahlTexte[static_cast<size_t>(n - 1)] = std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
 
     setObjectName(QStringLiteral("Main"));
     setWindowIcon(QIcon(Resource::TCustomResource::PathOf(QStringLiteral("ICON"), QStringLiteral("BILDER"))));
@@ -128,12 +127,12 @@ void TMain::CreateMenus() {
     menuFont.setPixelSize(12);
     bar->setFont(menuFont);
     // The menu bar's own gradient: from the menu colour down to the caption's gradient colour.
-    bar->setStyleSheet(QStringLiteral(
-        "QMenuBar#actmmb1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #F0F0F0, stop:1 #B9D1EA); border: 1px outset #D8D8D8; padding: 2px; }"
-        "QMenuBar#actmmb1::item { background: transparent; padding: 4px 10px; color: #1E1E1E; }"
-        "QMenuBar#actmmb1::item:selected { background: #FFFFFF; border: 1px solid #A0A0A0; }"
-        "QMenuBar#actmmb1::item:disabled { color: #8A8A8A; }"));
+    bar->setStyleSheet(
+        QStringLiteral("QMenuBar#actmmb1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                       " stop:0 #F0F0F0, stop:1 #B9D1EA); border: 1px outset #D8D8D8; padding: 2px; }"
+                       "QMenuBar#actmmb1::item { background: transparent; padding: 4px 10px; color: #1E1E1E; }"
+                       "QMenuBar#actmmb1::item:selected { background: #FFFFFF; border: 1px solid #A0A0A0; }"
+                       "QMenuBar#actmmb1::item:disabled { color: #8A8A8A; }"));
 
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     datei->addAction(actSpeichern);
@@ -256,7 +255,9 @@ QString TMain::ZahlText(const QString &text) const {
 
 // ---- Document windows ----
 
-QMdiArea *TMain::ClientArea() const { return m_clientArea; }
+QMdiArea *TMain::ClientArea() const {
+    return m_clientArea;
+}
 
 QList<TFrmKV *> TMain::DocumentWindows() const {
     QList<TFrmKV *> windows;
@@ -420,7 +421,9 @@ void TMain::Druckereinstellung1Click() {
         PrinterName = printer.printerName();
 }
 
-void TMain::Beenden1Click() { close(); }
+void TMain::Beenden1Click() {
+    close();
+}
 
 void TMain::closeEvent(QCloseEvent *event) {
     // A document window that refuses (its chart is not saved and the user cancelled) keeps
@@ -445,10 +448,18 @@ void TMain::NewPyramidWindow(int kind) {
     ShowDocument(window);
 }
 
-void TMain::NamenundWrter1Click() { NewPyramidWindow(TFrmDreiecke::Letters); }
-void TMain::actEingabeZahlenExecute() { NewPyramidWindow(TFrmDreiecke::Numbers); }
-void TMain::actEingabeBuchstaben_zahlenExecute() { NewPyramidWindow(TFrmDreiecke::LettersAndNumbers); }
-void TMain::Geburtstag1Click() { NewPyramidWindow(TFrmDreiecke::Date); }
+void TMain::NamenundWrter1Click() {
+    NewPyramidWindow(TFrmDreiecke::Letters);
+}
+void TMain::actEingabeZahlenExecute() {
+    NewPyramidWindow(TFrmDreiecke::Numbers);
+}
+void TMain::actEingabeBuchstaben_zahlenExecute() {
+    NewPyramidWindow(TFrmDreiecke::LettersAndNumbers);
+}
+void TMain::Geburtstag1Click() {
+    NewPyramidWindow(TFrmDreiecke::Date);
+}
 
 TFrmDreiecke *TMain::FindPyramide(const FString &key) const {
     for (TFrmKV *window : DocumentWindows())
@@ -480,7 +491,9 @@ TFrmDreiecke *TMain::OpenPyramide(const QString &text, bool withInput) {
     return window;
 }
 void TMain::mniffnen1Click() {}
-void TMain::Numeroskop1Click() { ShowDocument(new TFrmNumeroskop(this)); }
+void TMain::Numeroskop1Click() {
+    ShowDocument(new TFrmNumeroskop(this));
+}
 
 void TMain::OpenNumeroskop(const TNumeroskop &chart) {
     for (TFrmKV *window : DocumentWindows()) {
@@ -529,8 +542,8 @@ void TMain::Exportieren1Click() {
     const QString fullName = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
     if (QFileInfo::exists(file) &&
         Dialogs::Message(this, fullName + QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
-                         QStringLiteral("Wörterbuch exportieren"), Dialogs::Icon::Warning,
-                         Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+                         QStringLiteral("Wörterbuch exportieren"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+                         Dialogs::No) != Dialogs::Yes)
         return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

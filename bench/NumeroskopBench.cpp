@@ -12,13 +12,13 @@
 namespace {
 
 // Names as a chart store of real people has them: first names and surnames vary.
-const char *kFirst[] = {"Anna", "Max", "Lena", "Paul", "Marie", "Felix", "Emma", "Jonas", "Sophie", "Lukas",
-                        "Hannah", "Leon", "Mia", "Noah", "Lea", "Elias", "Clara", "Ben", "Ida", "Tom",
-                        "Greta", "Karl", "Frieda", "Otto", "Luise", "Emil", "Martha", "Jakob", "Rosa", "Anton"};
-const char *kLast[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker",
-                       "Schulz", "Hoffmann", "Koch", "Richter", "Klein", "Wolf", "Schröder", "Neumann",
-                       "Schwarz", "Braun", "Zimmermann", "Krüger", "Hartmann", "Lange", "Werner", "Krause",
-                       "Lehmann", "Köhler", "Herrmann", "König", "Walter", "Peters", "Fuchs", "Möller"};
+const char *kFirst[] = {"Anna",   "Max",  "Lena",   "Paul", "Marie", "Felix", "Emma",   "Jonas", "Sophie", "Lukas",
+                        "Hannah", "Leon", "Mia",    "Noah", "Lea",   "Elias", "Clara",  "Ben",   "Ida",    "Tom",
+                        "Greta",  "Karl", "Frieda", "Otto", "Luise", "Emil",  "Martha", "Jakob", "Rosa",   "Anton"};
+const char *kLast[] = {"Müller",  "Schmidt",  "Schneider",  "Fischer", "Weber",    "Meyer",  "Wagner",   "Becker",
+                       "Schulz",  "Hoffmann", "Koch",       "Richter", "Klein",    "Wolf",   "Schröder", "Neumann",
+                       "Schwarz", "Braun",    "Zimmermann", "Krüger",  "Hartmann", "Lange",  "Werner",   "Krause",
+                       "Lehmann", "Köhler",   "Herrmann",   "König",   "Walter",   "Peters", "Fuchs",    "Möller"};
 
 TNumeroskop Chart(int i, int titles) {
     TNumeroskop chart;

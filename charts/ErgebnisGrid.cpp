@@ -34,7 +34,9 @@ public:
 TErgebnisModel::TErgebnisModel(const TNumeroskopRechnung &grid, QObject *parent)
     : QAbstractTableModel(parent), m_grid(grid), m_rows(grid.RowCount() - 1) {}
 
-int TErgebnisModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int TErgebnisModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
 
 int TErgebnisModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : TNumeroskopRechnung::kColumns - 1;
@@ -44,20 +46,15 @@ QVariant TErgebnisModel::data(const QModelIndex &index, int role) const {
     const int row = index.row() + 1;
     const int column = index.column() + 1;
     switch (role) {
-    case Qt::DisplayRole:
-        return Codec::ToQ(m_grid.Cell(row, column));
+    case Qt::DisplayRole: return Codec::ToQ(m_grid.Cell(row, column));
     case Qt::BackgroundRole:
         if (column == 1 && row == m_contextRow)
             return QColor(0xFF, 0xA0, 0x78);
         return {};
-    case Qt::ForegroundRole:
-        return QColor(0x22, 0x22, 0x22);
-    case Qt::FontRole:
-        return GridFont();
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
+    case Qt::ForegroundRole: return QColor(0x22, 0x22, 0x22);
+    case Qt::FontRole: return GridFont();
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
     }
 }
 
@@ -105,13 +102,12 @@ TErgebnisGrid::TErgebnisGrid(const TNumeroskopRechnung &grid, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setStyleSheet(QStringLiteral(
-        "QTableView { background: #FFFFFF; color: #222222; border: none;"
-        " selection-background-color: transparent; selection-color: #222222; }"
-        "QHeaderView::section { background: #222222; color: #FFA078; padding-left: 0px;"
-        " border-top: 1px solid #5A5A5A; border-left: 1px solid #5A5A5A;"
-        " border-bottom: 1px solid #0A0A0A; border-right: 1px solid #0A0A0A; }"
-        "QTableCornerButton::section { background: #222222; border: 1px outset #5A5A5A; }"));
+    setStyleSheet(QStringLiteral("QTableView { background: #FFFFFF; color: #222222; border: none;"
+                                 " selection-background-color: transparent; selection-color: #222222; }"
+                                 "QHeaderView::section { background: #222222; color: #FFA078; padding-left: 0px;"
+                                 " border-top: 1px solid #5A5A5A; border-left: 1px solid #5A5A5A;"
+                                 " border-bottom: 1px solid #0A0A0A; border-right: 1px solid #0A0A0A; }"
+                                 "QTableCornerButton::section { background: #222222; border: 1px outset #5A5A5A; }"));
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
@@ -147,7 +143,9 @@ int TErgebnisGrid::GridColumnWidth(int gridColumn) const {
     return gridColumn == 0 ? verticalHeader()->width() : columnWidth(gridColumn - 1);
 }
 
-int TErgebnisGrid::TopGridRow() const { return verticalScrollBar()->value() + 1; }
+int TErgebnisGrid::TopGridRow() const {
+    return verticalScrollBar()->value() + 1;
+}
 
 void TErgebnisGrid::wheelEvent(QWheelEvent *event) {
     QScrollBar *bar = verticalScrollBar();

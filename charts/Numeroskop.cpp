@@ -5,7 +5,9 @@
 
 TNumeroskop::TNumeroskop() : m_byName(kTitleBuckets, false) {}
 
-TNumeroskop::TNumeroskop(const TNumeroskop &other) : m_byName(kTitleBuckets, false) { Assign(other); }
+TNumeroskop::TNumeroskop(const TNumeroskop &other) : m_byName(kTitleBuckets, false) {
+    Assign(other);
+}
 
 TNumeroskop &TNumeroskop::operator=(const TNumeroskop &other) {
     if (this != &other)
@@ -13,17 +15,21 @@ TNumeroskop &TNumeroskop::operator=(const TNumeroskop &other) {
     return *this;
 }
 
-TNumeroskop::~TNumeroskop() { ClearTitles(); }
+TNumeroskop::~TNumeroskop() {
+    ClearTitles();
+}
 
 FString &TNumeroskop::Text(int i) {
-    FString *texts[] = {&Vorname, &Nachname, &Geburtsname, &Rufname,   &Kosename,
-                        &Geburtsdatum, &Geburtszeit, &Geburtsort, &Praegeort, &Wohnort};
+    FString *texts[] = {&Vorname,      &Nachname,    &Geburtsname, &Rufname,   &Kosename,
+                        &Geburtsdatum, &Geburtszeit, &Geburtsort,  &Praegeort, &Wohnort};
     if (i < 0 || i >= kTextCount)
         throw std::out_of_range("TNumeroskop::Text");
     return *texts[i];
 }
 
-const FString &TNumeroskop::Text(int i) const { return const_cast<TNumeroskop *>(this)->Text(i); }
+const FString &TNumeroskop::Text(int i) const {
+    return const_cast<TNumeroskop *>(this)->Text(i);
+}
 
 void TNumeroskop::Assign(const TNumeroskop &other) {
     if (this == &other)
@@ -40,7 +46,9 @@ void TNumeroskop::ClearTitles() {
     m_titles.clear();
 }
 
-void TNumeroskop::AddOrUpdateTitle(const TPT &title) { AddOrUpdateTitle(TPT(title)); }
+void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
+    AddOrUpdateTitle(TPT(title));
+}
 
 void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
     const THashKey key(title.Name);
@@ -70,7 +78,9 @@ bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, in
     return true;
 }
 
-bool TNumeroskop::HasTitle(const FString &name) const { return m_byName.Find(THashKey(name)) != nullptr; }
+bool TNumeroskop::HasTitle(const FString &name) const {
+    return m_byName.Find(THashKey(name)) != nullptr;
+}
 
 void TNumeroskop::DeleteTitle(int index) {
     if (index < 0 || index >= TitleCount())

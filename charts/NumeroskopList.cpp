@@ -83,7 +83,9 @@ bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
 
 TNumeroskopList::TNumeroskopList() : m_byKey(256, false) {}
 
-TNumeroskopList::~TNumeroskopList() { Clear(); }
+TNumeroskopList::~TNumeroskopList() {
+    Clear();
+}
 
 const TNumeroskop *TNumeroskopList::Find(const TNumeroskop &chart) const {
     return m_byKey.Find(THashKey(chart.Key()));
@@ -194,8 +196,8 @@ std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
 void TNumeroskopList::Save() {
     if (m_damaged) {
         std::error_code error;
-        std::filesystem::copy_file(FileName, DamagedCopyPath(),
-                                   std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(FileName, DamagedCopyPath(), std::filesystem::copy_options::overwrite_existing,
+                                   error);
         if (error && std::filesystem::exists(FileName))
             throw std::runtime_error("Die beschädigte Datei kann nicht aufbewahrt werden: " +
                                      DamagedCopyPath().string());

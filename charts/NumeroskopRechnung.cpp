@@ -18,7 +18,9 @@ FString Q(const FString &text) {
     return d.Quersumme();
 }
 
-FString G(const FString &text) { return FormatTriangle(TFormatedText(text).GoldenTriangle()); }
+FString G(const FString &text) {
+    return FormatTriangle(TFormatedText(text).GoldenTriangle());
+}
 
 FString QOfGroups(const FString &text, const char *separator) {
     TDreiecke d;
@@ -72,14 +74,29 @@ TNumeroskopRechnung::TNumeroskopRechnung() : m_cells(kFixedRows), m_rowTypes(kFi
     for (int c = 1; c < kColumns; ++c)
         Put(0, c, kBlank + FString(headers[c]));
     const std::pair<int, const char *> captions[] = {
-        {1, "Vornamen"},           {2, "Nachname"},           {3, "Gesamt Name"},
-        {4, "Persönlichkeitszahl"}, {5, "Herzzahl"},           {6, "Monogrammzahl"},
-        {8, "Geburtsname"},        {9, "Gesamt- Geburtsname"}, {10, "Persönlichkeitszahl"},
-        {11, "Herzzahl"},          {12, "Monogrammzahl"},      {14, "Rufname"},
-        {15, "Kosename"},          {17, "Geburtsdatum"},       {18, "Geburtszeit"},
-        {19, "Sternzeichen"},      {21, "Schicksalszahl"},     {22, "GeburtsTAGszahl"},
-        {23, "GeburtsMONATszahl"}, {24, "GeburtsJAHRESzahl"},  {26, "Geburtsort"},
-        {27, "Prägeort"},          {28, "Wohnort"},
+        {1, "Vornamen"},
+        {2, "Nachname"},
+        {3, "Gesamt Name"},
+        {4, "Persönlichkeitszahl"},
+        {5, "Herzzahl"},
+        {6, "Monogrammzahl"},
+        {8, "Geburtsname"},
+        {9, "Gesamt- Geburtsname"},
+        {10, "Persönlichkeitszahl"},
+        {11, "Herzzahl"},
+        {12, "Monogrammzahl"},
+        {14, "Rufname"},
+        {15, "Kosename"},
+        {17, "Geburtsdatum"},
+        {18, "Geburtszeit"},
+        {19, "Sternzeichen"},
+        {21, "Schicksalszahl"},
+        {22, "GeburtsTAGszahl"},
+        {23, "GeburtsMONATszahl"},
+        {24, "GeburtsJAHRESzahl"},
+        {26, "Geburtsort"},
+        {27, "Prägeort"},
+        {28, "Wohnort"},
     };
     for (const auto &[row, caption] : captions)
         Put(row, 0, kBlank + L1252(caption));
@@ -89,9 +106,13 @@ const FString &TNumeroskopRechnung::Cell(int row, int column) const {
     return m_cells.at(static_cast<size_t>(row)).at(static_cast<size_t>(column));
 }
 
-int TNumeroskopRechnung::RowType(int row) const { return m_rowTypes.at(static_cast<size_t>(row)); }
+int TNumeroskopRechnung::RowType(int row) const {
+    return m_rowTypes.at(static_cast<size_t>(row));
+}
 
-void TNumeroskopRechnung::SetRowType(int row, int type) { m_rowTypes.at(static_cast<size_t>(row)) = type; }
+void TNumeroskopRechnung::SetRowType(int row, int type) {
+    m_rowTypes.at(static_cast<size_t>(row)) = type;
+}
 
 void TNumeroskopRechnung::Put(int row, int column, const FString &text) {
     m_cells.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)) = text;

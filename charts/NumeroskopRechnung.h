@@ -18,10 +18,23 @@ public:
     static constexpr int kFixedRows = 30;
     static constexpr int kColumns = 4;
     enum Row {
-        rowVornamen = 1, rowNachname = 2, rowGesamtName = 3, rowGeburtsname = 8, rowGesamtGeburtsname = 9,
-        rowRufname = 14, rowKosename = 15, rowGeburtsdatum = 17, rowGeburtszeit = 18, rowSternzeichen = 19,
-        rowSchicksalszahl = 21, rowTag = 22, rowMonat = 23, rowJahr = 24, rowGeburtsort = 26,
-        rowPraegeort = 27, rowWohnort = 28
+        rowVornamen = 1,
+        rowNachname = 2,
+        rowGesamtName = 3,
+        rowGeburtsname = 8,
+        rowGesamtGeburtsname = 9,
+        rowRufname = 14,
+        rowKosename = 15,
+        rowGeburtsdatum = 17,
+        rowGeburtszeit = 18,
+        rowSternzeichen = 19,
+        rowSchicksalszahl = 21,
+        rowTag = 22,
+        rowMonat = 23,
+        rowJahr = 24,
+        rowGeburtsort = 26,
+        rowPraegeort = 27,
+        rowWohnort = 28
     };
 
     TNumeroskopRechnung();

@@ -32,8 +32,8 @@ const QString kIncomplete =
 
 bool NameCharacter(QChar c) {
     const QChar u = c.toUpper();
-    return (u >= u'A' && u <= u'Z') || u == u'Ä' || u == u'Ö' || u == u'Ü' || c == u'ä' || c == u'ö' ||
-           c == u'ü' || c == u'ß' || c == u' ';
+    return (u >= u'A' && u <= u'Z') || u == u'Ä' || u == u'Ö' || u == u'Ü' || c == u'ä' || c == u'ö' || c == u'ü' ||
+           c == u'ß' || c == u' ';
 }
 
 QLabel *Heading(const QString &text, QWidget *parent) {
@@ -50,11 +50,11 @@ TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
     setObjectName(QStringLiteral("FrmNumeroskop"));
     SetHelpContext(3);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "TFrmNumeroskop { background: #222222; }"
-        "TFrmNumeroskop QWidget { font-family: 'Trebuchet MS'; font-size: 13px; font-weight: bold; }"
-        "QLineEdit { color: #222222; background: #FFFFFF; }"
-        "QSplitter::handle { background: #FFA078; }"));
+    setStyleSheet(
+        QStringLiteral("TFrmNumeroskop { background: #222222; }"
+                       "TFrmNumeroskop QWidget { font-family: 'Trebuchet MS'; font-size: 13px; font-weight: bold; }"
+                       "QLineEdit { color: #222222; background: #FFFFFF; }"
+                       "QSplitter::handle { background: #FFA078; }"));
     resize(971, 694);
     setMinimumSize(468, 500);
 
@@ -149,18 +149,19 @@ QWidget *TFrmNumeroskop::CreateInputs() {
     edtGeburtsname = AddField(layout, "edtGeburtsname", "Geburtsname", false, nullptr);
     edtRufname = AddField(layout, "edtRufname", "Rufname", false, "Hier den Rufnamen eingeben");
     edtKosename = AddField(layout, "edtKosename", "Kosename", false, "Hier den Kosenamen eingeben");
-    medtGeburtstag = AddField(layout, "medtGeburtstag", "Geburtsdatum", true,
-                              (std::string("Hier das Geburtsdatum eingeben ") + required).c_str(),
-                              QStringLiteral("99.99.9999;1;_"));
+    medtGeburtstag =
+        AddField(layout, "medtGeburtstag", "Geburtsdatum", true,
+                 (std::string("Hier das Geburtsdatum eingeben ") + required).c_str(), QStringLiteral("99.99.9999;1;_"));
     medtGeburtszeit = AddField(layout, "medtGeburtszeit", "Geburts Zeit", false, "Hier die Geburtszeit eingeben",
                                QStringLiteral("99:99;1;_"));
-    edtGeburtsort = AddField(layout, "edtGeburtsort", "Geburtsort", true,
-                             (std::string("Hier den Ort eingeben, in dem die Person geboren wurde.") + required).c_str());
+    edtGeburtsort =
+        AddField(layout, "edtGeburtsort", "Geburtsort", true,
+                 (std::string("Hier den Ort eingeben, in dem die Person geboren wurde.") + required).c_str());
     edtPraegeort = AddField(layout, "edtPraegeort", "Prägeort", false,
                             "Hier den Prägeort eingeben. also den Ort, der die entsprechende Person \n"
                             "in der Entwicklung ihrer Persönlichkeit geprägt hat.");
-    edtWohnort = AddField(layout, "edtWohnort", "Wohnort", true,
-                          (std::string("Hier den Wohnort eingeben ") + required).c_str());
+    edtWohnort =
+        AddField(layout, "edtWohnort", "Wohnort", true, (std::string("Hier den Wohnort eingeben ") + required).c_str());
 
     for (QLineEdit *name : {edtVornamen, edtNachname, edtGeburtsname})
         connect(name, &QLineEdit::textChanged, this, &TFrmNumeroskop::NamesChanged);
@@ -306,8 +307,8 @@ void TFrmNumeroskop::AfterRecompute() {
     strngrdAusgabe->AdaptColumnWidths();
     if (!m_loading)
         return;
-    const QLineEdit *fields[] = {edtVornamen, edtNachname, edtGeburtsname, edtRufname, edtKosename,
-                                 medtGeburtstag, medtGeburtszeit, edtGeburtsort, edtPraegeort, edtWohnort};
+    const QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
+                                 medtGeburtstag, medtGeburtszeit, edtGeburtsort,  edtPraegeort, edtWohnort};
     for (int i = 0; i < TNumeroskop::kTextCount; ++i)
         m_chart.Text(i) = Codec::FromQ(LineEdits::MaskedText(fields[i]).trimmed());
 }
@@ -329,8 +330,8 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
         m_chart.Assign(chart);
     const TNumeroskop shown(m_chart);
     m_loading = false;
-    QLineEdit *fields[] = {edtVornamen, edtNachname, edtGeburtsname, edtRufname, edtKosename,
-                           medtGeburtstag, medtGeburtszeit, edtGeburtsort, edtPraegeort, edtWohnort};
+    QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
+                           medtGeburtstag, medtGeburtszeit, edtGeburtsort,  edtPraegeort, edtWohnort};
     for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
         const QString text = Codec::ToQ(shown.Text(i));
         if (LineEdits::MaskedText(fields[i]).trimmed() != text)
@@ -379,8 +380,7 @@ void TFrmNumeroskop::TitleValueChanged(int index) {
     if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(Frames.size()))
         return;
     QLineEdit *field = Frames[static_cast<size_t>(index)]->medtValue;
-    title.Value = title.Type == 0 ? CapitalizedField(field)
-                                  : Codec::FromQ(LineEdits::MaskedText(field).trimmed());
+    title.Value = title.Type == 0 ? CapitalizedField(field) : Codec::FromQ(LineEdits::MaskedText(field).trimmed());
     m_chart.AddOrUpdateTitle(title);
     m_grid.ComputeTitle(index, m_chart);
     AfterRecompute();
@@ -459,8 +459,8 @@ QString TFrmNumeroskop::ContextText() const {
 void TFrmNumeroskop::PreparePyramidMenu() {
     const int row = strngrdAusgabe->Model()->ContextRow();
     const QString text = ContextText();
-    const bool usable = text.size() >= 2 && row != TNumeroskopRechnung::rowGeburtsdatum &&
-                        row != TNumeroskopRechnung::rowGeburtszeit;
+    const bool usable =
+        text.size() >= 2 && row != TNumeroskopRechnung::rowGeburtsdatum && row != TNumeroskopRechnung::rowGeburtszeit;
     const FString key = NormalizeText(Codec::FromQ(text));
     mniPyramideSpeichern->setEnabled(usable && !Main->Pyramiden.Contains(Codec::FromQ(text)));
     mniPyramideOeffnen->setEnabled(usable && !Main->FindPyramide(key));

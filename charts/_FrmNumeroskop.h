@@ -75,8 +75,8 @@ private:
     QWidget *CreateInputs();
     QWidget *CreateTitleArea();
     QString ContextText() const;
-    QLineEdit *AddField(QVBoxLayout *layout, const char *name, const char *caption, bool required,
-                        const char *hint, const QString &mask = {});
+    QLineEdit *AddField(QVBoxLayout *layout, const char *name, const char *caption, bool required, const char *hint,
+                        const QString &mask = {});
     void NamesChanged();
     void OwnRowChanged(QLineEdit *field, int row);
     void DateChanged();

@@ -60,5 +60,9 @@ void TfrmPersTitel::SelectType(int type) {
     }
 }
 
-QString TfrmPersTitel::Bezeichnung() const { return edtBezeichnung->text(); }
-void TfrmPersTitel::SetBezeichnung(const QString &name) { edtBezeichnung->setText(name); }
+QString TfrmPersTitel::Bezeichnung() const {
+    return edtBezeichnung->text();
+}
+void TfrmPersTitel::SetBezeichnung(const QString &name) {
+    edtBezeichnung->setText(name);
+}

@@ -43,6 +43,10 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, int type,
     layout->addWidget(medtValue, 1);
 }
 
-void TFramePT::SetCaptionWidth(int width) { pnlCaption->setFixedWidth(width); }
+void TFramePT::SetCaptionWidth(int width) {
+    pnlCaption->setFixedWidth(width);
+}
 
-QString TFramePT::Value() const { return LineEdits::MaskedText(medtValue); }
+QString TFramePT::Value() const {
+    return LineEdits::MaskedText(medtValue);
+}

@@ -55,9 +55,13 @@ struct UsageError {
     std::string message;
 };
 
-std::string U8(const FString &text) { return Cp1252::ToUtf8(text); }
+std::string U8(const FString &text) {
+    return Cp1252::ToUtf8(text);
+}
 
-void Print(const Json &object) { std::cout << object.dump() << '\n'; }
+void Print(const Json &object) {
+    std::cout << object.dump() << '\n';
+}
 
 // Runs the handler for every text argument, or for every line of standard input.
 void ForEachText(const Args &texts, const std::function<void(const std::string &)> &handle) {
@@ -200,8 +204,7 @@ int CmdWoerter(const Args &args) {
         }
         store.LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
     } else {
-        store.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB),
-                                   static_cast<uint32_t>(kFactoryWBSize)));
+        store.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
     }
     ForEachText(codes, [&](const std::string &code) {
         std::vector<FString> words;
@@ -266,10 +269,9 @@ int CmdNumeroskop(const Args &args) {
     TNumeroskop chart;
     std::string datum, zeit;
     const std::map<std::string, FString *> textFields = {
-        {"--vorname", &chart.Vorname},       {"--nachname", &chart.Nachname},
-        {"--geburtsname", &chart.Geburtsname}, {"--rufname", &chart.Rufname},
-        {"--kosename", &chart.Kosename},     {"--geburtsort", &chart.Geburtsort},
-        {"--praegeort", &chart.Praegeort},   {"--wohnort", &chart.Wohnort}};
+        {"--vorname", &chart.Vorname},     {"--nachname", &chart.Nachname}, {"--geburtsname", &chart.Geburtsname},
+        {"--rufname", &chart.Rufname},     {"--kosename", &chart.Kosename}, {"--geburtsort", &chart.Geburtsort},
+        {"--praegeort", &chart.Praegeort}, {"--wohnort", &chart.Wohnort}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &option = args[i];
         if (i + 1 >= args.size() || !option.starts_with("--"))
@@ -356,12 +358,8 @@ int main(int argc, char **argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const Args &)>> commands = {
-        {"text", CmdText},
-        {"pyramide", CmdPyramide},
-        {"sternzeichen", CmdSternzeichen},
-        {"woerter", CmdWoerter},
-        {"numeroskop", CmdNumeroskop},
-        {"numeroskope", CmdNumeroskope},
+        {"text", CmdText},       {"pyramide", CmdPyramide},     {"sternzeichen", CmdSternzeichen},
+        {"woerter", CmdWoerter}, {"numeroskop", CmdNumeroskop}, {"numeroskope", CmdNumeroskope},
     };
     const auto command = commands.find(all[0]);
     try {

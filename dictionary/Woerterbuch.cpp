@@ -37,7 +37,9 @@ TWoerterbuch::TWoerterbuch(const std::filesystem::path &folder, const FString &f
         m_sections.Add(THashKey(SectionKey(i)), &m_sectionTexts[static_cast<size_t>(i)]);
 }
 
-void TWoerterbuch::SetFolder(const std::filesystem::path &folder) { m_folder = folder; }
+void TWoerterbuch::SetFolder(const std::filesystem::path &folder) {
+    m_folder = folder;
+}
 
 int TWoerterbuch::SectionIndex(char first, char second) {
     if (first < '1' || first > '9' || second < '1' || second > '9')
@@ -145,8 +147,7 @@ void TWoerterbuch::ExportWords(std::vector<FString> &list) const {
         ForEachEntryText(*s, [&](FString text) { list.push_back(std::move(text)); });
 }
 
-void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending,
-                               int column) const {
+void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending, int column) const {
     result.clear();
     result.reserve(m_words.size());
     for (const auto &[key, word] : m_words)
@@ -187,8 +188,7 @@ void TWoerterbuch::LoadFromText(const FString &text) {
             p = q + 1;
         }
         const FString key = SectionKey(i);
-        const char code[3] = {key[0], key[1],
-                              static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
+        const char code[3] = {key[0], key[1], static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
         const FString sectionCode(code, 3);
         const std::string_view s = section.View();
         size_t start = 0;

@@ -67,9 +67,13 @@ QColor TTabRow::TabColor(int index) const {
     return palette().color(QPalette::Window);
 }
 
-int TTabRow::TabWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral(" X-X-X ")); }
+int TTabRow::TabWidth() const {
+    return fontMetrics().horizontalAdvance(QStringLiteral(" X-X-X "));
+}
 
-QSize TTabRow::sizeHint() const { return {TabWidth() * 9, height()}; }
+QSize TTabRow::sizeHint() const {
+    return {TabWidth() * 9, height()};
+}
 
 QRect TTabRow::TabRect(int index) const {
     // Equal tabs over the whole width, as wide as " X-X-X " at least.
@@ -113,7 +117,9 @@ int TWordModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>((m_words.size() + 1) / 2);
 }
 
-int TWordModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+int TWordModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant TWordModel::data(const QModelIndex &index, int role) const {
     const qsizetype i = index.row() * 2 + index.column();
@@ -156,9 +162,9 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     strngrdWoerterbuch->verticalHeader()->setDefaultSectionSize(22);
     strngrdWoerterbuch->setSelectionMode(QAbstractItemView::SingleSelection);
     strngrdWoerterbuch->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    strngrdWoerterbuch->setStyleSheet(QStringLiteral(
-        "QTableView { background: #FFFFFF; color: #222222; gridline-color: #C8C8C8;"
-        " selection-background-color: #C0C0C0; selection-color: #222222; }"));
+    strngrdWoerterbuch->setStyleSheet(
+        QStringLiteral("QTableView { background: #FFFFFF; color: #222222; gridline-color: #C8C8C8;"
+                       " selection-background-color: #C0C0C0; selection-color: #222222; }"));
     auto *panel4 = new QWidget(m_stack);
     panel4->setStyleSheet(QStringLiteral("background: #222222;"));
     auto *panel4Layout = new QVBoxLayout(panel4);
@@ -206,7 +212,8 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
 
 void TFrameWB::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    strngrdWoerterbuch->horizontalHeader()->setDefaultSectionSize(qMax(1, (strngrdWoerterbuch->viewport()->width() - 2) / 2));
+    strngrdWoerterbuch->horizontalHeader()->setDefaultSectionSize(
+        qMax(1, (strngrdWoerterbuch->viewport()->width() - 2) / 2));
 }
 
 void TFrameWB::ArrangeTabRows(int row) {
@@ -255,7 +262,8 @@ void TFrameWB::ShowWords(const QString &code) {
     } else {
         QCollator collator(QLocale(QLocale::German, QLocale::Germany));
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(words.begin(), words.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        std::sort(words.begin(), words.end(),
+                  [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
         m_words->SetWords(words);
         m_stack->setCurrentIndex(1);
     }

@@ -108,8 +108,8 @@ void TDreiecke::Compute(const FString &digits) {
                 continue;
             }
             const FString k(key, 3);
-            auto it = std::find_if(m_pairCounts.begin(), m_pairCounts.end(),
-                                   [&](const TPair &p) { return p.first == k; });
+            auto it =
+                std::find_if(m_pairCounts.begin(), m_pairCounts.end(), [&](const TPair &p) { return p.first == k; });
             if (it == m_pairCounts.end())
                 m_pairCounts.emplace_back(k, 1);
             else
@@ -117,9 +117,7 @@ void TDreiecke::Compute(const FString &digits) {
         }
     }
 
-    m_goldenTriangle = m_rows.size() >= 2
-                           ? m_rows[m_rows.size() - 2] + m_rows[m_rows.size() - 1]
-                           : FString();
+    m_goldenTriangle = m_rows.size() >= 2 ? m_rows[m_rows.size() - 2] + m_rows[m_rows.size() - 1] : FString();
     SortPairs();
 }
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr const char *kLetterTable[10] = {"0",    "AIJQY1", "BKR2", "CGLS3", "DMT4",
-                                          "EHNX5", "UVW6",  "OZ7",  "PF8",   "9"};
+constexpr const char *kLetterTable[10] = {"0", "AIJQY1", "BKR2", "CGLS3", "DMT4", "EHNX5", "UVW6", "OZ7", "PF8", "9"};
 
 // Value character per byte, 0 where the byte has no value; built once from the table.
 const std::array<char, 256> &ValueTable() {
@@ -24,9 +23,13 @@ const std::array<char, 256> &ValueTable() {
     return table;
 }
 
-FString FromStd(const std::string &s) { return FString(s.data(), static_cast<uint32_t>(s.size())); }
+FString FromStd(const std::string &s) {
+    return FString(s.data(), static_cast<uint32_t>(s.size()));
+}
 
-std::string ToDecimal(long value) { return std::to_string(value); }
+std::string ToDecimal(long value) {
+    return std::to_string(value);
+}
 
 // The key's characters selected by the filter, as letter values, as "r / d".
 template <typename Filter> FString NumberOf(const FString &key, Filter take) {
@@ -137,11 +140,17 @@ FString FormatTriangle(const FString &code) {
 
 bool IsVowel(char ch) {
     switch (ch) {
-    case 'A': case 'E': case 'I': case 'O': case 'U':
-    case 'a': case 'e': case 'i': case 'o': case 'u':
-        return true;
-    default:
-        return false;
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u': return true;
+    default: return false;
     }
 }
 

@@ -15,7 +15,9 @@ FString FormatTriangle(const FString &code);
 bool IsVowel(char ch);
 
 // Value of a digit character, 0 for anything else.
-inline int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+inline int DigitValue(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
 // Reduced sum of two digit values (0 to 9 each): one digit.
 inline int ReducedPair(int a, int b) {
     const int s = a + b;

@@ -12,14 +12,12 @@ struct TSign {
 };
 
 constexpr TSign kSigns[] = {
-    {12, 22, 31, "Steinbock"}, {1, 1, 20, "Steinbock"},  {1, 21, 31, "Wassermann"},
-    {2, 1, 19, "Wassermann"},  {2, 20, 29, "Fische"},    {3, 1, 20, "Fische"},
-    {3, 21, 31, "Widder"},     {4, 1, 20, "Widder"},     {4, 21, 30, "Stier"},
-    {5, 1, 20, "Stier"},       {5, 21, 31, "Zwillinge"}, {6, 1, 21, "Zwillinge"},
-    {6, 22, 30, "Krebs"},      {7, 1, 22, "Krebs"},      {7, 23, 31, "Löwe"},
-    {8, 1, 23, "Löwe"},        {8, 24, 31, "Jungfrau"},  {9, 1, 23, "Jungfrau"},
-    {9, 24, 30, "Waage"},      {10, 1, 23, "Waage"},     {10, 24, 31, "Skorpion"},
-    {11, 1, 22, "Skorpion"},   {11, 23, 30, "Schütze"},  {12, 1, 21, "Schütze"},
+    {12, 22, 31, "Steinbock"}, {1, 1, 20, "Steinbock"}, {1, 21, 31, "Wassermann"}, {2, 1, 19, "Wassermann"},
+    {2, 20, 29, "Fische"},     {3, 1, 20, "Fische"},    {3, 21, 31, "Widder"},     {4, 1, 20, "Widder"},
+    {4, 21, 30, "Stier"},      {5, 1, 20, "Stier"},     {5, 21, 31, "Zwillinge"},  {6, 1, 21, "Zwillinge"},
+    {6, 22, 30, "Krebs"},      {7, 1, 22, "Krebs"},     {7, 23, 31, "Löwe"},       {8, 1, 23, "Löwe"},
+    {8, 24, 31, "Jungfrau"},   {9, 1, 23, "Jungfrau"},  {9, 24, 30, "Waage"},      {10, 1, 23, "Waage"},
+    {10, 24, 31, "Skorpion"},  {11, 1, 22, "Skorpion"}, {11, 23, 30, "Schütze"},   {12, 1, 21, "Schütze"},
 };
 
 } // namespace

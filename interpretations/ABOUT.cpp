@@ -84,7 +84,9 @@ void TAboutBox::FadeOut() {
     m_timer.start();
 }
 
-void TAboutBox::reject() { FadeOut(); }
+void TAboutBox::reject() {
+    FadeOut();
+}
 
 void TAboutBox::closeEvent(QCloseEvent *event) {
     if (m_opacity != 0) {
@@ -97,8 +99,9 @@ void TAboutBox::closeEvent(QCloseEvent *event) {
 }
 
 void TAboutBox::SetLinkUnderlined(bool underlined) {
-    WebLink->setText(QStringLiteral("<span style=\"color:#79ADC5;%1\">%2</span>")
-                         .arg(underlined ? QStringLiteral(" text-decoration: underline;") : QString(), m_url.toHtmlEscaped()));
+    WebLink->setText(
+        QStringLiteral("<span style=\"color:#79ADC5;%1\">%2</span>")
+            .arg(underlined ? QStringLiteral(" text-decoration: underline;") : QString(), m_url.toHtmlEscaped()));
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event) {

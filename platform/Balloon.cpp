@@ -5,8 +5,7 @@
 #include <QVBoxLayout>
 
 TBalloon::TBalloon(QWidget *parent)
-    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_title(new QLabel(this)),
-      m_body(new QLabel(this)) {
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_title(new QLabel(this)), m_body(new QLabel(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::Box);
     setStyleSheet(QStringLiteral("TBalloon { background: #FFFFE1; border: 1px solid #767676; }"
@@ -43,5 +42,9 @@ void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QStri
     m_hideTimer.start();
 }
 
-QString TBalloon::Title() const { return m_title->text(); }
-QString TBalloon::Body() const { return m_body->text(); }
+QString TBalloon::Title() const {
+    return m_title->text();
+}
+QString TBalloon::Body() const {
+    return m_body->text();
+}

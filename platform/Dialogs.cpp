@@ -26,10 +26,11 @@ QMessageBox::Icon ToQt(Icon icon) {
 
 } // namespace
 
-void SetAnswerer(Answerer *answerer) { g_answerer = answerer; }
+void SetAnswerer(Answerer *answerer) {
+    g_answerer = answerer;
+}
 
-int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon, int buttons,
-            int defaultButton) {
+int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon, int buttons, int defaultButton) {
     const MessageRequest request{text, caption, icon, buttons, defaultButton};
     if (g_answerer)
         return g_answerer->Message(request);
@@ -93,22 +94,22 @@ QStringList AskFiles(QWidget *parent, const FileRequest &request) {
     return dialog.selectedFiles();
 }
 
-QString First(const QStringList &list) { return list.isEmpty() ? QString() : list.first(); }
+QString First(const QStringList &list) {
+    return list.isEmpty() ? QString() : list.first();
+}
 
 } // namespace
 
-QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
-                     const QString &filter) {
+QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter) {
     return First(AskFiles(parent, {FileKind::Open, caption, directory, filter, {}}));
 }
 
-QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
-                          const QString &filter) {
+QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter) {
     return AskFiles(parent, {FileKind::OpenMany, caption, directory, filter, {}});
 }
 
-QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                     const QString &filter, const QString &defaultSuffix) {
+QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                     const QString &defaultSuffix) {
     return First(AskFiles(parent, {FileKind::Save, caption, directory, filter, defaultSuffix}));
 }
 
@@ -123,8 +124,7 @@ bool Print(QWidget *parent, QPrinter *printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt,
-                             const QString &text) {
+std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text) {
     if (g_answerer)
         return g_answerer->Input(caption, prompt, text);
     bool ok = false;

@@ -41,28 +41,24 @@ public:
     // An empty list means the user cancelled.
     virtual QStringList Files(const FileRequest &request) = 0;
     virtual bool Print(QPrinter *printer) = 0;
-    virtual std::optional<QString> Input(const QString &caption, const QString &prompt,
-                                         const QString &text) = 0;
+    virtual std::optional<QString> Input(const QString &caption, const QString &prompt, const QString &text) = 0;
 };
 
 // Installs an answerer (a test's); nullptr restores the real dialogs.
 void SetAnswerer(Answerer *answerer);
 
-int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
-            int buttons = Ok, int defaultButton = 0);
+int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon, int buttons = Ok,
+            int defaultButton = 0);
 // The plain information box of the program: caption "Kalvora", OK.
 void Inform(QWidget *parent, const QString &text);
 void ShowError(QWidget *parent, const QString &text);
 
-QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
-                     const QString &filter);
-QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
-                          const QString &filter);
-QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                     const QString &filter, const QString &defaultSuffix);
+QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                     const QString &defaultSuffix);
 QString Folder(QWidget *parent, const QString &caption, const QString &directory);
 bool Print(QWidget *parent, QPrinter *printer);
-std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt,
-                             const QString &text = {});
+std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text = {});
 
 } // namespace Dialogs

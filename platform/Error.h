@@ -7,8 +7,7 @@
 // box and goes on.
 class EKalvora : public std::runtime_error {
 public:
-    explicit EKalvora(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit EKalvora(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &Message() const { return m_message; }
 
 private:

@@ -31,8 +31,7 @@ private:
 
 class TKeyFilter final : public QObject {
 public:
-    TKeyFilter(QLineEdit *edit, std::function<bool(QChar)> accept)
-        : QObject(edit), m_accept(std::move(accept)) {}
+    TKeyFilter(QLineEdit *edit, std::function<bool(QChar)> accept) : QObject(edit), m_accept(std::move(accept)) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
@@ -54,7 +53,9 @@ private:
 
 } // namespace
 
-void CaretToStartOnFocus(QLineEdit *edit) { edit->installEventFilter(new TCaretToStart(edit)); }
+void CaretToStartOnFocus(QLineEdit *edit) {
+    edit->installEventFilter(new TCaretToStart(edit));
+}
 
 void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept) {
     edit->installEventFilter(new TKeyFilter(edit, std::move(accept)));

@@ -21,7 +21,7 @@ struct TState {
     int halfPoints = 24;
     int color = 0;
     Qt::Alignment align = Qt::AlignLeft;
-    bool skip = false;     // inside a destination that is not shown
+    bool skip = false; // inside a destination that is not shown
     bool colorTable = false;
     int unicodeSkip = 1;
 };
@@ -46,12 +46,9 @@ public:
                 if (m_stack.size() > 1)
                     m_stack.pop_back();
                 break;
-            case '\\':
-                ControlWord();
-                break;
+            case '\\': ControlWord(); break;
             case '\r':
-            case '\n':
-                break;
+            case '\n': break;
             default:
                 if (State().colorTable) {
                     if (c == ';')
@@ -120,9 +117,7 @@ private:
             if (!State().skip)
                 Text(QStringLiteral("-"));
             break;
-        case '*':
-            State().skip = true;
-            break;
+        case '*': State().skip = true; break;
         case '\'': {
             if (m_pos + 2 > m_rtf.size()) {
                 m_pos = m_rtf.size();
@@ -146,17 +141,16 @@ private:
             if (!State().skip)
                 Paragraph();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
     void Word(const QByteArray &word, bool hasNumber, int n) {
         TState &s = State();
-        static const char *const kDestinations[] = {"fonttbl", "stylesheet", "info", "pict", "header", "footer",
-                                                   "headerl", "headerr", "footerl", "footerr", "footnote",
-                                                   "field", "fldinst", "object", "listtable", "listoverridetable",
-                                                   "rsidtbl", "generator", "xmlnstbl", "themedata", "latentstyles"};
+        static const char *const kDestinations[] = {
+            "fonttbl",   "stylesheet",        "info",    "pict",      "header",   "footer",    "headerl",
+            "headerr",   "footerl",           "footerr", "footnote",  "field",    "fldinst",   "object",
+            "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "latentstyles"};
         for (const char *d : kDestinations)
             if (word == d) {
                 s.skip = true;
@@ -244,7 +238,8 @@ private:
         format.setFontItalic(s.italic);
         format.setFontUnderline(s.underline);
         format.setFontPointSize(s.halfPoints / 2.0);
-        if (s.color > 0 && s.color < static_cast<int>(m_colors.size()) && m_colors[static_cast<size_t>(s.color)].isValid())
+        if (s.color > 0 && s.color < static_cast<int>(m_colors.size()) &&
+            m_colors[static_cast<size_t>(s.color)].isValid())
             format.setForeground(m_colors[static_cast<size_t>(s.color)]);
         m_cursor.insertText(text, format);
     }

@@ -49,9 +49,13 @@ size_t TPyramidGrid::MarkIndex(int digitRow, int position) const {
     return m_rowStart[static_cast<size_t>(digitRow)] + static_cast<size_t>(position);
 }
 
-void TPyramidGrid::ClearMarks() { std::fill(m_marks.begin(), m_marks.end(), markNone); }
+void TPyramidGrid::ClearMarks() {
+    std::fill(m_marks.begin(), m_marks.end(), markNone);
+}
 
-void TPyramidGrid::MarkDigit(int digitRow, int position, TMark mark) { m_marks[MarkIndex(digitRow, position)] = mark; }
+void TPyramidGrid::MarkDigit(int digitRow, int position, TMark mark) {
+    m_marks[MarkIndex(digitRow, position)] = mark;
+}
 
 TPyramidGrid::TMark TPyramidGrid::MarkOf(int column, int row) const {
     if (!m_pyramid || row < 1 || row >= m_rowCount)
@@ -82,7 +86,9 @@ QString TPyramidGrid::CellText(int column, int row) const {
     return j < static_cast<int>(digits.Length()) ? QString(QLatin1Char(digits[static_cast<uint32_t>(j)])) : QString();
 }
 
-void TPyramidGrid::Repaint() { viewport()->update(); }
+void TPyramidGrid::Repaint() {
+    viewport()->update();
+}
 
 QRect TPyramidGrid::CellRect(int column, int row) const {
     const int x = column * (m_columnWidth + 1) - horizontalScrollBar()->value();

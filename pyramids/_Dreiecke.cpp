@@ -61,7 +61,8 @@ TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
             FrameWB1->strngrdWoerterbuch->setCurrentIndex(index);
         PopupMenu1->exec(FrameWB1->strngrdWoerterbuch->viewport()->mapToGlobal(pos));
     });
-    connect(FrameWB1->strngrdWoerterbuch, &QAbstractItemView::doubleClicked, this, &TFrmDreiecke::Pyramideanzeigen1Click);
+    connect(FrameWB1->strngrdWoerterbuch, &QAbstractItemView::doubleClicked, this,
+            &TFrmDreiecke::Pyramideanzeigen1Click);
     connect(FrameDreiecke1, &TFrameDreiecke::NummernClick, this, [this] {
         const QString code = FrameDreiecke1->TriangleCodeOfCurrentCell();
         if (!code.isEmpty())
@@ -108,7 +109,8 @@ TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
     btnSave = new QPushButton(QStringLiteral("Speichern"), buttonBar);
     btnSave->setEnabled(false);
     connect(btnSave, &QPushButton::clicked, this, [this] { Speichern(false); });
-    btnClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), buttonBar);
+    btnClose =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), buttonBar);
     connect(btnClose, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
     buttons->addStretch();
     buttons->addWidget(btnSave);
@@ -129,14 +131,18 @@ TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
     setFocusProxy(Text);
 }
 
-TFrmDreiecke::~TFrmDreiecke() { FrameWB1->OnTriangleChange = nullptr; }
+TFrmDreiecke::~TFrmDreiecke() {
+    FrameWB1->OnTriangleChange = nullptr;
+}
 
 bool TFrmDreiecke::Accepts(QChar c) const {
     return QString::fromUtf8(kKinds[m_kind].accepted).contains(c.toUpper()) ||
            (c == u'ß' && m_kind != Numbers && m_kind != Date);
 }
 
-QString TFrmDreiecke::KindTitle() const { return WindowNumber() + QString::fromUtf8(kKinds[m_kind].title); }
+QString TFrmDreiecke::KindTitle() const {
+    return WindowNumber() + QString::fromUtf8(kKinds[m_kind].title);
+}
 
 void TFrmDreiecke::SetInputKind(TInputKind kind) {
     m_kind = kind;
@@ -158,7 +164,9 @@ void TFrmDreiecke::ShowInputPanel(bool visible) {
         m_addPanel->setMaximumWidth(QWIDGETSIZE_MAX), m_addPanel->setMinimumWidth(0);
 }
 
-QString TFrmDreiecke::TextToSave() const { return m_inputPanelVisible ? LineEdits::MaskedText(Text) : m_shownText; }
+QString TFrmDreiecke::TextToSave() const {
+    return m_inputPanelVisible ? LineEdits::MaskedText(Text) : m_shownText;
+}
 
 void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
     m_shownText = text;
@@ -196,7 +204,9 @@ void TFrmDreiecke::ShowTriangleCode(const QString &code, bool propagate) {
             other->FollowTriangleCode(code);
 }
 
-void TFrmDreiecke::TriangleChanged() { ShowTriangleCode(FrameWB1->SelectedTriangle, m_propagateSelection); }
+void TFrmDreiecke::TriangleChanged() {
+    ShowTriangleCode(FrameWB1->SelectedTriangle, m_propagateSelection);
+}
 
 void TFrmDreiecke::FollowTriangleCode(const QString &code) {
     m_propagateSelection = false;
@@ -276,9 +286,10 @@ void TFrmDreiecke::Lschen1Click() {
     const QString word = FrameWB1->SelectedWord();
     if (word.isEmpty() || !Main)
         return;
-    if (Dialogs::Message(this, QStringLiteral("Soll der Wörterbucheintrag \n") + word + QStringLiteral("\nwirklich gelöscht werden ?"),
-                         QStringLiteral("Warnung"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
-                         Dialogs::No) != Dialogs::Yes)
+    if (Dialogs::Message(
+            this,
+            QStringLiteral("Soll der Wörterbucheintrag \n") + word + QStringLiteral("\nwirklich gelöscht werden ?"),
+            QStringLiteral("Warnung"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;
     Main->Woerterbuch.Remove(Codec::FromQ(word));
     // Every other change of the dictionary is written at once; so is this one.

@@ -89,8 +89,7 @@ TEST(Rechner, Sternzeichen) {
 }
 
 TEST(Rechner, BadArgumentsExitWithTwo) {
-    for (const char *args : {"", "rechnen x", "pyramide --datum --zeit 1", "text --foo",
-                             "sternzeichen Mai"})
+    for (const char *args : {"", "rechnen x", "pyramide --datum --zeit 1", "text --foo", "sternzeichen Mai"})
         EXPECT_EQ(RunRechner(args).status, 2) << args;
     const Result help = RunRechner("--help");
     EXPECT_EQ(help.status, 0);
@@ -131,8 +130,8 @@ TEST(Rechner, NumeroskopPrintsTheGridAsTheWindowShowsIt) {
     EXPECT_EQ(o["rowTypes"][17], 1);
     EXPECT_EQ(o["rowTypes"][18], 2);
     EXPECT_EQ(o["rowTypes"][30], 3);
-    for (const char *bad : {"numeroskop --geburtsdatum 29.2.1960", "numeroskop --titel Los=7=9",
-                            "numeroskop --vorname", "numeroskop --farbe rot"})
+    for (const char *bad : {"numeroskop --geburtsdatum 29.2.1960", "numeroskop --titel Los=7=9", "numeroskop --vorname",
+                            "numeroskop --farbe rot"})
         EXPECT_EQ(RunRechner(bad).status, 2) << bad;
 }
 

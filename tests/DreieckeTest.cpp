@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string S(const FString &f) { return std::string(f.View()); }
+std::string S(const FString &f) {
+    return std::string(f.View());
+}
 
 std::vector<std::string> Rows(const TDreiecke &d) {
     std::vector<std::string> rows;

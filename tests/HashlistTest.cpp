@@ -9,7 +9,9 @@
 
 namespace {
 
-THashKey K(const char *text) { return THashKey(FString(text)); }
+THashKey K(const char *text) {
+    return THashKey(FString(text));
+}
 
 std::vector<std::string> Walk(THashList<std::string> &list) {
     std::vector<std::string> items;

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string S(const FString &f) { return std::string(f.View()); }
+std::string S(const FString &f) {
+    return std::string(f.View());
+}
 
 } // namespace
 
@@ -76,10 +78,9 @@ struct SumCase {
 
 TEST(NumberText, DigitSums) {
     const SumCase cases[] = {
-        {"1652355", true, "27"}, {"1652355", false, "9"}, {"99", false, "9"},
-        {"99", true, "18"},      {"0", false, "0"},       {"", true, ""},
-        {"", false, ""},         {"7", true, "7"},        {"29", false, "2"},
-        {"a5b", true, "5"},      {"11", false, "2"},      {"992", false, "2"},
+        {"1652355", true, "27"}, {"1652355", false, "9"}, {"99", false, "9"}, {"99", true, "18"},
+        {"0", false, "0"},       {"", true, ""},          {"", false, ""},    {"7", true, "7"},
+        {"29", false, "2"},      {"a5b", true, "5"},      {"11", false, "2"}, {"992", false, "2"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(S(DigitSum(FString(c.text), c.oneStep)), c.result) << c.text << c.oneStep;
@@ -87,7 +88,7 @@ TEST(NumberText, DigitSums) {
 
 TEST(NumberText, GoldenTrianglesAndTheirDisplay) {
     const std::pair<const char *, const char *> cases[] = {
-        {"12345", "213"}, {"1652355", "437"}, {"47", "472"}, {"5", "55"}, {"", ""},
+        {"12345", "213"}, {"1652355", "437"}, {"47", "472"},  {"5", "55"},   {"", ""},
         {"99", "999"},    {"00", "000"},      {"227", "494"}, {"55", "551"},
     };
     for (const auto &[digits, code] : cases)
@@ -126,7 +127,10 @@ TEST(FormatedText, ConsonantVowelAndInitialsNumbers) {
 
 TEST(FormatedText, InitialsKeepTheTypedCase) {
     const std::pair<const char *, const char *> cases[] = {
-        {"max peter", "mp"}, {"Ärger", "\xC4"}, {"Max  Peter", "M P"}, {"  Anna  ", "A"},
+        {"max peter", "mp"},
+        {"Ärger", "\xC4"},
+        {"Max  Peter", "M P"},
+        {"  Anna  ", "A"},
     };
     for (const auto &[text, initials] : cases)
         EXPECT_EQ(S(TFormatedText(L1252(text)).Initials()), initials) << text;

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string S(const FString &f) { return std::string(f.View()); }
+std::string S(const FString &f) {
+    return std::string(f.View());
+}
 
 TNumeroskop::TPT Title(const char *name, const char *value, int type) {
     return {FString(name), FString(value), type};
@@ -127,8 +129,8 @@ TEST_F(ChartFileTest, EmptyStoreAndTheRecordLayout) {
     list.Store(chart);
     list.Save();
     const std::string expected = std::string("\x01\0\0\0", 4) + "Max" + '\0' + "Mustermann" + '\0' + '\0' + '\0' +
-                                 '\0' + "29.02.1960" + '\0' + "23:50" + '\0' + "Hamburg" + '\0' + '\0' +
-                                 "M\xFCnchen" + '\0' + std::string(4, '\0');
+                                 '\0' + "29.02.1960" + '\0' + "23:50" + '\0' + "Hamburg" + '\0' + '\0' + "M\xFCnchen" +
+                                 '\0' + std::string(4, '\0');
     EXPECT_EQ(Bytes(), expected);
 
     chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", 1));
@@ -253,9 +255,14 @@ TEST_F(ChartFileTest, MissingFileIsNoError) {
 
 TEST(CapitalizeWords, EveryWordGetsACapital) {
     const std::pair<const char *, const char *> cases[] = {
-        {"max peter", "Max Peter"},     {"van der berg", "Van Der Berg"}, {"müller", "Müller"},
-        {" max", " max"},               {"a  b", "a  B"},                 {"", ""},
-        {"ärger über öl", "Ärger Über Öl"}, {"x ", "X "},
+        {"max peter", "Max Peter"},
+        {"van der berg", "Van Der Berg"},
+        {"müller", "Müller"},
+        {" max", " max"},
+        {"a  b", "a  B"},
+        {"", ""},
+        {"ärger über öl", "Ärger Über Öl"},
+        {"x ", "X "},
     };
     for (const auto &[in, out] : cases) {
         FString expected = L1252(out);
@@ -276,18 +283,42 @@ TEST(TNumeroskopRechnung, NamesDatesAndTitles) {
         const char *text;
     };
     const Expect cells[] = {
-        {0, 1, " Daten"},           {0, 3, " Goldenes Dreieck"}, {1, 0, " Vornamen"},
-        {1, 1, " Max"},             {1, 2, " 10 / 1"},           {1, 3, " 5 / 6 / 2"},
-        {3, 1, " Max Mustermann"},  {3, 2, " 49 / 13 / 4"},      {3, 3, " 1 / 1 / 2"},
-        {4, 2, " 36 / 9"},          {5, 2, " 13 / 4"},           {6, 1, " MM"},
-        {6, 2, " 8 / 8"},           {6, 3, " 4 / 4 / 8"},        {8, 1, " "},
-        {8, 2, " "},                {8, 3, " "},                 {9, 1, " Max Mustermann"},
-        {17, 1, " 29.02.1960"},     {17, 2, " 29 / 11 / 2"},     {17, 3, " 4 / 9 / 4"},
-        {18, 2, " 10 / 1"},         {18, 3, " 5 / 5 / 1"},       {19, 1, " Fische"},
-        {21, 2, " 29 / 11 / 2"},    {22, 2, " 2"},               {23, 2, " 2"},
-        {24, 2, " 7"},              {26, 1, "  Hamburg"},        {14, 1, ""},
-        {30, 0, " Zahl"},           {30, 2, " 15 / 6"},          {30, 3, " 3 / 3 / 6"},
-        {31, 0, " Termin"},         {31, 1, " 12.06."},          {31, 2, ""},
+        {0, 1, " Daten"},
+        {0, 3, " Goldenes Dreieck"},
+        {1, 0, " Vornamen"},
+        {1, 1, " Max"},
+        {1, 2, " 10 / 1"},
+        {1, 3, " 5 / 6 / 2"},
+        {3, 1, " Max Mustermann"},
+        {3, 2, " 49 / 13 / 4"},
+        {3, 3, " 1 / 1 / 2"},
+        {4, 2, " 36 / 9"},
+        {5, 2, " 13 / 4"},
+        {6, 1, " MM"},
+        {6, 2, " 8 / 8"},
+        {6, 3, " 4 / 4 / 8"},
+        {8, 1, " "},
+        {8, 2, " "},
+        {8, 3, " "},
+        {9, 1, " Max Mustermann"},
+        {17, 1, " 29.02.1960"},
+        {17, 2, " 29 / 11 / 2"},
+        {17, 3, " 4 / 9 / 4"},
+        {18, 2, " 10 / 1"},
+        {18, 3, " 5 / 5 / 1"},
+        {19, 1, " Fische"},
+        {21, 2, " 29 / 11 / 2"},
+        {22, 2, " 2"},
+        {23, 2, " 2"},
+        {24, 2, " 7"},
+        {26, 1, "  Hamburg"},
+        {14, 1, ""},
+        {30, 0, " Zahl"},
+        {30, 2, " 15 / 6"},
+        {30, 3, " 3 / 3 / 6"},
+        {31, 0, " Termin"},
+        {31, 1, " 12.06."},
+        {31, 2, ""},
     };
     for (const auto &c : cells)
         EXPECT_EQ(S(g.Cell(c.row, c.column)), c.text) << c.row << "/" << c.column;

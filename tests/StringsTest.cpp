@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string S(const FString &f) { return std::string(f.View()); }
+std::string S(const FString &f) {
+    return std::string(f.View());
+}
 
 } // namespace
 

@@ -13,16 +13,20 @@
 
 namespace {
 
-std::string S(const FString &f) { return std::string(f.View()); }
+std::string S(const FString &f) {
+    return std::string(f.View());
+}
 
-std::string Hashes(int n) { return std::string(static_cast<size_t>(n), '#'); }
+std::string Hashes(int n) {
+    return std::string(static_cast<size_t>(n), '#');
+}
 
 class WoerterbuchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::filesystem::temp_directory_path() /
-                ("kalvora-wb-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("kalvora-wb-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }
@@ -121,8 +125,7 @@ TEST_F(WoerterbuchTest, TextIsStoredAsTyped) {
 TEST_F(WoerterbuchTest, MalformedSectionsAndAMissingLastHash) {
     TWoerterbuch store(m_dir, FString("WB.KVWB"));
     // Section 11 malformed; the file stops before the 81st "#".
-    store.LoadFromText(FString("X;HAUS=Haus;=Y;A=B=C;") + FString(Hashes(80).c_str()) +
-                       FString("Z=z;"));
+    store.LoadFromText(FString("X;HAUS=Haus;=Y;A=B=C;") + FString(Hashes(80).c_str()) + FString("Z=z;"));
     EXPECT_EQ(store.Count(), 2);
     EXPECT_EQ(S(store.Get(FString("HAUS")).Text), "Haus");
     EXPECT_EQ(S(store.Words().at(FString("A")).Text), "B");
@@ -189,8 +192,8 @@ TEST_F(WoerterbuchTest, SortedWordsByColumn) {
     EXPECT_EQ(texts(false, 7), (V{"Ehe", "Haus", "Mann"}));
     // Column 1: shorter chains first ("9" before "15 / 6").
     TWoerterbuch chains(m_dir, FString("y"));
-    ASSERT_TRUE(chains.Add(FString("Haus")));   // 15 / 6
-    ASSERT_TRUE(chains.Add(FString("Ei")));     // 6
+    ASSERT_TRUE(chains.Add(FString("Haus")));       // 15 / 6
+    ASSERT_TRUE(chains.Add(FString("Ei")));         // 6
     ASSERT_TRUE(chains.Add(FString("Dunkelmann"))); // 47 / 11 / 2
     std::vector<const TWoerterbuch::TWort *> sorted;
     chains.SortedWords(sorted, false, 1);
@@ -201,8 +204,7 @@ TEST_F(WoerterbuchTest, SortedWordsByColumn) {
 }
 
 TEST_F(WoerterbuchTest, FactoryDictionaryRoundTripsByteForByte) {
-    const FString factory(reinterpret_cast<const char *>(kFactoryWB),
-                          static_cast<uint32_t>(kFactoryWBSize));
+    const FString factory(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize));
     TWoerterbuch store(m_dir, FString("WB.KVWB"));
     store.LoadFromText(factory);
     EXPECT_EQ(store.Count(), 8181);

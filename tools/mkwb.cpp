@@ -49,7 +49,6 @@ int main(int argc, char **argv) {
         cpp += "0};\nextern const std::size_t kFactoryWBSize = " + std::to_string(bytes.Length()) + ";\n";
         FileIO::WriteAtomically(argv[3], cpp);
     }
-    std::cerr << "mkwb: " << store.Count() << " von " << lines << " Wörtern, " << bytes.Length()
-              << " Bytes\n";
+    std::cerr << "mkwb: " << store.Count() << " von " << lines << " Wörtern, " << bytes.Length() << " Bytes\n";
     return refused ? 1 : 0;
 }

@@ -5,10 +5,10 @@
 namespace {
 
 // Unicode code points of the bytes 0x80 to 0x9F; 0 where the code page has no character.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char32_t ToUnicode(unsigned char c) {
     if (c >= 0x80 && c <= 0x9F)
@@ -120,6 +120,8 @@ std::string ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string ToUtf8(const FString &text) { return ToUtf8(text.View()); }
+std::string ToUtf8(const FString &text) {
+    return ToUtf8(text.View());
+}
 
 } // namespace Cp1252

@@ -23,4 +23,6 @@ std::string ToUtf8(std::string_view bytes);
 } // namespace Cp1252
 
 // A German literal from a UTF-8 source file as core data: L1252("Löwe").
-inline FString L1252(std::string_view utf8) { return Cp1252::FromUtf8(utf8); }
+inline FString L1252(std::string_view utf8) {
+    return Cp1252::FromUtf8(utf8);
+}

@@ -10,16 +10,23 @@
 
 FString::FString() = default;
 
-FString::FString(const char *text) { Assign(text, text ? static_cast<uint32_t>(std::strlen(text)) : 0); }
+FString::FString(const char *text) {
+    Assign(text, text ? static_cast<uint32_t>(std::strlen(text)) : 0);
+}
 
-FString::FString(const char *text, uint32_t n) { Assign(text, n); }
+FString::FString(const char *text, uint32_t n) {
+    Assign(text, n);
+}
 
-FString::FString(int value) { Format("%d", value); }
+FString::FString(int value) {
+    Format("%d", value);
+}
 
-FString::FString(const FString &other) { Assign(other.Data(), other.Length()); }
+FString::FString(const FString &other) {
+    Assign(other.Data(), other.Length());
+}
 
-FString::FString(FString &&other) noexcept
-    : m_data(std::move(other.m_data)), m_length(other.m_length) {
+FString::FString(FString &&other) noexcept : m_data(std::move(other.m_data)), m_length(other.m_length) {
     other.Reset(0);
 }
 
@@ -84,7 +91,9 @@ FString FString::SubStr(uint32_t start) const {
     return FString(Data() + start, m_length - start);
 }
 
-int FString::Find(const char *text) const { return Find(text, 0); }
+int FString::Find(const char *text) const {
+    return Find(text, 0);
+}
 
 int FString::Find(const char *text, uint32_t from) const {
     if (!text)
@@ -95,7 +104,9 @@ int FString::Find(const char *text, uint32_t from) const {
     return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
 }
 
-long FString::ToLong() const { return std::strtol(Data(), nullptr, 10); }
+long FString::ToLong() const {
+    return std::strtol(Data(), nullptr, 10);
+}
 
 void FString::Erase(uint32_t start, uint32_t count) {
     if (count == 0 || start >= m_length)
@@ -198,8 +209,7 @@ FString operator+(const FString &a, const FString &b) {
 
 // ---- TSplit ----
 
-TSplit::TSplit(const FString &text, const FString &separator)
-    : m_separator(separator), m_text(text) {
+TSplit::TSplit(const FString &text, const FString &separator) : m_separator(separator), m_text(text) {
     m_parts.clear();
     if (text.IsEmpty() || separator.IsEmpty())
         return;
@@ -207,8 +217,7 @@ TSplit::TSplit(const FString &text, const FString &separator)
     const std::string_view view = work.View();
     const std::string_view sep = separator.View();
     size_t start = 0;
-    for (size_t found = view.find(sep, start); found != std::string_view::npos;
-         found = view.find(sep, start)) {
+    for (size_t found = view.find(sep, start); found != std::string_view::npos; found = view.find(sep, start)) {
         m_parts.emplace_back(work.Data() + start, static_cast<uint32_t>(found - start));
         start = found + sep.size();
     }
@@ -286,15 +295,16 @@ TPointerHashList::TPointerHashList(int bucketCount, bool withLock)
         m_lock = std::make_unique<std::mutex>();
 }
 
-TPointerHashList::~TPointerHashList() { ClearEntries(); }
+TPointerHashList::~TPointerHashList() {
+    ClearEntries();
+}
 
 std::unique_lock<std::mutex> TPointerHashList::Lock() const {
     return m_lock ? std::unique_lock<std::mutex>(*m_lock) : std::unique_lock<std::mutex>();
 }
 
 int TPointerHashList::BucketOf(const THashKey &key) const {
-    return static_cast<int>(static_cast<uint32_t>(key.HashValue()) %
-                            static_cast<uint32_t>(m_bucketCount));
+    return static_cast<int>(static_cast<uint32_t>(key.HashValue()) % static_cast<uint32_t>(m_bucketCount));
 }
 
 void TPointerHashList::Add(const THashKey &key, void *item) {

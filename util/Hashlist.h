@@ -34,22 +34,39 @@ public:
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
-    int Format(const char *pattern, ...);
+    int
+    Format(const char *pattern, ...);
     void ReplaceAll(const FString &what, const FString &by);
     // Removes the characters with codes 0 to 32 at both ends.
     FString Trimmed() const;
     std::string_view TrimmedView() const;
 
-    const char *Data() const { return m_data ? m_data.get() : &kEmpty; }
-    char *Data() { return m_data ? m_data.get() : &kEmpty; }
-    uint32_t Length() const { return m_length; }
-    bool IsEmpty() const { return m_length == 0; }
-    std::string_view View() const { return {Data(), m_length}; }
-    char operator[](uint32_t i) const { return Data()[i]; }
+    const char *Data() const {
+        return m_data ? m_data.get() : &kEmpty;
+    }
+    char *Data() {
+        return m_data ? m_data.get() : &kEmpty;
+    }
+    uint32_t Length() const {
+        return m_length;
+    }
+    bool IsEmpty() const {
+        return m_length == 0;
+    }
+    std::string_view View() const {
+        return {Data(), m_length};
+    }
+    char operator[](uint32_t i) const {
+        return Data()[i];
+    }
 
     bool operator==(const char *text) const;
-    bool operator==(const FString &other) const { return View() == other.View(); }
-    bool operator<(const FString &other) const { return View() < other.View(); }
+    bool operator==(const FString &other) const {
+        return View() == other.View();
+    }
+    bool operator<(const FString &other) const {
+        return View() < other.View();
+    }
 
     FString &operator+=(const FString &other);
     FString &operator+=(const char *text);
@@ -155,8 +172,7 @@ private:
 
 template <typename T> class THashList : public TPointerHashList {
 public:
-    explicit THashList(int bucketCount = 256, bool withLock = false)
-        : TPointerHashList(bucketCount, withLock) {}
+    explicit THashList(int bucketCount = 256, bool withLock = false) : TPointerHashList(bucketCount, withLock) {}
     ~THashList() override = default;
 
     void Add(const THashKey &key, T *item) { TPointerHashList::Add(key, item); }

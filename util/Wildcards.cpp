@@ -27,8 +27,7 @@ long FindSegment(std::string_view text, std::string_view segment) {
 bool Expand(std::string_view pattern, std::string_view text, std::string &expansion) {
     std::vector<std::string_view> segments;
     size_t start = 0;
-    for (size_t star = pattern.find('*'); star != std::string_view::npos;
-         star = pattern.find('*', start)) {
+    for (size_t star = pattern.find('*'); star != std::string_view::npos; star = pattern.find('*', start)) {
         segments.push_back(pattern.substr(start, star - start));
         start = star + 1;
     }
@@ -58,8 +57,8 @@ bool Expand(std::string_view pattern, std::string_view text, std::string &expans
             expansion.append(text.substr(head.size()));
         return true;
     }
-    const long gap = static_cast<long>(text.size()) - static_cast<long>(expansion.size()) -
-                     static_cast<long>(last.size());
+    const long gap =
+        static_cast<long>(text.size()) - static_cast<long>(expansion.size()) - static_cast<long>(last.size());
     if (gap < 0)
         return false;
     expansion.append(static_cast<size_t>(gap), '?');

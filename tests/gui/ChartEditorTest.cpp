@@ -86,9 +86,7 @@ protected:
         Type(w->edtWohnort, QStringLiteral("köln"));
     }
 
-    static QString Cell(TFrmNumeroskop *w, int row, int column) {
-        return Codec::ToQ(w->Grid().Cell(row, column));
-    }
+    static QString Cell(TFrmNumeroskop *w, int row, int column) { return Codec::ToQ(w->Grid().Cell(row, column)); }
 
     bool Closes(TFrmNumeroskop *w) {
         QPointer<QMdiSubWindow> sub = w->SubWindow();
@@ -314,8 +312,9 @@ TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
     w->SubWindow()->resize(700, 350);
     QApplication::processEvents();
     w->strngrdAusgabe->Model()->SetContextRow(3);
-    EXPECT_EQ(w->strngrdAusgabe->Model()->data(w->strngrdAusgabe->Model()->index(2, 0), Qt::BackgroundRole).value<QColor>(),
-              QColor(0xFF, 0xA0, 0x78));
+    EXPECT_EQ(
+        w->strngrdAusgabe->Model()->data(w->strngrdAusgabe->Model()->index(2, 0), Qt::BackgroundRole).value<QColor>(),
+        QColor(0xFF, 0xA0, 0x78));
     QScrollBar *bar = w->strngrdAusgabe->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 4);
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

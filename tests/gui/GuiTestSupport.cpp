@@ -36,7 +36,9 @@ QStringList ScriptedAnswerer::Files(const Dialogs::FileRequest &request) {
     return answer;
 }
 
-bool ScriptedAnswerer::Print(QPrinter *) { return printAnswer; }
+bool ScriptedAnswerer::Print(QPrinter *) {
+    return printAnswer;
+}
 
 std::optional<QString> ScriptedAnswerer::Input(const QString &, const QString &, const QString &) {
     std::optional<QString> answer;
@@ -78,11 +80,15 @@ TMain &GuiTest::StartMain() {
     return *main;
 }
 
-QString GuiTest::DataFolder() const { return home->path() + QStringLiteral("/Kalvora/"); }
+QString GuiTest::DataFolder() const {
+    return home->path() + QStringLiteral("/Kalvora/");
+}
 
 QByteArray GuiTest::ReadFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray GuiTest::FactoryBytes() { return Resource::TBinary(QStringLiteral("WB")).Bytes(); }
+QByteArray GuiTest::FactoryBytes() {
+    return Resource::TBinary(QStringLiteral("WB")).Bytes();
+}

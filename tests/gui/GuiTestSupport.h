@@ -24,8 +24,7 @@ public:
     int Message(const Dialogs::MessageRequest &request) override;
     QStringList Files(const Dialogs::FileRequest &request) override;
     bool Print(QPrinter *printer) override;
-    std::optional<QString> Input(const QString &caption, const QString &prompt,
-                                 const QString &text) override;
+    std::optional<QString> Input(const QString &caption, const QString &prompt, const QString &text) override;
 
     // Answers in order; without one, a message gets its default button (or OK) and a file
     // dialog is cancelled.

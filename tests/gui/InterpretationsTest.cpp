@@ -20,7 +20,7 @@
 
 namespace {
 
-const char *kHeadings[] = {"DIE NULL", "DIE EINS", "DIE ZWEI", "DIE DREI", "DIE VIER",
+const char *kHeadings[] = {"DIE NULL", "DIE EINS",  "DIE ZWEI",   "DIE DREI", "DIE VIER",
                            "DIE FÜNF", "DIE SECHS", "DIE SIEBEN", "DIE ACHT", "DIE NEUN"};
 
 QString PlainOf(const QByteArray &rtf) {
@@ -71,13 +71,14 @@ TEST_F(InterpretationsTest, ReaderKeepsFormattingAndSurvivesBrokenInput) {
     bool sawItalic = false, sawUnderline = false;
     for (auto it = second.begin(); !it.atEnd(); ++it) {
         sawItalic |= it.fragment().charFormat().fontItalic() && it.fragment().text().contains(QStringLiteral("kursiv"));
-        sawUnderline |= it.fragment().charFormat().fontUnderline() && it.fragment().text().contains(QStringLiteral("unter"));
+        sawUnderline |=
+            it.fragment().charFormat().fontUnderline() && it.fragment().text().contains(QStringLiteral("unter"));
     }
     EXPECT_TRUE(sawItalic);
     EXPECT_TRUE(sawUnderline);
 
-    for (const char *broken : {"", "{", "}}}}", "{\\rtf1 abc", "{\\rtf1 a\\'", "{\\rtf1 a\\'4", "\\",
-                               "{\\rtf1 \\u", "{\\rtf1 \\fs99999999999999999 x}", "{{{{{{{{", "{\\*\\x {y} z} ok}",
+    for (const char *broken : {"", "{", "}}}}", "{\\rtf1 abc", "{\\rtf1 a\\'", "{\\rtf1 a\\'4", "\\", "{\\rtf1 \\u",
+                               "{\\rtf1 \\fs99999999999999999 x}", "{{{{{{{{", "{\\*\\x {y} z} ok}",
                                "{\\colortbl \\red300;}{\\cf5 farbig}"}) {
         QTextDocument d;
         RtfReader::Load(QByteArray(broken), &d);

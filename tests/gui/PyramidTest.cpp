@@ -58,14 +58,16 @@ TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
     const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
     EXPECT_EQ(grid->ColumnCount(), 7);
     EXPECT_EQ(grid->RowCount(), 5);
-    const QStringList expected[] = {{"A", "", "N", "", "N", "", "A"}, {"1", "", "5", "", "5", "", "1"},
-                                    {"", "6", "", "1", "", "6", ""},  {"", "", "7", "", "7", "", ""},
+    const QStringList expected[] = {{"A", "", "N", "", "N", "", "A"},
+                                    {"1", "", "5", "", "5", "", "1"},
+                                    {"", "6", "", "1", "", "6", ""},
+                                    {"", "", "7", "", "7", "", ""},
                                     {"", "", "", "5", "", "", ""}};
     for (int row = 0; row < 5; ++row)
         for (int column = 0; column < 7; ++column)
             EXPECT_EQ(grid->CellText(column, row), expected[row][column]) << column << "/" << row;
-    EXPECT_EQ(List(w->FrameDreiecke1), (QStringList{"1:003", "2:000", "3:000", "4:000", "5:003", "6:002", "7:002",
-                                                    "8:000", "9:000", "0:000"}));
+    EXPECT_EQ(List(w->FrameDreiecke1),
+              (QStringList{"1:003", "2:000", "3:000", "4:000", "5:003", "6:002", "7:002", "8:000", "9:000", "0:000"}));
     EXPECT_EQ(w->FrameDreiecke1->Grundzahl->text(), QStringLiteral("12 / 3"));
     QStringList codes;
     for (const auto &[code, count] : w->Pyramid().PairCounts())
@@ -201,9 +203,9 @@ TEST_F(PyramidTest, OpenWindowsFollowEachOther) {
     TFrmDreiecke *b = NewWindow();
     TypeHere(b->Text, QStringLiteral("Annas"));
     // "Annas" contains 156 too; choosing it in one window chooses it in the other.
-    ASSERT_TRUE(b->Pyramid().PairCounts().end() !=
-                std::find_if(b->Pyramid().PairCounts().begin(), b->Pyramid().PairCounts().end(),
-                             [](const auto &p) { return p.first == "156"; }));
+    ASSERT_TRUE(b->Pyramid().PairCounts().end() != std::find_if(b->Pyramid().PairCounts().begin(),
+                                                                b->Pyramid().PairCounts().end(),
+                                                                [](const auto &p) { return p.first == "156"; }));
     emit a->FrameWB1->TabRow(1)->tabClicked(a->FrameWB1->TabRow(1)->IndexOf(QStringLiteral("156")));
     EXPECT_EQ(b->FrameWB1->SelectedTriangle, QStringLiteral("156"));
     EXPECT_EQ(b->FrameDreiecke1->Nummern->MarkOf(0, 1), TPyramidGrid::markChosen);
@@ -237,15 +239,16 @@ TEST_F(PyramidTest, WordsOpenTheirPyramidOnceAndAreDeletedAfterYes) {
     answerer.messageAnswers.push_back(Dialogs::No);
     w->Lschen1Click();
     ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Soll der Wörterbucheintrag \n") + word +
-                                             QStringLiteral("\nwirklich gelöscht werden ?"));
+    EXPECT_EQ(answerer.messages[0].text,
+              QStringLiteral("Soll der Wörterbucheintrag \n") + word + QStringLiteral("\nwirklich gelöscht werden ?"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
     EXPECT_TRUE(main->Woerterbuch.Contains(Codec::FromQ(word)));
     answerer.messageAnswers.push_back(Dialogs::Yes);
     w->Lschen1Click();
     EXPECT_FALSE(main->Woerterbuch.Contains(Codec::FromQ(word)));
     const FString stored = FString("=") + Codec::FromQ(word) + FString(";");
-    EXPECT_FALSE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains(QByteArray(stored.Data(), stored.Length())));
+    EXPECT_FALSE(
+        ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains(QByteArray(stored.Data(), stored.Length())));
 }
 
 TEST_F(PyramidTest, BalloonAndInterpretationOfDigits) {

@@ -25,8 +25,7 @@ namespace {
 
 class TTestWindow final : public TFrmKV {
 public:
-    TTestWindow(bool canSave, bool canPrint, int help = 0)
-        : TFrmKV(Main), m_canSave(canSave), m_canPrint(canPrint) {
+    TTestWindow(bool canSave, bool canPrint, int help = 0) : TFrmKV(Main), m_canSave(canSave), m_canPrint(canPrint) {
         SetHelpContext(help);
         setWindowTitle(WindowNumber() + QStringLiteral("Test"));
         resize(300, 200);
@@ -112,14 +111,14 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
                                                   "D&rucken", "-", "&Extras", "-", "&Beenden"}));
     EXPECT_EQ(MenuCaptions(menu(0)->actions()[5]->menu()),
               (QStringList{"Daten &sichern...", QStringLiteral("Daten zu&rückspielen")}));
-    EXPECT_EQ(MenuCaptions(menu(1)), (QStringList{"Eingabe &Buchstaben...", "&Eingabe Zahlen..",
-                                                  "E&ingabe Buchstaben und Zahlen...", "-", "Eingabe &Datum...",
-                                                  "-", QStringLiteral("Ö&ffnen")}));
+    EXPECT_EQ(MenuCaptions(menu(1)),
+              (QStringList{"Eingabe &Buchstaben...", "&Eingabe Zahlen..", "E&ingabe Buchstaben und Zahlen...", "-",
+                           "Eingabe &Datum...", "-", QStringLiteral("Ö&ffnen")}));
     EXPECT_EQ(MenuCaptions(menu(2)), (QStringList{"&Erstellen...", "-", QStringLiteral("Ö&ffnen")}));
     EXPECT_EQ(MenuCaptions(menu(3)), (QStringList{QStringLiteral("Ö&ffnen..."), "-", "&Importieren...",
                                                   "&Exportieren...", "-", "Wieder&herstellen"}));
-    EXPECT_EQ(MenuCaptions(menu(5)), (QStringList{"&Anleitung", "-", "Zahlen- &Deutungen", "-",
-                                                  QStringLiteral("Ü&ber...")}));
+    EXPECT_EQ(MenuCaptions(menu(5)),
+              (QStringList{"&Anleitung", "-", "Zahlen- &Deutungen", "-", QStringLiteral("Ü&ber...")}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
@@ -232,8 +231,8 @@ TEST_F(ShellTest, PlaceNewWindowMovesOtherWindowsAside) {
     main->PlaceNewWindow(c);
     const QSize client = main->ClientArea()->viewport()->size();
     const int bar = main->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    EXPECT_EQ(a->SubWindow()->pos(), QPoint(client.width() - a->SubWindow()->width() - bar,
-                                            client.height() - a->SubWindow()->height() - bar));
+    EXPECT_EQ(a->SubWindow()->pos(),
+              QPoint(client.width() - a->SubWindow()->width() - bar, client.height() - a->SubWindow()->height() - bar));
     EXPECT_EQ(b->SubWindow()->pos(), QPoint(168, 118));
 
     // Nobody at the same place: nothing moves.
