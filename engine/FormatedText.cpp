@@ -49,23 +49,26 @@ FString LetterValue(char ch) {
     return v ? FString(&v, 1) : FString();
 }
 
-FString NormalizeText(const FString &text) {
-    const std::string_view trimmed = text.TrimmedView();
-    std::string key;
-    key.reserve(trimmed.size() + 4);
-    for (const char ch : trimmed) {
+// Calls emit(c) for every character of the text's key, without building the key.
+template <typename Emit> void ForEachKeyChar(const FString &text, Emit emit) {
+    for (const char ch : text.TrimmedView()) {
         const unsigned char c = Cp1252::ToUpper(static_cast<unsigned char>(ch));
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            key += static_cast<char>(c);
-        else if (c == 0xC4)
-            key += "AE";
-        else if (c == 0xD6)
-            key += "OE";
-        else if (c == 0xDC)
-            key += "UE";
-        else if (c == 0xDF)
-            key += "SS";
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            emit(static_cast<char>(c));
+        } else if (c == 0xC4 || c == 0xD6 || c == 0xDC) {
+            emit(c == 0xC4 ? 'A' : c == 0xD6 ? 'O' : 'U');
+            emit('E');
+        } else if (c == 0xDF) {
+            emit('S');
+            emit('S');
+        }
     }
+}
+
+FString NormalizeText(const FString &text) {
+    std::string key;
+    key.reserve(text.Length() + 4);
+    ForEachKeyChar(text, [&](char c) { key += c; });
     return FromStd(key);
 }
 
@@ -112,11 +115,9 @@ FString GoldenTriangleOf(const FString &digits) {
 }
 
 FString NumberChain(const FString &text, bool withSlash) {
-    const FString key = NormalizeText(text);
     const auto &table = ValueTable();
     long total = 0;
-    for (uint32_t i = 0; i < key.Length(); ++i)
-        total += table[static_cast<unsigned char>(key[i])] - '0';
+    ForEachKeyChar(text, [&](char c) { total += table[static_cast<unsigned char>(c)] - '0'; });
     std::string current = ToDecimal(total);
     std::string chain = current;
     while (current.size() > 1) {
