@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(Rechner, WoerterFromTheFactoryOrAFile) {
     EXPECT_EQ(factory[0]["words"], factory[1]["words"]);
     EXPECT_TRUE(factory[2]["words"].empty());
 
-    const std::string path = testing::TempDir() + "kalvora-cli-wb.KVWB";
+    const std::string path = testing::TempDir() + "kalvora-cli-wb-" + std::to_string(getpid()) + ".KVWB";
     FILE *f = fopen(path.c_str(), "wb");
     const std::string bytes = std::string(33, '#') + "HAUS=Haus;M\xC4US=M\xE4use;#" + std::string(47, '#');
     fwrite(bytes.data(), 1, bytes.size(), f);
@@ -136,7 +137,7 @@ TEST(Rechner, NumeroskopPrintsTheGridAsTheWindowShowsIt) {
 }
 
 TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
-    const std::string path = testing::TempDir() + "kalvora-cli.kvsk";
+    const std::string path = testing::TempDir() + "kalvora-cli-" + std::to_string(getpid()) + ".kvsk";
     std::string bytes = std::string("\x01\0\0\0", 4);
     for (const char *text : {"Max", "Mustermann", "", "", "", "29.02.1960", "23:50", "Hamburg", "", "K\xF6ln"})
         bytes += std::string(text) + '\0';
