@@ -112,6 +112,7 @@ TEST(Rechner, WoerterFromTheFactoryOrAFile) {
     const auto own = Lines(RunRechner("woerter --datei " + path + " 472").out);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["words"], nlohmann::json::parse(R"(["Haus","Mäuse"])"));
+    std::remove(path.c_str());
     EXPECT_EQ(RunRechner("woerter --datei /nicht/da 472").status, 1);
     EXPECT_EQ(RunRechner("woerter --datei").status, 2);
 }
@@ -160,5 +161,6 @@ TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
     r = RunRechner("numeroskope " + path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Lines(r.out).size(), 1u);
+    std::remove(path.c_str());
     EXPECT_EQ(RunRechner("numeroskope /gibt/es/nicht.kvsk").status, 1);
 }
