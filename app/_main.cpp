@@ -280,6 +280,9 @@ void TMain::ShowDocument(TFrmKV *window) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(windowIcon());
         sub->resize(sub->sizeHint().expandedTo(window->size() + QSize(12, 34)));
+        // New windows open centred over the frame; PlaceNewWindow then moves older ones aside.
+        const QSize client = m_clientArea->viewport()->size();
+        sub->move(qMax(0, (client.width() - sub->width()) / 2), qMax(0, (client.height() - sub->height()) / 2));
     }
     UpdateWindowMenu(nullptr);
     PlaceNewWindow(window);
@@ -486,8 +489,8 @@ TFrmDreiecke *TMain::OpenPyramide(const QString &text, bool withInput) {
         LineEdits::SetMaskedText(window->Text, text);
     else
         window->ShowPyramid(text, true);
-    ShowDocument(window);
     window->FitToPyramid();
+    ShowDocument(window);
     return window;
 }
 void TMain::mniffnen1Click() {}

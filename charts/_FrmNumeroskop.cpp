@@ -486,8 +486,8 @@ void TFrmNumeroskop::OpenPyramidOfCell(int row) {
     if (type == 1 || type == 2)
         window->SetInputKind(TFrmDreiecke::Date);
     window->ShowPyramid(text, false);
-    Main->ShowDocument(window);
     window->FitToPyramid();
+    Main->ShowDocument(window);
 }
 
 // ---- Save, print, close ----

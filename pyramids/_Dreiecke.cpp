@@ -276,8 +276,8 @@ void TFrmDreiecke::Pyramideanzeigen1Click() {
         window = new TFrmDreiecke(Main);
         window->ShowInputPanel(false);
         window->ShowPyramid(word, false);
-        Main->ShowDocument(window);
         window->FitToPyramid();
+        Main->ShowDocument(window);
     }
     Main->PlaceNewWindow(window);
 }
