@@ -229,6 +229,7 @@ void TFrmDreiecke::FitToPyramid() {
         height = qMin(height, client.height() - frame.height());
     }
     width = qMax(width, minimumSizeHint().width());
+    height = qMax(height, minimumSizeHint().height());
     if (sub)
         sub->resize(QSize(width, height) + (sub->size() - size()));
     else

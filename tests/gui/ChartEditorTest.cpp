@@ -373,3 +373,18 @@ TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
     EXPECT_EQ(Cell(again, 3, 2), QStringLiteral(" 49 / 13 / 4"));
     EXPECT_EQ(Cell(again, 30, 1), QStringLiteral(" 12.06.1985"));
 }
+
+TEST_F(ChartEditorTest, ADateWithABlankComesBackAsItWasStored) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("1 .02.1960");
+    chart.Geburtszeit = FString("7 :05");
+    main->OpenNumeroskop(chart);
+    auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtstag), QStringLiteral("1 .02.1960"));
+    EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtszeit), QStringLiteral("7 :05"));
+    EXPECT_EQ(Cell(w, 17, 1), QStringLiteral(" 1 .02.1960"));
+    EXPECT_TRUE(w->Chart().Equals(chart));
+}
