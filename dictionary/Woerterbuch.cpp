@@ -73,7 +73,7 @@ bool TWoerterbuch::CanHold(const FString &text) {
 }
 
 int TWoerterbuch::FindEntry(const TFormatedText &text, FString **section) {
-    *section = const_cast<FString *>(SectionOf(text.GoldenTriangle()));
+    *section = SectionOf(text.GoldenTriangle());
     if (!*section)
         return -1;
     const std::string_view s = (*section)->View();
@@ -142,8 +142,7 @@ void TWoerterbuch::WordsOfTriangle(const FString &code, std::vector<FString> &li
 
 void TWoerterbuch::ExportWords(std::vector<FString> &list) const {
     list.clear();
-    auto &sections = const_cast<THashList<FString> &>(m_sections);
-    for (const FString *s = sections.Iterate(true); s; s = sections.Iterate(false))
+    for (const FString *s = m_sections.Iterate(true); s; s = m_sections.Iterate(false))
         ForEachEntryText(*s, [&](FString text) { list.push_back(std::move(text)); });
 }
 

@@ -59,11 +59,15 @@ public:
 private:
     static int SectionIndex(char first, char second);
     const FString *SectionOf(const FString &code) const;
+    FString *SectionOf(const FString &code) {
+        return const_cast<FString *>(static_cast<const TWoerterbuch *>(this)->SectionOf(code));
+    }
     static void Fill(TWort &word, const FString &key, const FString &code);
 
     std::filesystem::path m_folder;
     FString m_fileName;
     std::array<FString, 81> m_sectionTexts; // 11..19, 21..29, ... 99: file order
-    THashList<FString> m_sections;          // by section key; its iteration is the export order
+    // By section key; its iteration (a state of the list itself) is the export order.
+    mutable THashList<FString> m_sections;
     std::map<FString, TWort> m_words;
 };
