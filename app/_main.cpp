@@ -21,13 +21,13 @@
 #include "charts/_FrmNumeroskop.h"
 #include "engine/FormatedText.h"
 #include "interpretations/ABOUT.h"
-#include "pyramids/_Dreiecke.h"
 #include "interpretations/FrmZahlendeutung.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/LineEdits.h"
+#include "pyramids/_Dreiecke.h"
 #include "util/FileIO.h"
 
 TMain *Main = nullptr;
