@@ -25,6 +25,8 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
         "QLabel, QRadioButton { color: #FFA078; font-family: 'Trebuchet MS'; font-weight: bold; font-size: 13px; }"
         "QLineEdit { font-family: 'Trebuchet MS'; font-size: 13px; }"));
     auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
+    layout->setContentsMargins(10, 8, 10, 8);
     auto *nameLabel = new QLabel(QStringLiteral("Bezeichnung"), this);
     edtBezeichnung = new QLineEdit(this);
     edtBezeichnung->setMaxLength(15);
@@ -33,14 +35,16 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     layout->addWidget(nameLabel);
     layout->addWidget(edtBezeichnung);
     layout->addWidget(new QLabel(QStringLiteral("Typ"), this));
-    auto *types = new QGridLayout;
+    auto *types = new QVBoxLayout;
+    types->setSpacing(2);
+    types->setContentsMargins(12, 0, 0, 0);
     for (int t = 0; t < 4; ++t) {
         rbTypes[t] = new QRadioButton(QString::fromUtf8(kTypeLabels[t]), this);
-        types->addWidget(rbTypes[t], t / 2, t % 2);
+        types->addWidget(rbTypes[t]);
         connect(rbTypes[t], &QRadioButton::clicked, this, [this, t] { SelectType(t); });
     }
     layout->addLayout(types);
-    layout->addStretch();
+    layout->addStretch(1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Ok)->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));

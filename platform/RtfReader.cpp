@@ -1,6 +1,7 @@
 #include "platform/RtfReader.h"
 
 #include <QColor>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -230,8 +231,7 @@ private:
         }
     }
 
-    void Text(const QString &text) {
-        ApplyBlockFormat();
+    QTextCharFormat Format() {
         const TState &s = State();
         QTextCharFormat format;
         format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
@@ -241,11 +241,19 @@ private:
         if (s.color > 0 && s.color < static_cast<int>(m_colors.size()) &&
             m_colors[static_cast<size_t>(s.color)].isValid())
             format.setForeground(m_colors[static_cast<size_t>(s.color)]);
-        m_cursor.insertText(text, format);
+        return format;
+    }
+
+    void Text(const QString &text) {
+        ApplyBlockFormat();
+        m_cursor.insertText(text, Format());
     }
 
     void Paragraph() {
         ApplyBlockFormat();
+        // An empty paragraph is as high as the font in force where it ends.
+        if (m_cursor.block().length() <= 1)
+            m_cursor.setBlockCharFormat(Format());
         m_cursor.insertBlock();
     }
 

@@ -13,11 +13,11 @@ ROOT = Path(__file__).resolve().parent.parent
 NUMBERS = [
  ("DIE NULL", "Das Unbegrenzte \u2013 der Kreis \u2013 die Möglichkeit",
   None,
-  [("Wesen", "Die Null ist keine Zahl im gewöhnlichen Sinn, sondern der Kreis, aus dem alle Zahlen hervorgehen. Sie steht für das noch Ungeformte, für Stille und Sammlung vor jedem Anfang. In der Lehre Cheiros hat kein Buchstabe den Wert Null; sie erscheint nur, wo Ziffern eines Datums oder einer Zahl sie mitbringen."),
-   ("Stärken", "Wo die Null auftritt, öffnet sie Raum: Sie verstärkt die Ziffer, neben der sie steht, und gibt ihr Tiefe. Sie schenkt Geduld, Offenheit und die Fähigkeit, abzuwarten, bis eine Sache reif ist."),
-   ("Gefahren", "Zu viel Null bedeutet Leere und Unentschiedenheit. Wer sich von ihr leiten lässt, verliert leicht den Boden unter den Füßen und wartet auf einen Anstoß, der von außen kommen soll."),
-   ("In der Pyramide", "In einer Mischfeld-Pyramide entsteht die Null nur aus zwei Nullen darüber; sie markiert einen Ruhepunkt im Feld. Häufen sich Nullen, so liegt über dem ganzen Feld etwas Unausgesprochenes, das erst noch Gestalt annehmen will."),
-   ("Als Geburtszahl", "Im Geburtsdatum verweist die Null auf einen Neubeginn innerhalb eines Zyklus: das Jahrzehnt, der Monat oder der Tag beginnt von vorn. Sie mahnt, Altes bewusst abzuschließen, bevor Neues begonnen wird.")]),
+  [("Wesen", "Die Null ist der Kreis, aus dem alle Zahlen hervorgehen: das noch Ungeformte, Stille und Sammlung vor jedem Anfang. Kein Buchstabe hat bei Cheiro den Wert Null; sie kommt nur mit den Ziffern eines Datums oder einer Zahl."),
+   ("Stärken", "Die Null öffnet Raum und verstärkt die Ziffer, neben der sie steht. Sie schenkt Geduld, Offenheit und die Fähigkeit, abzuwarten, bis eine Sache reif ist."),
+   ("Gefahren", "Zu viel Null bedeutet Leere und Unentschiedenheit. Wer ihr folgt, verliert leicht den Boden und wartet auf einen Anstoß von außen."),
+   ("In der Pyramide", "In einer Mischfeld-Pyramide entsteht die Null nur aus zwei Nullen darüber; sie markiert einen Ruhepunkt im Feld. Viele Nullen zeigen etwas Unausgesprochenes, das erst Gestalt annehmen will."),
+   ("Als Geburtszahl", "Im Geburtsdatum steht die Null für einen Neubeginn im Zyklus von Tag, Monat oder Jahrzehnt. Sie mahnt, Altes bewusst abzuschließen, bevor Neues beginnt.")]),
  ("DIE EINS", "Sonne \u2013 Schöpferkraft \u2013 Wille \u2013 Führung",
   "Die Eins ist die Zahl des Anfangs und der Sonne. Sie steht für Schöpferkraft, Willen und Führung. Menschen unter ihrem Einfluss gehen eigene Wege, fassen rasch Entschlüsse und mögen es nicht, wenn man ihnen Vorschriften macht. Ihre Gefahr liegt im Starrsinn und in der Ungeduld mit den Schwächeren.",
   [("Wesen", "Die Eins ist die Zahl der Sonne und des Ursprungs. Sie steht aufrecht wie ein Stab und verkörpert den Willen, etwas in die Welt zu setzen. Alles, was beginnt, steht unter ihrem Zeichen."),
@@ -108,12 +108,12 @@ HEADER = ("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031"
 
 
 def number_body(name, keywords, paragraphs):
-    parts = ["\\pard\\qc\\cf1\\b\\fs36 %s\\b0\\par\n" % rtf_escape(name),
-             "\\pard\\qc\\cf3\\i\\fs22 %s\\i0\\par\n" % rtf_escape(keywords),
-             "\\pard\\ql\\cf2\\fs22\\par\n"]
+    parts = ["\\pard\\qc\\cf1\\b\\fs32 %s\\b0\\par\n" % rtf_escape(name),
+             "\\pard\\qc\\cf3\\i\\fs20 %s\\i0\\par\n" % rtf_escape(keywords)]
     for heading, text in paragraphs:
-        parts.append("\\pard\\ql\\cf2\\b\\ul\\fs22 %s\\ulnone\\b0\\par\n" % rtf_escape(heading))
-        parts.append("\\pard\\ql\\cf2\\fs22 %s\\par\\par\n" % rtf_escape(text))
+        parts.append("\\pard\\ql\\cf2\\fs8\\par\n")
+        parts.append("\\pard\\ql\\cf2\\b\\ul\\fs20 %s\\ulnone\\b0\\par\n" % rtf_escape(heading))
+        parts.append("\\pard\\ql\\cf2\\fs20 %s\\par\n" % rtf_escape(text))
     return "".join(parts)
 
 
@@ -131,7 +131,7 @@ def main():
              % (rtf_escape("ZAHLENDEUTUNG"),
                 rtf_escape("Die Ziffern 0 bis 9 nach dem Buchstaben-Zahlen-System von Cheiro")))
     sections = [number_body(n, k, p) for n, k, s, p in NUMBERS]
-    (rtf_dir / "ZD.rtf").write_bytes((HEADER + intro + "\\pard\\par\n".join(sections) + "}\n").encode("ascii"))
+    (rtf_dir / "ZD.rtf").write_bytes((HEADER + intro + "\\pard\\par\\par\n".join(sections) + "}\n").encode("ascii"))
 
 
 if __name__ == "__main__":
