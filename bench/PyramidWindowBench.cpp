@@ -18,17 +18,10 @@
 #include "app/_main.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "QuietAnswerer.h"
 #include "pyramids/_Dreiecke.h"
 
 namespace {
-
-class TQuietAnswerer final : public Dialogs::Answerer {
-public:
-    int Message(const Dialogs::MessageRequest &r) override { return r.defaultButton ? r.defaultButton : Dialogs::Ok; }
-    QStringList Files(const Dialogs::FileRequest &) override { return {}; }
-    bool Print(QPrinter *) override { return false; }
-    std::optional<QString> Input(const QString &, const QString &, const QString &) override { return {}; }
-};
 
 void Type(QWidget *w, QChar c) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

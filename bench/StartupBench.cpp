@@ -15,16 +15,9 @@
 #include "app/_main.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "QuietAnswerer.h"
 
 namespace {
-
-class TQuietAnswerer final : public Dialogs::Answerer {
-public:
-    int Message(const Dialogs::MessageRequest &r) override { return r.defaultButton ? r.defaultButton : Dialogs::Ok; }
-    QStringList Files(const Dialogs::FileRequest &) override { return {}; }
-    bool Print(QPrinter *) override { return false; }
-    std::optional<QString> Input(const QString &, const QString &, const QString &) override { return {}; }
-};
 
 // Median milliseconds of constructing the main window through FormCreate on a data folder
 // prepared by setUp (called with the folder's path).

@@ -386,6 +386,11 @@ void TFrmNumeroskop::TitleValueChanged(int index) {
     AfterRecompute();
 }
 
+bool TFrmNumeroskop::AskToRepeat(const QString &caption) {
+    return Dialogs::Message(this, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"), caption,
+                            Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::Yes) == Dialogs::Yes;
+}
+
 void TFrmNumeroskop::AddTitle() {
     if (!m_addDialog)
         m_addDialog = new TfrmPersTitel(this);
@@ -401,9 +406,7 @@ void TFrmNumeroskop::AddTitle() {
             ShowChart(m_chart);
             return;
         }
-        if (Dialogs::Message(this, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"),
-                             QStringLiteral("Titel hinzufügen fehlgeschlagen"), Dialogs::Icon::Question,
-                             Dialogs::Yes | Dialogs::No, Dialogs::Yes) != Dialogs::Yes)
+        if (!AskToRepeat(QStringLiteral("Titel hinzufügen fehlgeschlagen")))
             return;
     }
 }
@@ -428,9 +431,7 @@ void TFrmNumeroskop::ChangeTitle(int index) {
             ShowChart(m_chart);
             return;
         }
-        if (Dialogs::Message(this, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"),
-                             QStringLiteral("Umbennenung fehlgeschlagen"), Dialogs::Icon::Question,
-                             Dialogs::Yes | Dialogs::No, Dialogs::Yes) != Dialogs::Yes)
+        if (!AskToRepeat(QStringLiteral("Umbennenung fehlgeschlagen")))
             return;
     }
 }

@@ -89,6 +89,8 @@ private:
     FString CapitalizedField(QLineEdit *field);
     bool CloseAllowed();
     bool CompleteOrSay(const QString &action);
+    // "Der Titel existiert bereits. Vorgang wiederholen ?": true for Yes.
+    bool AskToRepeat(const QString &caption);
     bool StoreAndSave();
 
     TNumeroskop m_chart;
