@@ -257,7 +257,8 @@ bool TFrmDreiecke::Speichern(bool query) {
 }
 
 void TFrmDreiecke::btnAddToWBClick() {
-    Main->Woerterbuch.Add(Codec::FromQ(LineEdits::MaskedText(Text)));
+    // Like "Speichern": a window without input panel adds the text it shows.
+    Main->Woerterbuch.Add(Codec::FromQ(TextToSave()));
     FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
     Main->Woerterbuch.Save();
     btnAddToWB->setEnabled(false);
