@@ -165,7 +165,7 @@ void TFrmDreiecke::ShowInputPanel(bool visible) {
 }
 
 QString TFrmDreiecke::TextToSave() const {
-    return m_inputPanelVisible ? LineEdits::MaskedText(Text) : m_shownText;
+    return m_inputPanelVisible ? LineEdits::MaskedText(Text) : m_shownText.trimmed();
 }
 
 void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
