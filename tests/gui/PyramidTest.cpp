@@ -317,6 +317,12 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
         if (auto *p = qobject_cast<TFrmDreiecke *>(window); p && p->PyramidKey() == "BERG")
             ++berg;
     EXPECT_EQ(berg, 1);
+    // Without its input panel the window saves the text it shows, without the cell's blank.
+    TFrmDreiecke *bergWindow = main->FindPyramide(FString("BERG"));
+    ASSERT_NE(bergWindow, nullptr);
+    ASSERT_TRUE(bergWindow->btnSave->isEnabled());
+    bergWindow->btnSave->click();
+    EXPECT_EQ(Codec::ToQ(main->Pyramiden.Get(FString("Berg")).Text), QStringLiteral("Berg"));
     editor->OpenPyramidOfCell(17);
     TFrmDreiecke *date = main->FindPyramide(FString("29021960"));
     ASSERT_NE(date, nullptr);
