@@ -328,12 +328,11 @@ void TFrmNumeroskop::UpdateCaption() {
 void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
     if (&chart != &m_chart)
         m_chart.Assign(chart);
-    const TNumeroskop shown(m_chart);
     m_loading = false;
     QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
                            medtGeburtstag, medtGeburtszeit, edtGeburtsort,  edtPraegeort, edtWohnort};
     for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
-        const QString text = Codec::ToQ(shown.Text(i));
+        const QString text = Codec::ToQ(m_chart.Text(i));
         if (LineEdits::MaskedText(fields[i]).trimmed() != text)
             LineEdits::SetMaskedText(fields[i], text);
     }

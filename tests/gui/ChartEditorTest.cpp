@@ -28,11 +28,6 @@
 
 namespace {
 
-void Flush() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Answers the title dialog each time it comes up, in order.
 class TitleDialogScript : public QObject {
 public:

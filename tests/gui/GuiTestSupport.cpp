@@ -17,6 +17,11 @@ void TypeHere(QWidget *widget, const QString &text) {
     }
 }
 
+void Flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
     messages.push_back(request);
     if (!messageAnswers.empty()) {

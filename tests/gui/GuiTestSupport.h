@@ -18,6 +18,8 @@ class TMain;
 
 // Key events with their text, umlauts included (QTest only knows ASCII).
 void TypeHere(QWidget *widget, const QString &text);
+// Runs pending events and deletes what was closed (sub-windows go through deleteLater).
+void Flush();
 
 class ScriptedAnswerer final : public Dialogs::Answerer {
 public:

@@ -106,8 +106,7 @@ TEST_F(InterpretationsTest, TheWindowOpensOnceAndReopensFresh) {
 
     first->RichEdit1->verticalScrollBar()->setValue(200);
     first->SubWindow()->close();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Flush();
     EXPECT_TRUE(main->Zahlendeutung.isNull());
     EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
     main->actHelpdeutungen->trigger();

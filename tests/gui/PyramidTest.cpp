@@ -120,7 +120,7 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
 
     // Reopened from the store it is a date window again; a hyphenated date is not.
     w->SubWindow()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Flush();
     EXPECT_EQ(main->OpenPyramide(QStringLiteral("12.03.1970"), true)->InputKind(), TFrmDreiecke::Date);
     EXPECT_EQ(main->OpenPyramide(QStringLiteral("13-03-1970"), true)->InputKind(), TFrmDreiecke::Letters);
 }
@@ -305,8 +305,7 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     prepare(1);
     EXPECT_FALSE(editor->mniPyramideSpeichern->isEnabled());
     editor->mniPyramideSchliessen->trigger();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Flush();
     EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
 
     // Double clicks: one window per text, a date row gives a date pyramid.

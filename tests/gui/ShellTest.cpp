@@ -61,12 +61,6 @@ TTestWindow *Open(bool canSave = false, bool canPrint = false, int help = 0) {
     return w;
 }
 
-// Closed sub-windows are deleted through the event loop.
-void Flush() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QStringList MenuCaptions(QMenu *menu) {
     QStringList captions;
     for (QAction *a : menu->actions())
