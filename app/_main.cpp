@@ -1,10 +1,12 @@
 #include "app/_main.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -72,6 +74,11 @@ TMain::TMain(QWidget *parent)
 
     CreateActions();
     CreateMenus();
+    // The active document window's access keys win over the menu bar's.
+    qApp->installEventFilter(this);
+    // Commands whose windows come with a later version stay disabled until then.
+    for (QAction *later : {actDatenSichern, actDatenRestore, actMFPOpen, actNumeroskopOpen, actWBopen, actWBImport})
+        later->setEnabled(false);
     UpdateWindowMenu(nullptr);
     Datei1Click();
 }
@@ -226,11 +233,12 @@ void TMain::LoadNumeroskope() {
     const QString file = QDir::toNativeSeparators(QString::fromStdU16String(Numeroskope.FileName.u16string()));
     Dialogs::Message(this,
                      QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n"
-                                    "%2 Numeroskope konnten vollständig gelesen werden.\n\n"
+                                    "%2 vollständig gelesen werden.\n\n"
                                     "Die beschädigte Datei bleibt als %1.defekt erhalten, "
                                     "sobald Numeroskope gespeichert werden.")
-                         .arg(file)
-                         .arg(Numeroskope.Count()),
+                         .arg(file, Numeroskope.Count() == 1
+                                        ? QStringLiteral("1 Numeroskop konnte")
+                                        : QStringLiteral("%1 Numeroskope konnten").arg(Numeroskope.Count())),
                      QStringLiteral("Numeroskope"), Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
 }
 
@@ -422,6 +430,33 @@ void TMain::Druckereinstellung1Click() {
         printer.setPrinterName(PrinterName);
     if (Dialogs::Print(this, &printer))
         PrinterName = printer.printerName();
+}
+
+bool TMain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && m_mnemonicPressed) {
+        // The key press that follows an access key handled below is not text.
+        m_mnemonicPressed = false;
+        if (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier)
+            return true;
+    }
+    if (event->type() != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    auto *focus = qobject_cast<QWidget *>(watched);
+    TFrmKV *active = ActiveDocument();
+    if (modifiers != Qt::AltModifier || !active || !focus || focus->window() != window() || !active->isVisible())
+        return QMainWindow::eventFilter(watched, event);
+    const QKeySequence pressed(key->key() | Qt::AltModifier);
+    for (QAbstractButton *button : active->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed) {
+            event->accept(); // no menu bar shortcut; the key press itself is swallowed above
+            m_mnemonicPressed = true;
+            button->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMain::Beenden1Click() {

@@ -113,6 +113,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateActions();
@@ -125,6 +126,7 @@ private:
 
     TClientArea *m_clientArea = nullptr;
     QPointer<THelpWindow> m_help;
+    bool m_mnemonicPressed = false;
 };
 
 // The one main window, for the windows that need its stores and operations.

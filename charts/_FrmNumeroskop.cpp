@@ -22,6 +22,7 @@
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/LineEdits.h"
+#include "platform/Look.h"
 #include "pyramids/_Dreiecke.h"
 #include <QMdiArea>
 
@@ -114,7 +115,7 @@ TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
     bottom->addStretch();
     for (QPushButton *b : {btnSpeichern, btnDrucken, btnSchliessen}) {
         b->setMinimumWidth(96);
-        b->setStyleSheet(QStringLiteral("color: #222222;"));
+        b->setStyleSheet(Look::ButtonSheet());
         bottom->addWidget(b);
     }
 
@@ -193,7 +194,7 @@ QLineEdit *TFrmNumeroskop::AddField(QVBoxLayout *layout, const char *name, const
     if (mask.isEmpty())
         LineEdits::FilterKeys(field, NameCharacter);
     else
-        field->setInputMask(LineEdits::QtMask(mask));
+        LineEdits::ApplyMask(field, mask);
     LineEdits::CaretToStartOnFocus(field);
     field->installEventFilter(this);
     label->setBuddy(field);
@@ -215,7 +216,7 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
     headingLayout->addWidget(Heading(QStringLiteral("Weitere Daten"), heading), 1);
     btnNeu = new QPushButton(QStringLiteral("Neu"), heading);
     btnNeu->setFixedSize(44, 24);
-    btnNeu->setStyleSheet(QStringLiteral("color: #222222;"));
+    btnNeu->setStyleSheet(Look::ButtonSheet());
     connect(btnNeu, &QPushButton::clicked, this, &TFrmNumeroskop::AddTitle);
     headingLayout->addWidget(btnNeu);
     layout->addWidget(heading);
@@ -240,14 +241,18 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
     m_titleStack->addWidget(scroll);
     for (QWidget *w : {static_cast<QWidget *>(pnlKeineTitel), static_cast<QWidget *>(container)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &pos) {
-            QMenu menu(this);
-            menu.addAction(QStringLiteral("Rubrik hinzufügen"), this, &TFrmNumeroskop::AddTitle);
-            menu.exec(w->mapToGlobal(pos));
-        });
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint &pos) { ExecAddTitleMenu(w->mapToGlobal(pos)); });
     }
     layout->addWidget(m_titleStack, 1);
     return area;
+}
+
+void TFrmNumeroskop::ExecAddTitleMenu(const QPoint &globalPos) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Rubrik hinzufügen"), this,
+                   [this] { QMetaObject::invokeMethod(this, &TFrmNumeroskop::AddTitle, Qt::QueuedConnection); });
+    menu.exec(globalPos);
 }
 
 bool TFrmNumeroskop::eventFilter(QObject *watched, QEvent *event) {
@@ -260,7 +265,8 @@ bool TFrmNumeroskop::eventFilter(QObject *watched, QEvent *event) {
     }
     if (watched == pnlKeineTitel && event->type() == QEvent::Enter)
         m_balloon->ShowAt(QCursor::pos(), QString(),
-                          QStringLiteral("Klicken Sie auf die rechte Maustaste, \num das Menü zu öffnen"));
+                          QStringLiteral("Klicken Sie auf die rechte Maustaste, \num das Menü zu öffnen"),
+                          pnlKeineTitel);
     return TFrmKV::eventFilter(watched, event);
 }
 
@@ -326,8 +332,10 @@ void TFrmNumeroskop::UpdateCaption() {
 // ---- Showing a chart and the titles ----
 
 void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
-    if (&chart != &m_chart)
+    if (&chart != &m_chart) {
         m_chart.Assign(chart);
+        m_storedKey = Main->Numeroskope.Find(chart) ? chart.Key() : FString();
+    }
     m_loading = false;
     QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
                            medtGeburtstag, medtGeburtszeit, edtGeburtsort,  edtPraegeort, edtWohnort};
@@ -344,8 +352,12 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
 
 void TFrmNumeroskop::RebuildTitles() {
     m_titleStack->setCurrentIndex(m_chart.TitleCount() == 0 ? 0 : 1);
-    for (TFramePT *frame : Frames)
-        delete frame;
+    // A frame may still be on the stack (its menu, its event handler): it goes later.
+    for (TFramePT *frame : Frames) {
+        m_framesLayout->removeWidget(frame);
+        frame->hide();
+        frame->deleteLater();
+    }
     Frames.clear();
     m_grid.BuildTitleRows(m_chart);
     strngrdAusgabe->Model()->Refresh();
@@ -356,15 +368,14 @@ void TFrmNumeroskop::RebuildTitles() {
         auto *frame = new TFramePT(i, Codec::ToQ(title.Name), Codec::ToQ(title.Value), title.Type, container);
         connect(frame, &TFramePT::valueEdited, this, &TFrmNumeroskop::TitleValueChanged);
         frame->medtValue->installEventFilter(this);
-        connect(frame, &TFramePT::changeRequested, this, &TFrmNumeroskop::ChangeTitle);
-        connect(frame, &TFramePT::deleteRequested, this, &TFrmNumeroskop::DeleteTitle);
+        // Queued: the commands rebuild the frames, so they run after the frame's menu has closed.
+        connect(frame, &TFramePT::changeRequested, this, &TFrmNumeroskop::ChangeTitle, Qt::QueuedConnection);
+        connect(frame, &TFramePT::deleteRequested, this, &TFrmNumeroskop::DeleteTitle, Qt::QueuedConnection);
         frame->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(frame, &QWidget::customContextMenuRequested, this, [this, frame](const QPoint &pos) {
-            QMenu menu(this);
-            menu.addAction(QStringLiteral("Rubrik hinzufügen"), this, &TFrmNumeroskop::AddTitle);
-            menu.exec(frame->mapToGlobal(pos));
-        });
+        connect(frame, &QWidget::customContextMenuRequested, this,
+                [this, frame](const QPoint &pos) { ExecAddTitleMenu(frame->mapToGlobal(pos)); });
         m_framesLayout->insertWidget(i, frame);
+        frame->pnlCaption->ensurePolished(); // measured in the font of its style sheet
         widest = qMax(widest, frame->pnlCaption->fontMetrics().horizontalAdvance(frame->pnlCaption->text()));
         Frames.push_back(frame);
     }
@@ -394,6 +405,8 @@ void TFrmNumeroskop::AddTitle() {
     if (!m_addDialog)
         m_addDialog = new TfrmPersTitel(this);
     m_addDialog->setWindowTitle(QStringLiteral("Rubrik hinzufügen"));
+    // The type stays as last chosen; the name starts empty (a repeat keeps it, below).
+    m_addDialog->SetBezeichnung(QString());
     for (;;) {
         if (m_addDialog->exec() != QDialog::Accepted)
             return;
@@ -493,6 +506,15 @@ void TFrmNumeroskop::OpenPyramidOfCell(int row) {
 // ---- Save, print, close ----
 
 bool TFrmNumeroskop::StoreAndSave() {
+    // Another stored chart with the same key is replaced only when the user says so.
+    if (Main->Numeroskope.Find(m_chart) && !(m_chart.Key() == m_storedKey) &&
+        Dialogs::Message(this,
+                         QStringLiteral("Ein Numeroskop für %1 %2 mit diesem Geburtsdatum ist bereits gespeichert. "
+                                        "Soll es ersetzt werden?")
+                             .arg(Codec::ToQ(m_chart.Vorname), Codec::ToQ(m_chart.Nachname)),
+                         QStringLiteral("Numeroskop speichern"), Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No,
+                         Dialogs::No) != Dialogs::Yes)
+        return false;
     Main->Numeroskope.Store(m_chart);
     try {
         Main->Numeroskope.Save();
@@ -500,6 +522,7 @@ bool TFrmNumeroskop::StoreAndSave() {
         Dialogs::ShowError(this, QString::fromUtf8(e.what()));
         return false;
     }
+    m_storedKey = m_chart.Key();
     return true;
 }
 
@@ -518,9 +541,10 @@ bool TFrmNumeroskop::Speichern(bool query) {
 }
 
 bool TFrmNumeroskop::Drucken(bool query) {
-    // The printed report is not part of this program yet; only the refusal is.
-    if (!query)
-        CompleteOrSay(QStringLiteral("gedruckt"));
+    if (!query && CompleteOrSay(QStringLiteral("gedruckt")))
+        Dialogs::Message(this,
+                         QStringLiteral("Das Drucken von Numeroskopen folgt mit einer späteren Version von Kalvora."),
+                         QStringLiteral("Drucken"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;
 }
 

@@ -74,6 +74,7 @@ protected:
 private:
     QWidget *CreateInputs();
     QWidget *CreateTitleArea();
+    void ExecAddTitleMenu(const QPoint &globalPos);
     QString ContextText() const;
     QLineEdit *AddField(QVBoxLayout *layout, const char *name, const char *caption, bool required, const char *hint,
                         const QString &mask = {});
@@ -96,6 +97,8 @@ private:
     TNumeroskop m_chart;
     TNumeroskopRechnung m_grid;
     bool m_loading = true;
+    // The key of the stored chart this editor shows (opened or saved), empty for a new chart.
+    FString m_storedKey;
     QStackedWidget *m_titleStack = nullptr;
     QVBoxLayout *m_framesLayout = nullptr;
     QPointer<TfrmPersTitel> m_addDialog;

@@ -56,6 +56,13 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     SelectType(0);
 }
 
+void TfrmPersTitel::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // Typing goes into the name at once and replaces what is there.
+    edtBezeichnung->setFocus();
+    edtBezeichnung->selectAll();
+}
+
 void TfrmPersTitel::SelectType(int type) {
     m_type = qBound(0, type, 3);
     for (int t = 0; t < 4; ++t) {

@@ -20,6 +20,9 @@ public:
     QLineEdit *edtBezeichnung = nullptr;
     QRadioButton *rbTypes[4] = {};
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     int m_type = 0;
 };

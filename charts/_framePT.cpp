@@ -35,7 +35,7 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, int type,
     medtValue = new QLineEdit(this);
     const QString mask = MaskOfType(type);
     if (!mask.isEmpty())
-        medtValue->setInputMask(LineEdits::QtMask(mask));
+        LineEdits::ApplyMask(medtValue, mask);
     LineEdits::SetMaskedText(medtValue, value);
     LineEdits::CaretToStartOnFocus(medtValue);
     connect(medtValue, &QLineEdit::textChanged, this, [this] { emit valueEdited(m_tag); });

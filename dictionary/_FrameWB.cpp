@@ -14,6 +14,7 @@
 #include "app/_main.h"
 #include "engine/FormatedText.h"
 #include "platform/Codec.h"
+#include "platform/FitLabel.h"
 
 namespace {
 
@@ -185,16 +186,16 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     auto *dcLayout = new QHBoxLayout(pnlDC);
     dcLayout->setContentsMargins(0, 0, 0, 0);
     dcLayout->setSpacing(0);
-    CntDreieckeAll = new QLabel(pnlDC);
-    CntDreiecke = new QLabel(pnlDC);
+    CntDreieckeAll = new TFitLabel(pnlDC);
+    CntDreiecke = new TFitLabel(pnlDC);
     CntDreieckeAll->setStyleSheet(QStringLiteral("background: rgb(75,190,175); color: #222222;"));
     CntDreiecke->setStyleSheet(QStringLiteral("background: rgb(250,100,255); color: #222222;"));
-    // Shared by the length of their texts, so that both stay readable.
-    for (auto [l, share] : {std::pair{CntDreieckeAll, 11}, std::pair{CntDreiecke, 9}}) {
+    for (TFitLabel *l : {CntDreieckeAll, CntDreiecke}) {
         l->setFont(BoldArial(11));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        dcLayout->addWidget(l, share);
+        dcLayout->addWidget(l, 1);
     }
+    m_dcLayout = dcLayout;
     panel2Layout->addWidget(pnlDC);
 
     layout->addWidget(pnlTop);
@@ -278,6 +279,9 @@ void TFrameWB::ShowWords(const QString &code) {
     }
     CntDreiecke->setText(QStringLiteral(" Anzahl des aktiven Dreiecks: %1").arg(count));
     CntDreieckeAll->setText(QStringLiteral(" Anzahl aller vorhandenen Dreiecke: %1").arg(lines));
+    // Shared by the length of their texts; a text still too long shrinks, its number stays whole.
+    m_dcLayout->setStretch(0, CntDreieckeAll->TextWidth() + 6);
+    m_dcLayout->setStretch(1, CntDreiecke->TextWidth() + 6);
 }
 
 void TFrameWB::MarkTriangle(const QString &code, int mark) {

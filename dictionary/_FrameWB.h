@@ -12,7 +12,9 @@
 
 #include "engine/Dreiecke.h"
 
+class QHBoxLayout;
 class QLabel;
+class TFitLabel;
 class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
@@ -86,8 +88,8 @@ public:
     TTabRow *TabRow(int row) const { return m_rows[static_cast<size_t>(row - 1)]; }
     QTableView *strngrdWoerterbuch = nullptr;
     QLabel *Label1 = nullptr;
-    QLabel *CntDreieckeAll = nullptr;
-    QLabel *CntDreiecke = nullptr;
+    TFitLabel *CntDreieckeAll = nullptr;
+    TFitLabel *CntDreiecke = nullptr;
     QWidget *pnlTop = nullptr;
     QWidget *pnlBottom = nullptr;
     TWordModel *Words() const { return m_words; }
@@ -104,5 +106,6 @@ private:
     QVBoxLayout *m_topLayout = nullptr;
     QVBoxLayout *m_bottomLayout = nullptr;
     QStackedWidget *m_stack = nullptr;
+    QHBoxLayout *m_dcLayout = nullptr;
     TWordModel *m_words = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/Balloon.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -25,7 +26,14 @@ TBalloon::TBalloon(QWidget *parent)
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QString &body) {
+void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QString &body, QWidget *anchor) {
+    if (m_anchor != anchor) {
+        if (m_anchor)
+            m_anchor->removeEventFilter(this);
+        m_anchor = anchor;
+        if (anchor)
+            anchor->installEventFilter(this);
+    }
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
     m_body->setText(body);
@@ -47,4 +55,11 @@ QString TBalloon::Title() const {
 }
 QString TBalloon::Body() const {
     return m_body->text();
+}
+
+bool TBalloon::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_anchor &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent || event->type() == QEvent::Destroy))
+        hide();
+    return QFrame::eventFilter(watched, event);
 }

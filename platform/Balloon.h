@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 
 class QLabel;
@@ -11,12 +12,17 @@ class TBalloon final : public QFrame {
 public:
     explicit TBalloon(QWidget *parent = nullptr);
 
-    void ShowAt(const QPoint &globalPos, const QString &title, const QString &body);
+    // With an anchor, the balloon also hides when the anchor is hidden or goes away.
+    void ShowAt(const QPoint &globalPos, const QString &title, const QString &body, QWidget *anchor = nullptr);
     QString Title() const;
     QString Body() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *m_title;
     QLabel *m_body;
     QTimer m_hideTimer;
+    QPointer<QWidget> m_anchor;
 };

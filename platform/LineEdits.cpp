@@ -1,5 +1,6 @@
 #include "platform/LineEdits.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,6 +52,27 @@ private:
     std::function<bool(QChar)> m_accept;
 };
 
+// Qt refuses a blank at an optional digit but takes the mask's blank character there.
+class TBlankAsMaskBlank final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!edit || edit->inputMask().isEmpty() || key->text() != QLatin1String(" ") ||
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        QKeyEvent blank(QEvent::KeyPress, Qt::Key_Underscore, key->modifiers(), QStringLiteral("_"),
+                        key->isAutoRepeat());
+        QCoreApplication::sendEvent(edit, &blank);
+        return true;
+    }
+};
+
 } // namespace
 
 void CaretToStartOnFocus(QLineEdit *edit) {
@@ -83,6 +105,14 @@ QString QtMask(const QString &mask) {
     QString pattern = mask.section(u';', 0, 0);
     pattern.replace(u'9', u'0');
     return pattern + QStringLiteral(";_");
+}
+
+void ApplyMask(QLineEdit *edit, const QString &mask) {
+    edit->setInputMask(mask.isEmpty() ? QString() : QtMask(mask));
+    if (!edit->property("kvBlankAsMaskBlank").toBool()) {
+        edit->setProperty("kvBlankAsMaskBlank", true);
+        edit->installEventFilter(new TBlankAsMaskBlank(edit));
+    }
 }
 
 } // namespace LineEdits

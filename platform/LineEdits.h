@@ -22,7 +22,11 @@ QString MaskedText(const QLineEdit *edit);
 // Puts a text into a masked field, blanks staying blanks.
 void SetMaskedText(QLineEdit *edit, const QString &text);
 
-// Delphi-style masks ("99.99.9999;1;_") as Qt masks with "_" as the blank character.
+// Masks as written in the program ("99.99.9999;1;_") as Qt masks with "_" as the blank character.
 QString QtMask(const QString &mask);
+
+// Gives a field the mask (an empty mask removes it). A "9" is an optional digit, so a typed
+// blank is taken there as the blank character: "12 345" can be typed into a number field.
+void ApplyMask(QLineEdit *edit, const QString &mask);
 
 } // namespace LineEdits

@@ -19,6 +19,7 @@
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/LineEdits.h"
+#include "platform/Look.h"
 #include "pyramids/PyramidGrid.h"
 #include "pyramids/_FrameDreiecke.h"
 
@@ -43,8 +44,7 @@ TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
     setObjectName(QStringLiteral("FrmDreiecke"));
     SetHelpContext(5);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("TFrmDreiecke { background: #222222; }"
-                                 "QPushButton { color: #222222; }"));
+    setStyleSheet(QStringLiteral("TFrmDreiecke { background: #222222; }") + Look::ButtonSheet());
     resize(860, 619);
 
     FrameDreiecke1 = new TFrameDreiecke(this);
@@ -147,7 +147,7 @@ QString TFrmDreiecke::KindTitle() const {
 void TFrmDreiecke::SetInputKind(TInputKind kind) {
     m_kind = kind;
     if (kind == Date)
-        Text->setInputMask(LineEdits::QtMask(QStringLiteral("99.99.9999")));
+        LineEdits::ApplyMask(Text, QStringLiteral("99.99.9999"));
     Text->clear();
     btnAddToWB->setVisible(kind == Letters);
     SetHelpContext(kKinds[kind].helpContext);

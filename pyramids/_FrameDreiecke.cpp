@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/_main.h"
@@ -12,6 +13,10 @@
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "pyramids/PyramidGrid.h"
+
+namespace {
+const int kPanel2Width = 58;
+}
 
 TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrameDreiecke"));
@@ -32,7 +37,7 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     top->addWidget(Grundzahl, 1);
 
     Panel2 = new QWidget(this);
-    Panel2->setFixedWidth(58);
+    Panel2->setFixedWidth(kPanel2Width);
     auto *left = new QVBoxLayout(Panel2);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(2);
@@ -95,10 +100,19 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
             if (c >= '0' && c <= '9')
                 ++counts[c - '0'];
     lstFeldzahlen->clear();
+    int widest = 0;
+    lstFeldzahlen->ensurePolished();
+    const QFontMetrics metrics(lstFeldzahlen->font());
     for (int i = 1; i <= 10; ++i) {
         const int digit = i % 10;
-        lstFeldzahlen->addItem(QStringLiteral("%1:%2").arg(digit).arg(counts[digit], 3, 10, QLatin1Char('0')));
+        const QString item = QStringLiteral("%1:%2").arg(digit).arg(counts[digit], 3, 10, QLatin1Char('0'));
+        lstFeldzahlen->addItem(item);
+        widest = qMax(widest, metrics.horizontalAdvance(item));
     }
+    // Long texts have counts of five or six digits: the column widens rather than cut them off.
+    const int needed = widest + 2 * lstFeldzahlen->frameWidth() + 8 +
+                       lstFeldzahlen->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstFeldzahlen);
+    Panel2->setFixedWidth(qMax(kPanel2Width, needed));
     Grundzahl->setText(Codec::ToQ(pyramid.Quersumme()));
     Nummern->Repaint();
 }

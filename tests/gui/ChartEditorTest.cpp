@@ -22,6 +22,7 @@
 #include "charts/_FrmNumeroskop.h"
 #include "charts/_FrmPersTitel.h"
 #include "charts/_framePT.h"
+#include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/LineEdits.h"
 #include "util/Cp1252.h"
@@ -331,6 +332,8 @@ TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
     StartMain();
     ASSERT_GE(answerer.messages.size(), 1u);
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("beschädigt")));
+    EXPECT_TRUE(
+        answerer.messages[0].text.contains(QStringLiteral("\n1 Numeroskop konnte vollständig gelesen werden.")));
     EXPECT_EQ(main->Numeroskope.Count(), 1);
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
@@ -382,4 +385,154 @@ TEST_F(ChartEditorTest, ADateWithABlankComesBackAsItWasStored) {
     EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtszeit), QStringLiteral("7 :05"));
     EXPECT_EQ(Cell(w, 17, 1), QStringLiteral(" 1 .02.1960"));
     EXPECT_TRUE(w->Chart().Equals(chart));
+}
+
+TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) {
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    w->btnNeu->click();
+    ASSERT_EQ(w->Frames.size(), 1u);
+    QLabel *caption = w->Frames[0]->pnlCaption;
+
+    // A rename only: the frame that opened the menu is rebuilt under it.
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Arbeit"), 0));
+    ASSERT_TRUE(ChooseFromContextMenu(caption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
+    ASSERT_EQ(w->Frames.size(), 1u);
+    EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
+    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Arbeit"));
+
+    // The frame's own menu adds a title.
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hobby"), 0));
+    ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0], QPoint(2, 2), QStringLiteral("Rubrik hinzufügen")));
+    ASSERT_EQ(w->Frames.size(), 2u);
+
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0]->pnlCaption, QPoint(5, 5), QStringLiteral("Rubrik löschen")));
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Rubrik löschen"));
+    ASSERT_EQ(w->Frames.size(), 1u);
+    EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Hobby"));
+    EXPECT_EQ(Codec::ToQ(w->Chart().Nachname), QStringLiteral("Mustermann"));
+    w->btnSpeichern->click();
+    EXPECT_EQ(main->Numeroskope.Count(), 1);
+}
+
+TEST_F(ChartEditorTest, ANumberTitleTakesBlanksBetweenItsDigits) {
+    TFrmNumeroskop *w = NewEditor();
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Los"), 3));
+    w->btnNeu->click();
+    ASSERT_EQ(w->Frames.size(), 1u);
+    Type(w->Frames[0]->medtValue, QStringLiteral("12 345"));
+    EXPECT_EQ(w->Frames[0]->Value().trimmed(), QStringLiteral("12 345"));
+    EXPECT_EQ(Cell(w, 30, 1), QStringLiteral(" 12 345"));
+    EXPECT_EQ(Cell(w, 30, 2), QStringLiteral(" 15 / 6"));
+    EXPECT_EQ(Cell(w, 30, 3), QStringLiteral(" 3 / 3 / 6"));
+
+    // The birth date takes a blank too, keeping its length.
+    w->medtGeburtstag->setFocus();
+    w->medtGeburtstag->setCursorPosition(0);
+    TypeHere(w->medtGeburtstag, QStringLiteral("1 021960"));
+    EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtstag), QStringLiteral("1 .02.1960"));
+}
+
+TEST_F(ChartEditorTest, TheTitleDialogOpensEmptyWithTheFocusInTheName) {
+    TFrmNumeroskop *w = NewEditor();
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
+    w->btnNeu->click();
+    QString shownName = QStringLiteral("unset");
+    int shownType = -1;
+    titleDialog.Push([&](TfrmPersTitel *d) {
+        shownName = d->Bezeichnung();
+        shownType = d->SelectedType();
+        ASSERT_EQ(d->focusWidget(), d->edtBezeichnung);
+        TypeHere(d->focusWidget(), QStringLiteral("Umzug"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    });
+    w->btnNeu->click();
+    EXPECT_EQ(shownName, QString());
+    EXPECT_EQ(shownType, 1); // the type stays chosen
+    ASSERT_EQ(w->Frames.size(), 2u);
+    EXPECT_EQ(w->Frames[1]->pnlCaption->text(), QStringLiteral("Umzug"));
+    EXPECT_TRUE(answerer.messages.empty());
+}
+
+TEST_F(ChartEditorTest, TitleCaptionsWidenToTheLongestName) {
+    TFrmNumeroskop *w = NewEditor();
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    w->btnNeu->click();
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Lieblingsuhrzei"), 2));
+    w->btnNeu->click();
+    Flush();
+    ASSERT_EQ(w->Frames.size(), 2u);
+    for (const TFramePT *frame : w->Frames) {
+        const QLabel *caption = frame->pnlCaption;
+        EXPECT_EQ(caption->width(), w->Frames[0]->pnlCaption->width());
+        EXPECT_GE(caption->width(), 105);
+    }
+    const QLabel *longest = w->Frames[1]->pnlCaption;
+    EXPECT_GE(longest->contentsRect().width(), longest->fontMetrics().horizontalAdvance(longest->text()));
+}
+
+TEST_F(ChartEditorTest, SavingOverAnotherStoredChartAsksFirst) {
+    TFrmNumeroskop *first = NewEditor();
+    FillComplete(first);
+    Type(first->edtRufname, QStringLiteral("maxi"));
+    first->btnSpeichern->click();
+    ASSERT_EQ(main->Numeroskope.Count(), 1);
+
+    TFrmNumeroskop *second = NewEditor();
+    FillComplete(second);
+    answerer.messageAnswers.push_back(Dialogs::No);
+    second->btnSpeichern->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    const Dialogs::MessageRequest &question = answerer.messages[0];
+    EXPECT_EQ(question.text, QStringLiteral("Ein Numeroskop für Max Mustermann mit diesem Geburtsdatum ist bereits "
+                                            "gespeichert. Soll es ersetzt werden?"));
+    EXPECT_EQ(question.buttons, Dialogs::Yes | Dialogs::No);
+    EXPECT_EQ(question.defaultButton, Dialogs::No);
+    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QStringLiteral("Maxi"));
+    EXPECT_EQ(second->edtVornamen->text(), QStringLiteral("Max"));
+
+    // Closing asks to save; saving asks again, and No keeps the window open.
+    answerer.messageAnswers = {Dialogs::Yes, Dialogs::No};
+    EXPECT_FALSE(Closes(second));
+    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QStringLiteral("Maxi"));
+
+    answerer.messages.clear();
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    second->btnSpeichern->click();
+    EXPECT_EQ(answerer.messages.size(), 1u);
+    ASSERT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_TRUE(main->Numeroskope.Item(0).Rufname.IsEmpty());
+    // Now it is this editor's stored chart: saving again asks nothing.
+    Type(second->edtKosename, QStringLiteral("mäxchen"));
+    second->btnSpeichern->click();
+    EXPECT_EQ(answerer.messages.size(), 1u);
+    // The first editor saved this chart itself: like an opened chart, it asks nothing.
+    first->btnSpeichern->click();
+    EXPECT_EQ(answerer.messages.size(), 1u);
+}
+
+TEST_F(ChartEditorTest, TheNoTitlesBalloonHidesWithItsPanel) {
+    TFrmNumeroskop *w = NewEditor();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w->pnlKeineTitel, &enter);
+    auto *balloon = w->findChild<TBalloon *>();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->isVisible());
+    EXPECT_EQ(balloon->Body(), QStringLiteral("Klicken Sie auf die rechte Maustaste, \num das Menü zu öffnen"));
+    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    w->btnNeu->click();
+    EXPECT_FALSE(w->pnlKeineTitel->isVisible());
+    EXPECT_FALSE(balloon->isVisible());
+}
+
+TEST_F(ChartEditorTest, PrintingACompleteChartSaysItComesLater) {
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    w->btnDrucken->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text,
+              QStringLiteral("Das Drucken von Numeroskopen folgt mit einer späteren Version von Kalvora."));
+    EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Information);
 }

@@ -1,8 +1,12 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/Resourcereader.h"
@@ -20,6 +24,35 @@ void TypeHere(QWidget *widget, const QString &text) {
 void Flush() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &entry) {
+    bool chosen = false;
+    QTimer poll;
+    const auto pick = [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+                return;
+            }
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+    };
+    // A menu shown with exec() is answered from inside its loop, one shown with popup() after.
+    QObject::connect(&poll, &QTimer::timeout, &poll, pick);
+    poll.start(5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    pick();
+    poll.stop();
+    Flush();
+    return chosen;
 }
 
 int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {

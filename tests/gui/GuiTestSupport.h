@@ -20,6 +20,9 @@ class TMain;
 void TypeHere(QWidget *widget, const QString &text);
 // Runs pending events and deletes what was closed (sub-windows go through deleteLater).
 void Flush();
+// Right-clicks the widget at pos as the platform does (a context menu event) and chooses the
+// entry of the popup menu that opens, with the keyboard. False when no menu offered it enabled.
+bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &entry);
 
 class ScriptedAnswerer final : public Dialogs::Answerer {
 public:

@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "interpretations/DlgZahlendeutung.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
+#include "platform/FitLabel.h"
 #include "pyramids/PyramidGrid.h"
 #include "pyramids/_Dreiecke.h"
 #include "pyramids/_FrameDreiecke.h"
@@ -329,4 +333,56 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     EXPECT_EQ(date->FrameDreiecke1->Grundzahl->text(), QStringLiteral("29 / 11 / 2"));
     editor->OpenPyramidOfCell(17);
     EXPECT_EQ(main->ActiveDocument(), date);
+}
+
+TEST_F(PyramidTest, CountsAndDigitListShowTheirWholeTextForLongTexts) {
+    TFrmDreiecke *w = NewWindow();
+    for (const int letters : {300, 600}) {
+        w->Text->clear();
+        TypeHere(w->Text, QString(letters / 4, u'x').replace(u'x', QStringLiteral("anna")).left(letters));
+        // At the smallest size the window allows.
+        w->SubWindow()->resize(w->SubWindow()->minimumSizeHint());
+        w->SubWindow()->show();
+        Flush();
+        for (TFitLabel *count : {w->FrameWB1->CntDreieckeAll, w->FrameWB1->CntDreiecke}) {
+            EXPECT_TRUE(count->text().contains(QRegularExpression(QStringLiteral(": \\d+$"))))
+                << count->text().toStdString();
+            EXPECT_LE(QFontMetrics(count->FittedFont()).horizontalAdvance(count->text()), count->contentsRect().width())
+                << letters << " " << count->text().toStdString();
+            EXPECT_GE(count->FittedFont().pixelSize(), 8) << letters;
+        }
+        const QListWidget *digits = w->FrameDreiecke1->lstFeldzahlen;
+        for (int i = 0; i < digits->count(); ++i)
+            EXPECT_LE(digits->fontMetrics().horizontalAdvance(digits->item(i)->text()) + 4, digits->viewport()->width())
+                << letters << " " << digits->item(i)->text().toStdString();
+    }
+}
+
+TEST_F(PyramidTest, DisabledButtonsLookDisabled) {
+    TFrmDreiecke *w = NewWindow();
+    Flush();
+    ASSERT_FALSE(w->btnSave->isEnabled());
+    const QImage disabled = w->btnSave->grab().toImage();
+    w->btnSave->setEnabled(true);
+    EXPECT_NE(w->btnSave->grab().toImage(), disabled);
+}
+
+TEST_F(PyramidTest, AltWPressesTheWindowsAddButtonNotTheMenu) {
+    TFrmDreiecke *w = NewWindow();
+    TypeHere(w->Text, QStringLiteral("Zyxwu"));
+    ASSERT_TRUE(w->btnAddToWB->isEnabled());
+    w->Text->setFocus();
+    QTest::keyClick(w->Text, Qt::Key_W, Qt::AltModifier);
+    Flush();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu")));
+    EXPECT_EQ(w->Text->text(), QStringLiteral("Zyxwu"));
+    EXPECT_FALSE(w->btnAddToWB->isEnabled());
+    // Without a document window the menu bar keeps its access key.
+    main->ClientArea()->closeAllSubWindows();
+    Flush();
+    QTest::keyClick(main.get(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_NE(qobject_cast<QMenu *>(QApplication::activePopupWidget()), nullptr);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
 }

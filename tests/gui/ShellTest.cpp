@@ -114,6 +114,36 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
     EXPECT_EQ(MenuCaptions(menu(5)),
               (QStringList{"&Anleitung", "-", "Zahlen- &Deutungen", "-", QStringLiteral("Ü&ber...")}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
+    // Commands whose windows come later are disabled instead of doing nothing.
+    for (QAction *later : {main->actDatenSichern, main->actDatenRestore, main->actMFPOpen, main->actNumeroskopOpen,
+                           main->actWBopen, main->actWBImport})
+        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+    for (QAction *working : {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore})
+        EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
+}
+
+TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
+    struct Claim {
+        int page;
+        const char *text;
+        bool present;
+    };
+    const Claim claims[] = {
+        {3, "Rot hinterlegte Felder", false},
+        {3, "Rubriken", false},
+        {3, "Weitere Daten", true},
+        {3, "<b>Geburtsort</b> und <b>Wohnort</b>", true},
+        {3, "gelb", true},
+        {5, "Unter der Pyramide steht die Quersumme", false},
+        {5, "Über der Pyramide steht die Quersumme", true},
+        {8, "Quersumme unter der Pyramide", false},
+    };
+    for (const Claim &claim : claims) {
+        QFile page(THelpWindow::PagePath(claim.page));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << claim.page;
+        const QString html = QString::fromUtf8(page.readAll());
+        EXPECT_EQ(html.contains(QString::fromUtf8(claim.text)), claim.present) << claim.page << ": " << claim.text;
+    }
 }
 
 TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
