@@ -221,36 +221,75 @@ void TMain::LoadData() {
     // The parents are created too: on a fresh system even ~/.local/share may be missing.
     if (!QDir().mkpath(DataPath))
         throw EKalvora(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.").arg(DataPath));
-    LoadNumeroskope();
-    LoadWoerterbuch();
-    if (QFileInfo::exists(DataPath + QString::fromLatin1(kPyramidenFile)))
-        Pyramiden.Load();
+    // Each store on its own: one bad file never costs another store.
+    const auto guarded = [this](void (TMain::*load)()) {
+        try {
+            (this->*load)();
+        } catch (const EKalvora &e) {
+            Dialogs::ShowError(this, e.Message());
+        } catch (const std::exception &e) {
+            Dialogs::ShowError(this, QString::fromUtf8(e.what()));
+        }
+    };
+    guarded(&TMain::LoadNumeroskope);
+    guarded(&TMain::LoadWoerterbuch);
+    guarded(&TMain::LoadPyramiden);
 }
+
+void TMain::ReportDamage(const std::filesystem::path &path, const QString &readText, const QString &caption,
+                         const QString &savedWhen) {
+    const QString file = QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
+    Dialogs::Message(this,
+                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n"
+                                    "%2 vollständig gelesen werden.\n\n"
+                                    "Die beschädigte Datei bleibt als %1.defekt erhalten, sobald %3.")
+                         .arg(file, readText, savedWhen),
+                     caption, Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
+}
+
+namespace {
+
+QString Counted(int n, const char *one, const char *many) {
+    return n == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(n);
+}
+
+bool FileOrLinkExists(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
 
 void TMain::LoadNumeroskope() {
     if (Numeroskope.Load() != TNumeroskopList::TLoadResult::Damaged)
         return;
-    const QString file = QDir::toNativeSeparators(QString::fromStdU16String(Numeroskope.FileName.u16string()));
-    Dialogs::Message(this,
-                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n"
-                                    "%2 vollständig gelesen werden.\n\n"
-                                    "Die beschädigte Datei bleibt als %1.defekt erhalten, "
-                                    "sobald Numeroskope gespeichert werden.")
-                         .arg(file, Numeroskope.Count() == 1
-                                        ? QStringLiteral("1 Numeroskop konnte")
-                                        : QStringLiteral("%1 Numeroskope konnten").arg(Numeroskope.Count())),
-                     QStringLiteral("Numeroskope"), Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
+    ReportDamage(Numeroskope.FileName,
+                 Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
+                 QStringLiteral("Numeroskope"), QStringLiteral("Numeroskope gespeichert werden"));
 }
 
 void TMain::LoadWoerterbuch() {
-    if (!QFileInfo::exists(DataPath + QString::fromLatin1(kWoerterbuchFile))) {
+    if (!FileOrLinkExists(DataPath + QString::fromLatin1(kWoerterbuchFile))) {
         const Resource::TBinary factory(QStringLiteral("WB"));
         Woerterbuch.LoadFromText(FString(factory.Data(), static_cast<uint32_t>(factory.Size())));
         Woerterbuch.Save();
         Dialogs::Inform(this, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
-    } else {
-        Woerterbuch.Load();
+        return;
     }
+    Woerterbuch.Load();
+    if (Woerterbuch.HoldsDamagedFile())
+        ReportDamage(Woerterbuch.FilePath(), Counted(Woerterbuch.Count(), "1 Wort konnte", "%1 Wörter konnten"),
+                     QStringLiteral("Wörterbuch"), QStringLiteral("das Wörterbuch gespeichert wird"));
+}
+
+void TMain::LoadPyramiden() {
+    if (!FileOrLinkExists(DataPath + QString::fromLatin1(kPyramidenFile)))
+        return;
+    Pyramiden.Load();
+    if (Pyramiden.HoldsDamagedFile())
+        ReportDamage(Pyramiden.FilePath(),
+                     Counted(Pyramiden.Count(), "1 Mischfeld-Pyramide konnte", "%1 Mischfeld-Pyramiden konnten"),
+                     QStringLiteral("Mischfeld-Pyramiden"), QStringLiteral("Mischfeld-Pyramiden gespeichert werden"));
 }
 
 QString TMain::ZahlText(const QString &text) const {

@@ -121,6 +121,9 @@ private:
     void ResolveFolders();
     void LoadWoerterbuch();
     void LoadNumeroskope();
+    void LoadPyramiden();
+    void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
+                      const QString &savedWhen);
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);
 

@@ -88,19 +88,13 @@ TNumeroskopList::~TNumeroskopList() {
 }
 
 const TNumeroskop *TNumeroskopList::Find(const TNumeroskop &chart) const {
-    return m_byKey.Find(THashKey(chart.Key()));
-}
-
-void TNumeroskopList::Store(const TNumeroskop &chart) {
-    if (TNumeroskop *stored = m_byKey.Find(THashKey(chart.Key()))) {
-        stored->Assign(chart);
-        return;
-    }
-    m_order.push_back(std::make_unique<TNumeroskop>(chart));
-    m_byKey.Add(THashKey(chart.Key()), m_order.back().get());
+    const FString key = chart.Key();
+    return key.Length() > kMaxKeyLength ? nullptr : m_byKey.Find(THashKey(key));
 }
 
 void TNumeroskopList::Remove(const TNumeroskop &chart) {
+    if (chart.Key().Length() > kMaxKeyLength)
+        return;
     const THashKey key(chart.Key());
     TNumeroskop *stored = m_byKey.Find(key);
     if (!stored)
@@ -128,6 +122,16 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
     Clear();
+    // Whatever goes wrong in a record (a cut file, a text too long for a key, no memory) is
+    // damage: the charts read before it stay, nothing is thrown to the caller.
+    try {
+        return ReadRecords(bytes);
+    } catch (const std::exception &) {
+        return TLoadResult::Damaged;
+    }
+}
+
+TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes) {
     TReader reader(bytes);
     int32_t count = 0;
     if (!reader.Int32(count) || count < 0)
@@ -138,14 +142,19 @@ TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view byt
             if (!reader.Text(chart->Text(i)))
                 return TLoadResult::Damaged;
         int32_t titles = 0;
-        if (!reader.Int32(titles) || titles < 0)
+        if (!reader.Int32(titles) || titles < 0 || chart->Key().Length() > kMaxKeyLength)
             return TLoadResult::Damaged;
         for (int32_t t = 0; t < titles; ++t) {
             std::string_view text;
             TNumeroskop::TPT title;
-            if (!reader.Text(text) || !ParseTitle(text, title))
+            if (!reader.Text(text) || !ParseTitle(text, title) || title.Name.Length() > kMaxKeyLength)
                 return TLoadResult::Damaged;
             chart->AddOrUpdateTitle(std::move(title));
+        }
+        // A key twice in the file is one chart: the later record wins.
+        if (TNumeroskop *stored = m_byKey.Find(THashKey(chart->Key()))) {
+            stored->Assign(*chart);
+            continue;
         }
         m_byKey.Add(THashKey(chart->Key()), chart.get());
         m_order.push_back(std::move(chart));
@@ -156,10 +165,12 @@ TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view byt
 TNumeroskopList::TLoadResult TNumeroskopList::Load() {
     std::string bytes;
     std::error_code error;
-    if (!std::filesystem::exists(FileName, error)) {
+    if (!std::filesystem::exists(FileName, error) && !std::filesystem::is_symlink(FileName, error)) {
         Clear();
+        m_damaged = false;
         return TLoadResult::Missing;
     }
+    FileIO::RemoveStaleTemporaries(FileName);
     const TLoadResult result =
         FileIO::ReadAll(FileName, bytes) ? LoadFromBytes(bytes) : (Clear(), TLoadResult::Damaged);
     m_damaged = result == TLoadResult::Damaged;
@@ -188,19 +199,23 @@ std::string TNumeroskopList::SaveToBytes() {
 }
 
 std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
-    std::filesystem::path copy = FileName;
-    copy += ".defekt";
-    return copy;
+    return FileIO::DamagedCopyPath(FileName);
+}
+
+void TNumeroskopList::Store(const TNumeroskop &chart) {
+    if (chart.Key().Length() > kMaxKeyLength)
+        throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
+    if (TNumeroskop *stored = m_byKey.Find(THashKey(chart.Key()))) {
+        stored->Assign(chart);
+        return;
+    }
+    m_order.push_back(std::make_unique<TNumeroskop>(chart));
+    m_byKey.Add(THashKey(chart.Key()), m_order.back().get());
 }
 
 void TNumeroskopList::Save() {
     if (m_damaged) {
-        std::error_code error;
-        std::filesystem::copy_file(FileName, DamagedCopyPath(), std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        if (error && std::filesystem::exists(FileName))
-            throw std::runtime_error("Die beschädigte Datei kann nicht aufbewahrt werden: " +
-                                     DamagedCopyPath().string());
+        FileIO::KeepDamagedCopy(FileName);
         m_damaged = false;
     }
     FileIO::WriteAtomically(FileName, SaveToBytes());

@@ -22,6 +22,7 @@ public:
     int Count() const { return static_cast<int>(m_order.size()); }
     const TNumeroskop &Item(int index) const { return *m_order.at(static_cast<size_t>(index)); }
     const TNumeroskop *Find(const TNumeroskop &chart) const;
+    // Throws std::length_error (German message) for a chart whose key is too long to file.
     void Store(const TNumeroskop &chart);
     void Remove(const TNumeroskop &chart);
     void Sort(int sortKey, bool descending);
@@ -39,7 +40,12 @@ public:
     std::filesystem::path DamagedCopyPath() const;
     bool HoldsDamagedFile() const { return m_damaged; }
 
+    // Keys and title names longer than this cannot be filed.
+    static constexpr uint32_t kMaxKeyLength = 65535;
+
 private:
+    TLoadResult ReadRecords(std::string_view bytes);
+
     THashList<TNumeroskop> m_byKey;
     std::vector<std::unique_ptr<TNumeroskop>> m_order;
     bool m_damaged = false;

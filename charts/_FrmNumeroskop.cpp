@@ -515,8 +515,8 @@ bool TFrmNumeroskop::StoreAndSave() {
                          QStringLiteral("Numeroskop speichern"), Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No,
                          Dialogs::No) != Dialogs::Yes)
         return false;
-    Main->Numeroskope.Store(m_chart);
     try {
+        Main->Numeroskope.Store(m_chart);
         Main->Numeroskope.Save();
     } catch (const std::exception &e) {
         Dialogs::ShowError(this, QString::fromUtf8(e.what()));

@@ -92,9 +92,15 @@ bool TWoerterbuch::Add(const FString &text) {
     const TFormatedText t(text);
     if (t.GoldenTriangle().IsEmpty())
         return false;
+    // The key may be stored under another section (a file not written by Add).
+    if (m_words.contains(t.Key()))
+        return false;
     FString *section = nullptr;
     if (FindEntry(t, &section) >= 0 || !section)
         return false;
+    // A last entry without its ";" would swallow the new one.
+    if (!section->IsEmpty() && (*section)[section->Length() - 1] != ';')
+        *section += ';';
     *section += t.Key();
     *section += '=';
     *section += text;
@@ -224,15 +230,76 @@ FString TWoerterbuch::SaveToText() const {
     return FString(out.data(), static_cast<uint32_t>(out.size()));
 }
 
-void TWoerterbuch::Save() const {
+void TWoerterbuch::Save() {
+    if (m_damaged) {
+        FileIO::KeepDamagedCopy(FilePath());
+        m_damaged = false;
+    }
     const FString bytes = SaveToText();
     FileIO::WriteAtomically(FilePath(), bytes.View());
 }
 
+FString TWoerterbuch::Mended(std::string_view bytes, bool &damaged) {
+    size_t hashes = 0;
+    bool control = false;
+    for (const char c : bytes) {
+        hashes += c == '#';
+        control = control || static_cast<unsigned char>(c) < 0x20;
+    }
+    damaged = hashes < 81 || control;
+    if (!damaged)
+        return FString(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    // Keep every complete entry without a control character, the last section of a cut file
+    // included; drop the rest.
+    std::string out;
+    size_t sections = 0;
+    size_t start = 0;
+    while (sections < 81 && start <= bytes.size()) {
+        size_t end = bytes.find('#', start);
+        const bool cut = end == std::string_view::npos;
+        if (cut)
+            end = bytes.size();
+        const std::string_view section = bytes.substr(start, end - start);
+        for (size_t from = 0, semi = section.find(';'); semi != std::string_view::npos;
+             from = semi + 1, semi = section.find(';', from)) {
+            const std::string_view entry = section.substr(from, semi - from);
+            const size_t eq = entry.find('=');
+            const bool sound = eq != std::string_view::npos && eq > 0 && eq + 1 < entry.size() &&
+                               std::none_of(entry.begin(), entry.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+            if (sound) {
+                out.append(entry);
+                out += ';';
+            }
+        }
+        out += '#';
+        ++sections;
+        if (cut)
+            break;
+        start = end + 1;
+    }
+    return FString(out.data(), static_cast<uint32_t>(out.size()));
+}
+
 bool TWoerterbuch::Load() {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(FilePath(), error) || std::filesystem::is_symlink(FilePath(), error);
+    if (exists)
+        FileIO::RemoveStaleTemporaries(FilePath());
     std::string bytes;
-    if (!FileIO::ReadAll(FilePath(), bytes))
+    m_damaged = false;
+    if (!FileIO::ReadAll(FilePath(), bytes)) {
+        // A file that is there but cannot be read is damage, not an empty store to save over it.
+        m_damaged = exists;
         return false;
-    LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    }
+    try {
+        bool damaged = false;
+        const FString text = Mended(bytes, damaged);
+        LoadFromText(text);
+        m_damaged = damaged;
+    } catch (const std::exception &) {
+        m_damaged = true;
+    }
     return true;
 }

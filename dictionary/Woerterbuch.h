@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "util/FileIO.h"
 #include "util/Hashlist.h"
 
 class TFormatedText;
@@ -31,11 +32,16 @@ public:
     void SetFolder(const std::filesystem::path &folder);
     std::filesystem::path FilePath() const { return m_folder / std::string(m_fileName.View()); }
 
-    // Reads the file; false (store unchanged) when it cannot be read.
+    // Reads the file; false (store unchanged) when it cannot be read. Never throws. A file
+    // with fewer than 81 "#" or with a control character, or one that is there but cannot be
+    // read, is damaged: its sound entries are kept and the next Save first copies it to
+    // "<file>.defekt".
     bool Load();
+    bool HoldsDamagedFile() const { return m_damaged; }
+    std::filesystem::path DamagedCopyPath() const { return FileIO::DamagedCopyPath(FilePath()); }
     void LoadFromText(const FString &text);
     // Replaces the file atomically; throws std::runtime_error when it cannot be written.
-    void Save() const;
+    void Save();
     FString SaveToText() const;
     void Clear();
 
@@ -63,6 +69,8 @@ private:
         return const_cast<FString *>(static_cast<const TWoerterbuch *>(this)->SectionOf(code));
     }
     static void Fill(TWort &word, const FString &key, const FString &code);
+    // The file's bytes, or for a damaged file its sound entries in the file format.
+    static FString Mended(std::string_view bytes, bool &damaged);
 
     std::filesystem::path m_folder;
     FString m_fileName;
@@ -70,4 +78,5 @@ private:
     // By section key; its iteration (a state of the list itself) is the export order.
     mutable THashList<FString> m_sections;
     std::map<FString, TWort> m_words;
+    bool m_damaged = false;
 };

@@ -1,67 +1,210 @@
 #include "util/FileIO.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace FileIO {
 
-bool ReadAll(const std::filesystem::path &file, std::string &bytes) {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<TFault> g_fault{TFault::None};
+
+const char kTempMarker[] = ".kvtmp-";
+
+std::string Quoted(const fs::path &file) {
+    return " \"" + file.string() + "\"";
+}
+
+[[noreturn]] void Fail(const char *what, const fs::path &file) {
+    throw std::runtime_error(std::string(what) + Quoted(file));
+}
+
+// The real file behind a symlink (also a dangling one, which then is created).
+fs::path RealTarget(const fs::path &file) {
+    std::error_code error;
+    fs::path target = file;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
+        const fs::path link = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target.lexically_normal();
+}
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 10; ++i)
+        suffix += kDigits[random() % 36];
+    return suffix;
+}
+
+} // namespace
+
+void SetFaultForTesting(TFault fault) {
+    g_fault = fault;
+}
+
+bool ReadAll(const fs::path &file, std::string &bytes) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        return false;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;
+    // Read in pieces rather than trusting a size: the file may change while it is read.
     std::string data;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size < 0)
+    char buffer[1 << 16];
+    try {
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            data.append(buffer, static_cast<size_t>(in.gcount()));
+    } catch (const std::exception &) {
         return false;
-    data.resize(static_cast<size_t>(size));
-    in.seekg(0, std::ios::beg);
-    if (!data.empty() && !in.read(data.data(), static_cast<std::streamsize>(data.size())))
-        return false;
-    // A file that grew while being read is read again rather than cut.
-    if (in.peek() != std::char_traits<char>::eof())
+    }
+    if (in.bad())
         return false;
     bytes = std::move(data);
     return true;
 }
 
-void WriteAtomically(const std::filesystem::path &file, std::string_view bytes) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
+void RemoveStaleTemporaries(const fs::path &file) {
+    std::error_code error;
+    const fs::path target = RealTarget(file);
+    const std::string prefix = target.filename().string() + kTempMarker;
+    for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 && it->is_regular_file(error))
+            fs::remove(it->path(), error);
+    }
+}
+
+fs::path DamagedCopyPath(const fs::path &file) {
+    fs::path copy = file;
+    copy += ".defekt";
+    return copy;
+}
+
+void KeepDamagedCopy(const fs::path &file) {
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return;
+    std::string bytes;
+    if (!ReadAll(file, bytes))
+        Fail("Die beschädigte Datei kann nicht aufbewahrt werden:", file);
+    WriteAtomically(DamagedCopyPath(file), bytes);
+}
+
+#ifdef _WIN32
+
+void WriteAtomically(const fs::path &file, std::string_view bytes) {
+    fs::path temp = file;
+    temp += kTempMarker + RandomSuffix();
     const auto fail = [&](const char *what) {
         std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw std::runtime_error(std::string(what) + " \"" + file.string() + "\"");
+        fs::remove(temp, ignored);
+        Fail(what, file);
     };
-#ifdef _WIN32
-    FILE *out = _wfopen(temp.c_str(), L"wb");
-#else
-    FILE *out = std::fopen(temp.c_str(), "wb");
-#endif
+    FILE *out = _wfopen(temp.c_str(), L"wbx");
     if (!out)
         fail("Die Datei kann nicht erstellt werden:");
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    bool synced = std::fflush(out) == 0;
-#ifdef _WIN32
-    synced = synced && _commit(_fileno(out)) == 0;
-#else
-    synced = synced && fsync(fileno(out)) == 0;
-#endif
+    const bool synced = std::fflush(out) == 0 && _commit(_fileno(out)) == 0;
     const bool closed = std::fclose(out) == 0;
     if (!written || !synced || !closed)
         fail("Die Datei kann nicht geschrieben werden:");
     std::error_code error;
-    std::filesystem::rename(temp, file, error);
+    fs::rename(temp, file, error);
     if (error)
         fail("Die Datei kann nicht ersetzt werden:");
 }
+
+#else
+
+void WriteAtomically(const fs::path &file, std::string_view bytes) {
+    const fs::path target = RealTarget(file);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        Fail("An Stelle der Datei steht ein Ordner oder etwas anderes; sie kann nicht gespeichert werden:", target);
+    if (exists && !(old.st_mode & S_IWUSR))
+        Fail("Die Datei ist schreibgeschützt und wird nicht überschrieben:", target);
+
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target;
+        temp += kTempMarker + RandomSuffix();
+        fd = g_fault == TFault::CreateFails
+                 ? (errno = EACCES, -1)
+                 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        Fail("Die Datei kann nicht gespeichert werden, weil der Ordner nicht beschreibbar ist:", target);
+    const auto fail = [&](const char *what) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(what, target);
+    };
+
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t chunk = bytes.size() - done;
+        if (g_fault == TFault::ShortWrite)
+            chunk = std::min<size_t>(chunk, 1 + chunk / 2);
+        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || g_fault == TFault::ShortWrite) {
+            errno = ENOSPC;
+            fail("Die Datei kann nicht geschrieben werden (ist der Datenträger voll?):");
+        }
+        done += static_cast<size_t>(n);
+    }
+    mode_t mode = old.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        fail("Die Datei kann nicht geschrieben werden:");
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        Fail("Die Datei kann nicht geschrieben werden:", target);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        Fail("Die Datei kann nicht ersetzt werden:", target);
+    }
+    // The rename itself is on disk only when the folder is.
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+#endif
 
 } // namespace FileIO

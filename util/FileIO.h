@@ -7,12 +7,29 @@
 
 namespace FileIO {
 
-// Reads all bytes; false when the file cannot be opened or read.
+// Reads all bytes of a regular file; false when it is missing, not a regular file, or cannot
+// be read. Never allocates more than the file holds.
 bool ReadAll(const std::filesystem::path &file, std::string &bytes);
 
-// Writes a temporary file beside the target, flushes it to disk and renames it over the
-// target, so that an interrupted save never leaves a truncated file. Throws
-// std::runtime_error (message in German) when any step fails; the target is then unchanged.
+// Replaces the file so that every reader sees the old or the new bytes, never a mix:
+// a temporary file of its own in the same folder (created exclusively, never through a
+// symlink), written, synced, given the old file's permissions and renamed over the target;
+// then the folder is synced. A target that is a symlink is replaced at its real place.
+// A file the user made read-only is not replaced. Throws std::runtime_error with a German
+// message naming the file when any step fails; the target is then unchanged.
 void WriteAtomically(const std::filesystem::path &file, std::string_view bytes);
+
+// Removes temporary files that an interrupted save of this file left behind.
+void RemoveStaleTemporaries(const std::filesystem::path &file);
+
+// Copies a damaged file to "<file>.defekt" before it is overwritten. Throws when an existing
+// file cannot be copied.
+void KeepDamagedCopy(const std::filesystem::path &file);
+std::filesystem::path DamagedCopyPath(const std::filesystem::path &file);
+
+// For tests: makes the next writes fail as a full disk (a short write) or an unwritable
+// folder would, where the machine cannot be brought into that state.
+enum class TFault { None, ShortWrite, CreateFails };
+void SetFaultForTesting(TFault fault);
 
 } // namespace FileIO
