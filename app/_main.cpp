@@ -231,6 +231,9 @@ void TMain::LoadData() {
             Dialogs::ShowError(this, QString::fromUtf8(e.what()));
         }
     };
+    // Only this instance writes here (one per data folder): what a killed save left is stale.
+    for (const std::filesystem::path &file : {Numeroskope.FileName, Woerterbuch.FilePath(), Pyramiden.FilePath()})
+        FileIO::RemoveStaleTemporaries(file);
     guarded(&TMain::LoadNumeroskope);
     guarded(&TMain::LoadWoerterbuch);
     guarded(&TMain::LoadPyramiden);
@@ -263,8 +266,7 @@ bool FileOrLinkExists(const QString &path) {
 void TMain::LoadNumeroskope() {
     if (Numeroskope.Load() != TNumeroskopList::TLoadResult::Damaged)
         return;
-    ReportDamage(Numeroskope.FileName,
-                 Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
+    ReportDamage(Numeroskope.FileName, Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
                  QStringLiteral("Numeroskope"), QStringLiteral("Numeroskope gespeichert werden"));
 }
 

@@ -170,7 +170,6 @@ TNumeroskopList::TLoadResult TNumeroskopList::Load() {
         m_damaged = false;
         return TLoadResult::Missing;
     }
-    FileIO::RemoveStaleTemporaries(FileName);
     const TLoadResult result =
         FileIO::ReadAll(FileName, bytes) ? LoadFromBytes(bytes) : (Clear(), TLoadResult::Damaged);
     m_damaged = result == TLoadResult::Damaged;

@@ -264,9 +264,9 @@ FString TWoerterbuch::Mended(std::string_view bytes, bool &damaged) {
              from = semi + 1, semi = section.find(';', from)) {
             const std::string_view entry = section.substr(from, semi - from);
             const size_t eq = entry.find('=');
-            const bool sound = eq != std::string_view::npos && eq > 0 && eq + 1 < entry.size() &&
-                               std::none_of(entry.begin(), entry.end(),
-                                            [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+            const bool sound =
+                eq != std::string_view::npos && eq > 0 && eq + 1 < entry.size() &&
+                std::none_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
             if (sound) {
                 out.append(entry);
                 out += ';';
@@ -284,8 +284,6 @@ FString TWoerterbuch::Mended(std::string_view bytes, bool &damaged) {
 bool TWoerterbuch::Load() {
     std::error_code error;
     const bool exists = std::filesystem::exists(FilePath(), error) || std::filesystem::is_symlink(FilePath(), error);
-    if (exists)
-        FileIO::RemoveStaleTemporaries(FilePath());
     std::string bytes;
     m_damaged = false;
     if (!FileIO::ReadAll(FilePath(), bytes)) {

@@ -536,3 +536,22 @@ TEST_F(ChartEditorTest, PrintingACompleteChartSaysItComesLater) {
               QStringLiteral("Das Drucken von Numeroskopen folgt mit einer späteren Version von Kalvora."));
     EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Information);
 }
+
+TEST_F(ChartEditorTest, ASaveThatCannotWriteSaysSoInGermanAndKeepsTheFile) {
+    TFrmNumeroskop *w = NewEditor();
+    FillComplete(w);
+    w->btnSpeichern->click();
+    const QString file = DataFolder() + QStringLiteral("Numeroskope.kvsk");
+    const QByteArray saved = ReadFile(file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    Type(w->edtRufname, QStringLiteral("maxi"));
+    answerer.messages.clear();
+    w->btnSpeichern->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Error);
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("schreibgeschützt")))
+        << answerer.messages[0].text.toStdString();
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("Numeroskope.kvsk")));
+    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_NE(main->ActiveDocument(), nullptr); // the editor stays open with the typed data
+}

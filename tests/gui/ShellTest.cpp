@@ -93,6 +93,41 @@ TEST_F(ShellTest, FirstStartCreatesTheDictionaryAndASecondStartIsSilent) {
     EXPECT_EQ(main->Woerterbuch.Count(), 8181);
 }
 
+TEST_F(ShellTest, ABadFileCostsNoOtherStore) {
+    QDir().mkpath(DataFolder());
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(DataFolder() + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // A chart whose first name is too long for a key, after one sound chart.
+    QByteArray charts("\x02\0\0\0", 4);
+    for (const QByteArray &first : {QByteArray("Erika"), QByteArray(70000, 'A')}) {
+        charts += first + '\0';
+        for (const char *text : {"Mustermann", "", "", "", "29.02.1960", "", "Hamburg", "", "Bonn"})
+            charts += QByteArray(text) + '\0';
+        charts += QByteArray("\0\0\0\0", 4);
+    }
+    write("Numeroskope.kvsk", charts);
+    write("MFP.KVMFP", QByteArray(60, '#') + "ANNA=Anna;" + QByteArray(21, '#'));
+    QByteArray noise(3000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919) % 251);
+    write("WB.KVWB", noise);
+
+    StartMain();
+    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_EQ(main->Pyramiden.Count(), 1);
+    ASSERT_EQ(answerer.messages.size(), 2u) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("1 Numeroskop konnte vollständig gelesen werden.")));
+    EXPECT_EQ(answerer.messages[1].caption, QStringLiteral("Wörterbuch"));
+    EXPECT_TRUE(answerer.messages[1].text.contains(QStringLiteral("WB.KVWB ist beschädigt")));
+    // The next save keeps the damaged file.
+    main->Woerterbuch.Add(FString("Anna"));
+    main->Woerterbuch.Save();
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB.defekt")), noise);
+}
+
 TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
     StartMain();
     QStringList menus;

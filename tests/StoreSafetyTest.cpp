@@ -1,0 +1,312 @@
+// Hostile and damaged store files, and saves that must never cost the old file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "charts/NumeroskopList.h"
+#include "dictionary/FactoryWB.h"
+#include "dictionary/Woerterbuch.h"
+#include "engine/FormatedText.h"
+#include "util/FileIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PutInt(std::string &out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// One chart record: ten texts, then the titles.
+std::string Record(const std::string &vorname, const std::string &nachname, const std::string &rufname = {},
+                   const std::vector<std::string> &titles = {}) {
+    std::string out;
+    for (const std::string &text : {vorname, nachname, std::string(), rufname, std::string(), std::string("29.02.1960"),
+                                    std::string(), std::string("Hamburg"), std::string(), std::string("Bonn")})
+        out += text + '\0';
+    PutInt(out, static_cast<uint32_t>(titles.size()));
+    for (const std::string &t : titles)
+        out += t + '\0';
+    return out;
+}
+
+std::string ChartFile(const std::vector<std::string> &records) {
+    std::string out;
+    PutInt(out, static_cast<uint32_t>(records.size()));
+    for (const std::string &r : records)
+        out += r;
+    return out;
+}
+
+class StoreSafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kalvora-safety-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        charts.FileName = dir / "Numeroskope.kvsk";
+    }
+    void TearDown() override {
+        FileIO::SetFaultForTesting(FileIO::TFault::None);
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::remove_all(dir);
+    }
+
+    static void Write(const fs::path &file, const std::string &bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string Read(const fs::path &file) {
+        std::string bytes;
+        EXPECT_TRUE(FileIO::ReadAll(file, bytes)) << file;
+        return bytes;
+    }
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(".kvtmp-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+    TNumeroskopList charts;
+};
+
+TEST_F(StoreSafetyTest, HostileChartFilesAreDamageNeverAnException) {
+    const std::string huge(70000, 'A');
+    const struct {
+        const char *what;
+        std::string bytes;
+        int kept;
+    } cases[] = {
+        {"name longer than a key", ChartFile({Record("Anna", "Alt"), Record(huge, "Berg")}), 1},
+        {"title name longer than a key", ChartFile({Record("Anna", "Alt"), Record("Max", "B", "", {huge + "=x=0"})}),
+         1},
+        {"count far beyond the data",
+         [] {
+             std::string f = ChartFile({Record("Anna", "Alt")});
+             f[3] = 0x7F;
+             return f;
+         }(),
+         1},
+        {"negative title count",
+         [] {
+             std::string r = Record("Anna", "Alt");
+             r.replace(r.size() - 4, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+             return ChartFile({r});
+         }(),
+         0},
+        {"cut inside a text", ChartFile({Record("Anna", "Alt"), Record("Max", "Berg")}).substr(0, 80), 1},
+        {"three bytes", std::string("\x01\x00\x00", 3), 0},
+    };
+    for (const auto &c : cases) {
+        Write(charts.FileName, c.bytes);
+        EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged) << c.what;
+        EXPECT_EQ(charts.Count(), c.kept) << c.what;
+        EXPECT_TRUE(charts.HoldsDamagedFile()) << c.what;
+    }
+
+    // The damaged file is kept beside the new one at the next save.
+    charts.Save();
+    EXPECT_EQ(Read(charts.DamagedCopyPath()), cases[std::size(cases) - 1].bytes);
+
+    // A folder where the file should be: damaged, and saving fails instead of losing it.
+    fs::remove(charts.FileName);
+    fs::create_directory(charts.FileName);
+    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_THROW(charts.Save(), std::runtime_error);
+    EXPECT_TRUE(fs::is_directory(charts.FileName));
+}
+
+TEST_F(StoreSafetyTest, AChartKeyTwiceIsOneChartAndTheLaterWins) {
+    Write(charts.FileName,
+          ChartFile({Record("Anna", "Alt", "Erste"), Record("Max", "Berg"), Record("Anna", "Alt", "Zweite")}));
+    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
+    ASSERT_EQ(charts.Count(), 2);
+    EXPECT_EQ(std::string(charts.Item(0).Rufname.View()), "Zweite");
+    charts.Save();
+    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
+    EXPECT_EQ(charts.Count(), 2);
+
+    TNumeroskop anna = charts.Item(0);
+    charts.Remove(anna);
+    EXPECT_EQ(charts.Count(), 1);
+    EXPECT_EQ(charts.Find(anna), nullptr);
+    charts.Save();
+    charts.Load();
+    EXPECT_EQ(charts.Count(), 1);
+}
+
+TEST_F(StoreSafetyTest, AChartTooLongToFileIsRefusedWithAMessage) {
+    TNumeroskop chart;
+    chart.Vorname = FString(std::string(70000, 'A').c_str());
+    EXPECT_THROW(charts.Store(chart), std::length_error);
+    EXPECT_EQ(charts.Find(chart), nullptr);
+    EXPECT_EQ(charts.Count(), 0);
+}
+
+TEST_F(StoreSafetyTest, DamagedWordStoreFilesKeepTheirSoundEntries) {
+    std::mt19937 random(7);
+    std::string noise(4000, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random());
+    const std::string sound = std::string(33, '#') + "HAUS=Haus;MAUS=Maus;#" + std::string(47, '#');
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"random bytes", noise, {}},
+        {"cut file", sound.substr(0, 33 + 10), {"HAUS"}},
+        {"control character", std::string(33, '#') + "HAUS=Haus;MA\x01US=Maus;#" + std::string(47, '#'), {"HAUS"}},
+        {"line break after the last #", sound + "\r\n", {"HAUS", "MAUS"}},
+    };
+    for (const auto &c : cases) {
+        TWoerterbuch store(dir, FString("WB.KVWB"));
+        Write(store.FilePath(), c.bytes);
+        store.Load();
+        EXPECT_TRUE(store.HoldsDamagedFile()) << c.what;
+        std::vector<std::string> keys;
+        for (const auto &[key, word] : store.Words())
+            keys.emplace_back(key.View());
+        EXPECT_EQ(keys, c.kept) << c.what;
+        // What is saved holds only sound entries, and the damaged file is kept.
+        store.Save();
+        EXPECT_EQ(Read(store.DamagedCopyPath()), c.bytes) << c.what;
+        const std::string saved = Read(store.FilePath());
+        EXPECT_EQ(std::count(saved.begin(), saved.end(), '#'), 81) << c.what;
+        TWoerterbuch again(dir, FString("WB.KVWB"));
+        again.Load();
+        EXPECT_FALSE(again.HoldsDamagedFile()) << c.what;
+        EXPECT_EQ(again.Count(), static_cast<int>(c.kept.size())) << c.what;
+        fs::remove(store.DamagedCopyPath());
+    }
+
+    TWoerterbuch store(dir, FString("WB.KVWB"));
+    Write(store.FilePath(), sound);
+    store.Load();
+    EXPECT_FALSE(store.HoldsDamagedFile());
+    EXPECT_EQ(store.Count(), 2);
+}
+
+TEST_F(StoreSafetyTest, AddMendsASectionWithoutItsClosingSemicolonAndRefusesKeysStoredElsewhere) {
+    TWoerterbuch store(dir, FString("WB.KVWB"));
+    // Anna's golden triangle is in section 77, the 61st; Oska stands there without ";".
+    const TFormatedText anna(FString("Anna"));
+    ASSERT_EQ(std::string(anna.GoldenTriangle().View()).substr(0, 2), "77");
+    Write(store.FilePath(), std::string(60, '#') + "OSKA=Oska#" + std::string(20, '#'));
+    store.Load();
+    ASSERT_FALSE(store.HoldsDamagedFile());
+    ASSERT_TRUE(store.Add(FString("Anna")));
+    EXPECT_EQ(std::string(store.SectionText(FString("77")).View()), "OSKA=Oska;ANNA=Anna;");
+    store.Save();
+
+    TWoerterbuch again(dir, FString("WB.KVWB"));
+    again.Load();
+    EXPECT_EQ(std::string(again.Get(FString("Oska")).Text.View()), "Oska");
+    EXPECT_EQ(std::string(again.Get(FString("Anna")).Text.View()), "Anna");
+    EXPECT_TRUE(again.Remove(FString("Anna")));
+    EXPECT_FALSE(again.Contains(FString("Anna")));
+
+    // A key filed under the wrong section is still the stored word.
+    Write(store.FilePath(), "ANNA=Anna;" + std::string(81, '#'));
+    TWoerterbuch wrong(dir, FString("WB.KVWB"));
+    wrong.Load();
+    ASSERT_TRUE(wrong.Contains(FString("Anna")));
+    EXPECT_FALSE(wrong.Add(FString("Anna")));
+    EXPECT_EQ(std::string(wrong.SectionText(FString("77")).View()), "");
+}
+
+TEST_F(StoreSafetyTest, SavesRespectLinksPermissionsAndReadOnlyFiles) {
+    charts.Save();
+    const std::string empty = Read(charts.FileName);
+
+    // A symlink is written through to its real file.
+    const fs::path real = dir / "real.kvsk";
+    fs::rename(charts.FileName, real);
+    fs::create_symlink("real.kvsk", charts.FileName);
+    TNumeroskop chart;
+    chart.Vorname = FString("Anna");
+    charts.Store(chart);
+    charts.Save();
+    EXPECT_TRUE(fs::is_symlink(charts.FileName));
+    EXPECT_NE(Read(real), empty);
+
+    // Permissions stay as the user set them.
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    charts.Save();
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A read-only file is not replaced, and the message names it.
+    const std::string before = Read(real);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    charts.Store(TNumeroskop());
+    try {
+        charts.Save();
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("schreibgeschützt"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("real.kvsk"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read(real), before);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(StoreSafetyTest, AFailedWriteLeavesTheOldFileByteForByte) {
+    TNumeroskop chart;
+    chart.Vorname = FString("Anna");
+    charts.Store(chart);
+    charts.Save();
+    const std::string old = Read(charts.FileName);
+    chart.Vorname = FString("Berta");
+    charts.Store(chart);
+
+    // A full disk: the write comes back short.
+    FileIO::SetFaultForTesting(FileIO::TFault::ShortWrite);
+    EXPECT_THROW(charts.Save(), std::runtime_error);
+    FileIO::SetFaultForTesting(FileIO::TFault::None);
+    EXPECT_EQ(Read(charts.FileName), old);
+
+    // A read-only folder (root may write there anyway, so the refusal is also simulated).
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() == 0)
+        FileIO::SetFaultForTesting(FileIO::TFault::CreateFails);
+    try {
+        charts.Save();
+        ADD_FAILURE() << "saved into a read-only folder";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("Ordner nicht beschreibbar"), std::string::npos) << e.what();
+    }
+    FileIO::SetFaultForTesting(FileIO::TFault::None);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(Read(charts.FileName), old);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(StoreSafetyTest, APlantedTemporaryLinkIsNeverWrittenThrough) {
+    const fs::path victim = dir / "victim";
+    Write(victim, "unchanged");
+    for (const char *planted : {"Numeroskope.kvsk.tmp", "Numeroskope.kvsk.kvtmp-"})
+        fs::create_symlink(victim, dir / planted);
+    TNumeroskop chart;
+    chart.Vorname = FString("Anna");
+    charts.Store(chart);
+    for (int i = 0; i < 20; ++i)
+        charts.Save();
+    EXPECT_EQ(Read(victim), "unchanged");
+    // Stale temporaries of a killed save go when the program starts.
+    Write(dir / "Numeroskope.kvsk.kvtmp-abcdefghij", "half");
+    FileIO::RemoveStaleTemporaries(charts.FileName);
+    EXPECT_FALSE(fs::exists(dir / "Numeroskope.kvsk.kvtmp-abcdefghij"));
+    EXPECT_EQ(Read(victim), "unchanged");
+}
+
+} // namespace
