@@ -3,11 +3,23 @@
 #include "app/Startup.h"
 #include "app/_main.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/SingleInstance.h"
 
 int main(int argc, char **argv) {
     TApplication app(argc, argv);
     Startup::InitApplication();
+    // Two programs saving the same files would overwrite each other's changes.
+    TSingleInstance instance(Folders::DataFolder());
+    if (!instance.Acquire()) {
+        if (!instance.AskRunningToShow())
+            Dialogs::Message(nullptr,
+                             QStringLiteral("Kalvora läuft bereits. Bitte arbeiten Sie im geöffneten Fenster weiter."),
+                             QStringLiteral("Kalvora"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+        return 0;
+    }
     std::unique_ptr<TMain> main;
     try {
         main = std::make_unique<TMain>();
@@ -16,6 +28,12 @@ int main(int argc, char **argv) {
         TApplication::ShowException(e.Message());
         return 0;
     }
+    QObject::connect(&instance, &TSingleInstance::showRequested, main.get(), [window = main.get()] {
+        if (window->isMinimized())
+            window->showMaximized();
+        window->raise();
+        window->activateWindow();
+    });
     main->showMaximized();
     main->FormCreate();
     return app.exec();

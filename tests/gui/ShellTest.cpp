@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QStyle>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "app/_main.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
+#include "platform/SingleInstance.h"
 
 namespace {
 
@@ -396,4 +398,22 @@ TEST_F(ShellTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Die Datei X kann nicht geschrieben werden."));
     EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(ShellTest, ASecondInstanceOnTheSameFolderOnlyAsksTheFirstToShowItself) {
+    const QString folder = DataFolder();
+    TSingleInstance first(folder);
+    ASSERT_TRUE(first.Acquire());
+    QSignalSpy shown(&first, &TSingleInstance::showRequested);
+    {
+        TSingleInstance second(folder);
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_TRUE(second.AskRunningToShow());
+        EXPECT_TRUE(shown.wait(2000));
+    }
+    // Another folder is another program.
+    TSingleInstance elsewhere(home->path() + QStringLiteral("/Anderswo/"));
+    EXPECT_TRUE(elsewhere.Acquire());
+    // Nothing but the lock is written into the folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".kalvora.lock"});
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+// One running program per data folder: the first start holds a lock file in the folder and
+// listens for later starts, which ask it to come to the front and end without writing.
+
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+class QLocalServer;
+
+class TSingleInstance final : public QObject {
+    Q_OBJECT
+public:
+    explicit TSingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~TSingleInstance() override;
+
+    // True when this is the only running instance for the folder (the folder is created).
+    bool Acquire();
+    // For a later start: asks the running instance to show its window; false when it does not answer.
+    bool AskRunningToShow();
+
+signals:
+    void showRequested();
+
+private:
+    QString m_serverName;
+    QLockFile m_lock;
+    QLocalServer *m_server = nullptr;
+};
