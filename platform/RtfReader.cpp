@@ -15,6 +15,9 @@ namespace RtfReader {
 
 namespace {
 
+// Deeper groups are read as if they were at this depth: hostile input cannot eat memory.
+constexpr size_t kMaxDepth = 256;
+
 struct TState {
     bool bold = false;
     bool italic = false;
@@ -31,6 +34,7 @@ class TParser {
 public:
     TParser(const QByteArray &rtf, QTextDocument *document) : m_rtf(rtf), m_cursor(document) {
         document->clear();
+        document->setUndoRedoEnabled(false);
         m_cursor = QTextCursor(document);
         m_stack.push_back(TState{});
     }
@@ -40,11 +44,17 @@ public:
             const char c = m_rtf[m_pos++];
             switch (c) {
             case '{':
+                if (m_stack.size() >= kMaxDepth) {
+                    ++m_overflow;
+                    continue;
+                }
                 m_stack.push_back(m_stack.back());
                 m_stack.back().colorTable = false;
                 continue;
             case '}':
-                if (m_stack.size() > 1)
+                if (m_overflow > 0)
+                    --m_overflow;
+                else if (m_stack.size() > 1)
                     m_stack.pop_back();
                 break;
             case '\\': ControlWord(); break;
@@ -63,6 +73,7 @@ public:
                 break;
             }
         }
+        Flush();
         FinishBlock();
     }
 
@@ -244,12 +255,34 @@ private:
         return format;
     }
 
+    // Text is gathered and inserted a run at a time: one insertion per character costs the
+    // document time that grows with its length.
     void Text(const QString &text) {
+        if (!m_pending.isEmpty() && !SameLook(m_pendingState, State()))
+            Flush();
+        if (m_pending.isEmpty())
+            m_pendingState = State();
+        m_pending += text;
+    }
+
+    static bool SameLook(const TState &a, const TState &b) {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+               a.halfPoints == b.halfPoints && a.color == b.color && a.align == b.align;
+    }
+
+    void Flush() {
+        if (m_pending.isEmpty())
+            return;
+        const TState current = State();
+        State() = m_pendingState;
         ApplyBlockFormat();
-        m_cursor.insertText(text, Format());
+        m_cursor.insertText(m_pending, Format());
+        State() = current;
+        m_pending.clear();
     }
 
     void Paragraph() {
+        Flush();
         ApplyBlockFormat();
         // An empty paragraph is as high as the font in force where it ends.
         if (m_cursor.block().length() <= 1)
@@ -267,6 +300,9 @@ private:
     QColor m_color;
     bool m_colorSet = false;
     int m_pendingSkip = 0;
+    size_t m_overflow = 0;
+    QString m_pending;
+    TState m_pendingState;
 };
 
 } // namespace

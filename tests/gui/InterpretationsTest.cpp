@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -86,6 +87,27 @@ TEST_F(InterpretationsTest, ReaderKeepsFormattingAndSurvivesBrokenInput) {
     }
     EXPECT_EQ(PlainOf("}}{\\b fett}}} weiter"), QStringLiteral("fett weiter"));
     EXPECT_EQ(PlainOf("{\\*\\geheim nicht}sichtbar"), QStringLiteral("sichtbar"));
+}
+
+TEST_F(InterpretationsTest, ReaderIsLinearAndCapsItsDepth) {
+    // 5 MB of plain text, and 20 MB of "{" before a word, each in well under a second.
+    QByteArray plain = "{\\rtf1 ";
+    plain += QByteArray(5 * 1024 * 1024, 'x');
+    plain += '}';
+    QElapsedTimer timer;
+    timer.start();
+    QTextDocument doc;
+    RtfReader::Load(plain, &doc);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(doc.characterCount(), 5 * 1024 * 1024 + 1);
+
+    QByteArray deep(20 * 1024 * 1024, '{');
+    deep += "\\b tief";
+    timer.restart();
+    EXPECT_EQ(PlainOf(deep), QStringLiteral("tief"));
+    EXPECT_LT(timer.elapsed(), 1000);
+    // Deep groups still close in order.
+    EXPECT_EQ(PlainOf(QByteArray(1000, '{') + "a" + QByteArray(1000, '}') + "b"), QStringLiteral("ab"));
 }
 
 TEST_F(InterpretationsTest, TheWindowOpensOnceAndReopensFresh) {
