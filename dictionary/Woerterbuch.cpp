@@ -291,6 +291,11 @@ bool TWoerterbuch::Load() {
         m_damaged = exists;
         return false;
     }
+    LoadFromBytes(bytes);
+    return true;
+}
+
+void TWoerterbuch::LoadFromBytes(std::string_view bytes) {
     try {
         bool damaged = false;
         const FString text = Mended(bytes, damaged);
@@ -299,5 +304,4 @@ bool TWoerterbuch::Load() {
     } catch (const std::exception &) {
         m_damaged = true;
     }
-    return true;
 }

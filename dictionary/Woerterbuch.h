@@ -37,6 +37,8 @@ public:
     // read, is damaged: its sound entries are kept and the next Save first copies it to
     // "<file>.defekt".
     bool Load();
+    // Load's reading of a file's bytes, checks included.
+    void LoadFromBytes(std::string_view bytes);
     bool HoldsDamagedFile() const { return m_damaged; }
     std::filesystem::path DamagedCopyPath() const { return FileIO::DamagedCopyPath(FilePath()); }
     void LoadFromText(const FString &text);

@@ -1,0 +1,52 @@
+// The number text and the pyramid of any text: the key holds only A to Z and 0 to 9, the
+// digits only 0 to 9, every pyramid row is the reduced pair sums of the row above, the golden triangle is
+// the foot, and the triangle counts add up to the number of small triangles.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/Dreiecke.h"
+#include "engine/FormatedText.h"
+#include "fuzz/FuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > 4096)
+        return 0;
+    const FString text(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size));
+    const TFormatedText formatted(text);
+    for (const char c : formatted.Key().View())
+        FUZZ_CHECK((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+    FUZZ_CHECK(formatted.Digits().Length() == formatted.Key().Length());
+    for (const char c : formatted.Digits().View())
+        FUZZ_CHECK(c >= '0' && c <= '9');
+    FUZZ_CHECK(NormalizeText(text) == formatted.Key());
+
+    TDreiecke pyramid;
+    pyramid.SetText(text);
+    const auto &rows = pyramid.Rows();
+    size_t triangles = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::string_view upper = rows[r - 1].View();
+        const std::string_view lower = rows[r].View();
+        FUZZ_CHECK(lower.size() + 1 == upper.size());
+        for (size_t i = 0; i < lower.size(); ++i)
+            FUZZ_CHECK(lower[i] - '0' == ReducedPair(upper[i] - '0', upper[i + 1] - '0'));
+        triangles += lower.size();
+    }
+    size_t counted = 0;
+    for (const auto &[code, count] : pyramid.PairCounts()) {
+        FUZZ_CHECK(code.Length() == 3 && count > 0);
+        counted += static_cast<size_t>(count);
+    }
+    FUZZ_CHECK(counted == triangles);
+    if (rows.size() >= 2) {
+        const std::string_view foot = rows[rows.size() - 2].View();
+        const std::string golden{foot[0], foot[1], rows.back().View()[0]};
+        FUZZ_CHECK(pyramid.GoldenTriangle().View() == golden);
+    }
+
+    // Digit groups (a date) never fail either.
+    TDreiecke groups;
+    groups.SetDigitGroups(text, FString("."));
+    return 0;
+}
