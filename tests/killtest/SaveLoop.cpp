@@ -19,8 +19,19 @@ namespace {
 
 const FString kWord("Zyxwuvts");
 
+TNumeroskop Chart(int i) {
+    TNumeroskop chart;
+    chart.Vorname = FString(("Vorname" + std::to_string(i)).c_str());
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = FString("Bonn");
+    chart.AddOrUpdateTitle({FString("Beruf"), FString("Baecker"), 0});
+    return chart;
+}
+
 void Toggle(TNumeroskopList &charts, TWoerterbuch &words, bool on) {
-    TNumeroskop first = charts.Item(0);
+    TNumeroskop first = Chart(0);
     first.Rufname = FString(on ? "Geaendert" : "");
     charts.Store(first);
     if (on)
@@ -45,16 +56,8 @@ int main(int argc, char **argv) {
     TWoerterbuch words(dir, FString("WB.KVWB"));
 
     if (mode == "prepare") {
-        for (int i = 0; i < 20000; ++i) {
-            TNumeroskop chart;
-            chart.Vorname = FString(("Vorname" + std::to_string(i)).c_str());
-            chart.Nachname = FString("Mustermann");
-            chart.Geburtsdatum = FString("29.02.1960");
-            chart.Geburtsort = FString("Hamburg");
-            chart.Wohnort = FString("Bonn");
-            chart.AddOrUpdateTitle({FString("Beruf"), FString("Baecker"), 0});
-            charts.Store(chart);
-        }
+        for (int i = 0; i < 20000; ++i)
+            charts.Store(Chart(i));
         words.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
         for (const bool on : {false, true}) {
             Toggle(charts, words, on);
