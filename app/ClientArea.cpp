@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include "app/Resourcereader.h"
+#include "app/ResourceReader.h"
 
 TClientArea::TClientArea(QWidget *parent) : QMdiArea(parent) {
     m_tile.load(Resource::TCustomResource::PathOf(QStringLiteral("IMAGE1"), QStringLiteral("BILDER")));

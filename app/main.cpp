@@ -1,7 +1,7 @@
 #include <QMessageBox>
 
 #include "app/Startup.h"
-#include "app/_main.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"

@@ -34,11 +34,11 @@ TNumeroskop Chart(int i, int titles) {
     chart.Geburtsort = FString("Hamburg");
     chart.Praegeort = L1252("Lübeck");
     chart.Wohnort = L1252("München");
-    const TNumeroskop::TPT all[] = {{FString("Beruf"), L1252("Bäcker"), 0},
-                                    {FString("Hochzeit"), FString("12.06.1985"), 1},
-                                    {FString("Termin"), FString("07:30"), 2},
-                                    {FString("Telefon"), FString("0171 2345678"), 3},
-                                    {FString("Firma"), FString("Kalvora Verlag"), 0}};
+    const TNumeroskop::TPT all[] = {{FString("Beruf"), L1252("Bäcker"), TTitleType::Text},
+                                    {FString("Hochzeit"), FString("12.06.1985"), TTitleType::Date},
+                                    {FString("Termin"), FString("07:30"), TTitleType::Time},
+                                    {FString("Telefon"), FString("0171 2345678"), TTitleType::Number},
+                                    {FString("Firma"), FString("Kalvora Verlag"), TTitleType::Text}};
     for (int t = 0; t < titles; ++t)
         chart.AddOrUpdateTitle(all[t]);
     return chart;

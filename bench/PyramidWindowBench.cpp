@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "app/_main.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "QuietAnswerer.h"
-#include "pyramids/_Dreiecke.h"
+#include "pyramids/FrmDreiecke.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
         const QString text = Letters(1000 + run); // a new text each time: no window to reuse
         QElapsedTimer timer;
         timer.start();
-        TFrmDreiecke *window = main.OpenPyramide(text, false);
+        TFrmDreiecke *window = main.OpenPyramide({text});
         Flush();
         opening.push_back(timer.nsecsElapsed() / 1e6);
         window->SubWindow()->close();

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Resourcereader.h"
+#include "app/ResourceReader.h"
 #include "app/Startup.h"
-#include "app/_main.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "QuietAnswerer.h"

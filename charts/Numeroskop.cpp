@@ -60,7 +60,7 @@ void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
     m_byName.Add(key, m_titles.back().get());
 }
 
-bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, int32_t type) {
+bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, TTitleType type) {
     TPT *title = m_byName.Find(THashKey(oldName));
     if (!title)
         return false;

@@ -6,14 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
+
+// The four kinds of personal title; the numbers are those of the chart file.
+enum class TTitleType : int32_t { Text = 0, Date = 1, Time = 2, Number = 3 };
 
 class TNumeroskop {
 public:
     struct TPT {
         FString Name;
         FString Value;
-        int32_t Type = 0; // 0 text, 1 date, 2 time, 3 number
+        TTitleType Type = TTitleType::Text;
     };
 
     TNumeroskop();
@@ -25,7 +28,7 @@ public:
     void ClearTitles();
     void AddOrUpdateTitle(const TPT &title);
     void AddOrUpdateTitle(TPT &&title);
-    bool RenameTitle(const FString &oldName, const FString &newName, int32_t type);
+    bool RenameTitle(const FString &oldName, const FString &newName, TTitleType type);
     bool HasTitle(const FString &name) const;
     void DeleteTitle(int index);
     bool GetTitle(int index, TPT &title) const;

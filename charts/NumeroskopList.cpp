@@ -70,12 +70,12 @@ bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
     title.Name = piece(0, first);
     if (first == last) {
         title.Value = piece(first + 1, text.size());
-        title.Type = 0;
+        title.Type = TTitleType::Text;
         return true;
     }
     title.Value = piece(first + 1, last);
     const long type = piece(last + 1, text.size()).ToLong();
-    title.Type = type >= 0 && type <= 3 ? static_cast<int32_t>(type) : 0;
+    title.Type = type >= 0 && type <= 3 ? static_cast<TTitleType>(type) : TTitleType::Text;
     return true;
 }
 
@@ -190,7 +190,7 @@ std::string TNumeroskopList::SaveToBytes() {
             out += '=';
             out.append(title.Value.View());
             out += '=';
-            out += std::to_string(title.Type);
+            out += std::to_string(static_cast<int32_t>(title.Type));
             out += '\0';
         }
     }

@@ -211,7 +211,7 @@ void TNumeroskopRechnung::BuildTitleRows(const TNumeroskop &chart) {
         m_cells[static_cast<size_t>(row)] = {};
         Put(row, 0, kBlank + title.Name);
         Put(row, 1, kBlank + title.Value);
-        SetRowType(row, title.Type);
+        SetRowType(row, static_cast<int>(title.Type));
         ComputeTitle(i, chart);
     }
 }
@@ -224,9 +224,9 @@ void TNumeroskopRechnung::ComputeTitle(int index, const TNumeroskop &chart) {
     const uint32_t length = title.Value.Trimmed().Length();
     FString quersumme, triangle;
     switch (title.Type) {
-    case 1:
-    case 2: {
-        const bool date = title.Type == 1;
+    case TTitleType::Date:
+    case TTitleType::Time: {
+        const bool date = title.Type == TTitleType::Date;
         if (length != (date ? 10u : 5u))
             return; // an incomplete date or time keeps what the row showed
         const char *separator = date ? "." : ":";
@@ -234,7 +234,7 @@ void TNumeroskopRechnung::ComputeTitle(int index, const TNumeroskop &chart) {
         triangle = GOfGroups(title.Value, separator);
         break;
     }
-    case 3:
+    case TTitleType::Number:
         quersumme = QOfGroups(title.Value, " ");
         triangle = GOfGroups(title.Value, " ");
         break;
@@ -243,7 +243,7 @@ void TNumeroskopRechnung::ComputeTitle(int index, const TNumeroskop &chart) {
         triangle = G(title.Value);
         break;
     }
-    SetRowType(row, title.Type);
+    SetRowType(row, static_cast<int>(title.Type));
     Put(row, 1, kBlank + title.Value);
     Put(row, 2, kBlank + quersumme);
     Put(row, 3, kBlank + triangle);

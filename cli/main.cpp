@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
 #include "dictionary/FactoryWB.h"
@@ -222,14 +223,7 @@ int CmdWoerter(const Args &args) {
 
 // What a name or place field lets through: letters, umlauts, ß and the blank.
 FString TypedIntoTextField(const std::string &utf8) {
-    const FString typed = Cp1252::FromUtf8(utf8);
-    FString kept;
-    for (uint32_t i = 0; i < typed.Length(); ++i) {
-        const unsigned char c = Cp1252::ToUpper(static_cast<unsigned char>(typed[i]));
-        if ((c >= 'A' && c <= 'Z') || c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xDF || c == ' ')
-            kept += typed[i];
-    }
-    return CapitalizeWords(kept);
+    return InputRules::NameFieldText(Cp1252::FromUtf8(utf8));
 }
 
 // A masked field's text: digits or blanks in the digit places, the literals in theirs.
@@ -240,10 +234,7 @@ FString TypedIntoMask(const std::string &value, const std::string &mask, const c
             untouched += m == '9' ? ' ' : m;
         return FString(untouched.c_str()).Trimmed();
     }
-    bool fits = value.size() == mask.size();
-    for (size_t i = 0; fits && i < mask.size(); ++i)
-        fits = mask[i] == '9' ? (value[i] == ' ' || (value[i] >= '0' && value[i] <= '9')) : value[i] == mask[i];
-    if (!fits)
+    if (!InputRules::FitsMask(value, mask))
         throw UsageError{std::string(option) + " erwartet die Form " + (mask.size() == 10 ? "TT.MM.JJJJ" : "HH:MM") +
                          ": " + value};
     return FString(value.c_str()).Trimmed();
@@ -293,10 +284,8 @@ int CmdNumeroskop(const Args &args) {
                 throw UsageError{"Der Typ eines Titels ist 0, 1, 2 oder 3: " + value};
             TNumeroskop::TPT title;
             title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
-            title.Type = type[0] - '0';
-            const std::string typed = value.substr(first + 1, last - first - 1);
-            title.Value = title.Type == 0 ? CapitalizeWords(Cp1252::FromUtf8(typed)).Trimmed()
-                                          : Cp1252::FromUtf8(typed).Trimmed();
+            title.Type = static_cast<TTitleType>(type[0] - '0');
+            title.Value = InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
             if (title.Name.IsEmpty() || title.Name.Length() > 15)
                 throw UsageError{"Der Name eines Titels hat 1 bis 15 Zeichen: " + value};
             if (chart.HasTitle(title.Name))
@@ -332,7 +321,7 @@ int CmdNumeroskope(const Args &args) {
         Json titles = Json::array();
         TNumeroskop::TPT title;
         for (int t = 0; chart.GetTitle(t, title); ++t)
-            titles.push_back(Json{{"name", U8(title.Name)}, {"value", U8(title.Value)}, {"type", title.Type}});
+            titles.push_back(Json{{"name", U8(title.Name)}, {"value", U8(title.Value)}, {"type", static_cast<int>(title.Type)}});
         o["titel"] = titles;
         Print(o);
     }

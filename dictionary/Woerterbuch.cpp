@@ -152,6 +152,18 @@ void TWoerterbuch::ExportWords(std::vector<FString> &list) const {
         ForEachEntryText(*s, [&](FString text) { list.push_back(std::move(text)); });
 }
 
+std::string TWoerterbuch::ExportText() const {
+    std::vector<FString> words;
+    ExportWords(words);
+    std::string out;
+    for (const FString &word : words) {
+        for (const char c : word.View())
+            out += c == ' ' ? '_' : c;
+        out += "\r\n";
+    }
+    return out;
+}
+
 void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending, int column) const {
     result.clear();
     result.reserve(m_words.size());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "util/FileIO.h"
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 class TFormatedText;
 
@@ -56,6 +56,8 @@ public:
     int FindEntry(const TFormatedText &text, FString **section);
     void WordsOfTriangle(const FString &code, std::vector<FString> &list) const;
     void ExportWords(std::vector<FString> &list) const;
+    // The export file: one word per line, blanks written as "_", every line ended by CR LF.
+    std::string ExportText() const;
     void SortedWords(std::vector<const TWort *> &result, bool descending, int column) const;
 
     int Count() const { return static_cast<int>(m_words.size()); }

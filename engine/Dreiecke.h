@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 class TFormatedText;
 

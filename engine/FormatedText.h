@@ -3,7 +3,7 @@
 // Letter values after Cheiro, digit sums, number chains and golden triangle codes.
 // All texts are code page 1252.
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 FString LetterValue(char ch);
 FString NormalizeText(const FString &text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 // The zodiac sign of a birthday; the name is empty when no sign matches.
 class TSternzeichen {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "util/Wildcards.h"
+#include "util/WildCards.h"
 
 namespace {
 

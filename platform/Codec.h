@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 namespace Codec {
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and then starts Kalvora ("run"), runs every test ("test")
-# or builds the benchmarks ("bench").
+# Installs what is missing, builds, and then starts Kalvora ("run"), runs every test ("test"),
+# runs every test built with AddressSanitizer and UBSan ("sanitize") or builds the benchmarks
+# ("bench").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,8 +22,15 @@ fi
 mode=${1:-run}
 build=build
 bench=OFF
+sanitize=OFF
 [[ $mode == bench ]] && bench=ON
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORA_BUILD_BENCH=$bench
+if [[ $mode == sanitize ]]; then
+  build=build-asan
+  sanitize=ON
+  # Leaks of the windowing libraries are not ours (test discovery runs the tests at build time).
+  export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORA_BUILD_BENCH=$bench -DKALVORA_SANITIZE=$sanitize
 cmake --build "$build" -j"$(nproc)"
 
 case $mode in
@@ -31,7 +39,9 @@ case $mode in
     exec "$build/cli/kalvora-rechner" --help ;;
   test)
     cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" ;;
+  sanitize)
+    cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" ;;
   bench)
     echo "Benchmarks built in $build/bench" ;;
-  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test|sanitize|bench]" >&2; exit 2 ;;
 esac

@@ -15,7 +15,7 @@ std::string S(const FString &f) {
     return std::string(f.View());
 }
 
-TNumeroskop::TPT Title(const char *name, const char *value, int type) {
+TNumeroskop::TPT Title(const char *name, const char *value, TTitleType type) {
     return {FString(name), FString(value), type};
 }
 
@@ -63,26 +63,26 @@ protected:
 
 TEST(TNumeroskop, TitlesKeepTheirOrderAndNames) {
     TNumeroskop chart;
-    chart.AddOrUpdateTitle(Title("Beruf", "Lehrer", 0));
-    chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", 1));
-    chart.AddOrUpdateTitle(Title("Los", "7", 3));
-    chart.AddOrUpdateTitle({FString("Beruf"), L1252("Bäcker"), 2}); // only the value changes
+    chart.AddOrUpdateTitle(Title("Beruf", "Lehrer", TTitleType::Text));
+    chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", TTitleType::Date));
+    chart.AddOrUpdateTitle(Title("Los", "7", TTitleType::Number));
+    chart.AddOrUpdateTitle({FString("Beruf"), L1252("Bäcker"), TTitleType::Time}); // only the value changes
     EXPECT_EQ(chart.TitleCount(), 3);
     TNumeroskop::TPT t;
     ASSERT_TRUE(chart.GetTitle(0, t));
     EXPECT_EQ(Cp1252::ToUtf8(t.Value), "Bäcker");
-    EXPECT_EQ(t.Type, 0);
+    EXPECT_EQ(t.Type, TTitleType::Text);
     EXPECT_FALSE(chart.GetTitle(-1, t));
     EXPECT_FALSE(chart.GetTitle(3, t));
 
-    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), 0));   // taken
-    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), 3));   // taken, whatever the type
-    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), 0)); // nothing to do
-    EXPECT_TRUE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), 1));  // type change empties
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), TTitleType::Text));   // taken
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), TTitleType::Number));   // taken, whatever the type
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), TTitleType::Text)); // nothing to do
+    EXPECT_TRUE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), TTitleType::Date));  // type change empties
     chart.GetTitle(0, t);
     EXPECT_TRUE(t.Value.IsEmpty());
-    EXPECT_EQ(t.Type, 1);
-    EXPECT_TRUE(chart.RenameTitle(FString("Los"), FString("Glueck"), 3));
+    EXPECT_EQ(t.Type, TTitleType::Date);
+    EXPECT_TRUE(chart.RenameTitle(FString("Los"), FString("Glueck"), TTitleType::Number));
     EXPECT_TRUE(chart.HasTitle(FString("Glueck")));
     EXPECT_FALSE(chart.HasTitle(FString("Los")));
     chart.GetTitle(2, t);
@@ -97,18 +97,18 @@ TEST(TNumeroskop, TitlesKeepTheirOrderAndNames) {
 
 TEST(TNumeroskop, EqualityComparesTextsNamesAndValuesButNotTypes) {
     TNumeroskop a = Mustermann();
-    a.AddOrUpdateTitle(Title("A", "1", 0));
-    a.AddOrUpdateTitle(Title("B", "2", 0));
+    a.AddOrUpdateTitle(Title("A", "1", TTitleType::Text));
+    a.AddOrUpdateTitle(Title("B", "2", TTitleType::Text));
     TNumeroskop b = Mustermann();
-    b.AddOrUpdateTitle(Title("B", "2", 0));
-    b.AddOrUpdateTitle(Title("A", "1", 0));
+    b.AddOrUpdateTitle(Title("B", "2", TTitleType::Text));
+    b.AddOrUpdateTitle(Title("A", "1", TTitleType::Text));
     EXPECT_FALSE(a.Equals(b)); // other order
     TNumeroskop c = Mustermann();
-    c.AddOrUpdateTitle(Title("A", "1", 3));
-    c.AddOrUpdateTitle(Title("B", "2", 1));
+    c.AddOrUpdateTitle(Title("A", "1", TTitleType::Number));
+    c.AddOrUpdateTitle(Title("B", "2", TTitleType::Date));
     EXPECT_TRUE(a.Equals(c));
     TNumeroskop copy(a);
-    copy.AddOrUpdateTitle(Title("A", "neu", 0));
+    copy.AddOrUpdateTitle(Title("A", "neu", TTitleType::Text));
     TNumeroskop::TPT t;
     a.GetTitle(0, t);
     EXPECT_EQ(S(t.Value), "1");
@@ -133,8 +133,8 @@ TEST_F(ChartFileTest, EmptyStoreAndTheRecordLayout) {
                                  '\0' + std::string(4, '\0');
     EXPECT_EQ(Bytes(), expected);
 
-    chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", 1));
-    chart.AddOrUpdateTitle(Title("Beruf", "", 0));
+    chart.AddOrUpdateTitle(Title("Hochzeit", "12.06.1985", TTitleType::Date));
+    chart.AddOrUpdateTitle(Title("Beruf", "", TTitleType::Text));
     list.Store(chart);
     EXPECT_EQ(list.Count(), 1); // same key: replaced
     list.Save();
@@ -149,7 +149,7 @@ TEST_F(ChartFileTest, EmptyStoreAndTheRecordLayout) {
     again.Item(0).GetTitle(1, t);
     EXPECT_EQ(S(t.Name), "Beruf");
     EXPECT_TRUE(t.Value.IsEmpty());
-    EXPECT_EQ(t.Type, 0);
+    EXPECT_EQ(t.Type, TTitleType::Text);
 }
 
 TEST_F(ChartFileTest, ChangingAKeyTextStoresASecondChartAndRemoveIgnoresStrangers) {
@@ -191,7 +191,7 @@ TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {
 
 TEST_F(ChartFileTest, TitleValuesWithEqualsSignsRoundTrip) {
     TNumeroskop chart = Mustermann();
-    chart.AddOrUpdateTitle(Title("Formel", "a=b=c", 0));
+    chart.AddOrUpdateTitle(Title("Formel", "a=b=c", TTitleType::Text));
     list.Store(chart);
     list.Save();
     ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
@@ -204,7 +204,7 @@ TEST_F(ChartFileTest, TitleValuesWithEqualsSignsRoundTrip) {
     ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
     list.Item(0).GetTitle(0, t);
     EXPECT_EQ(S(t.Value), "Wert");
-    EXPECT_EQ(t.Type, 0);
+    EXPECT_EQ(t.Type, TTitleType::Text);
 }
 
 TEST_F(ChartFileTest, ADamagedFileKeepsTheChartsBeforeTheDamageAndIsKeptBeforeTheNextSave) {
@@ -274,8 +274,8 @@ TEST(CapitalizeWords, EveryWordGetsACapital) {
 
 TEST(TNumeroskopRechnung, NamesDatesAndTitles) {
     TNumeroskop chart = Mustermann();
-    chart.AddOrUpdateTitle(Title("Zahl", "12 345", 3));
-    chart.AddOrUpdateTitle(Title("Termin", "12.06.", 1)); // incomplete
+    chart.AddOrUpdateTitle(Title("Zahl", "12 345", TTitleType::Number));
+    chart.AddOrUpdateTitle(Title("Termin", "12.06.", TTitleType::Date)); // incomplete
     const TNumeroskopRechnung g = TNumeroskopRechnung::Of(chart);
     ASSERT_EQ(g.RowCount(), 32);
     struct Expect {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "util/Cp1252.h"
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 namespace Cp1252 {
 

@@ -17,11 +17,11 @@
 #include <deque>
 #include <functional>
 
-#include "app/_main.h"
+#include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
-#include "charts/_FrmNumeroskop.h"
-#include "charts/_FrmPersTitel.h"
-#include "charts/_framePT.h"
+#include "charts/FrmNumeroskop.h"
+#include "charts/FrmPersTitel.h"
+#include "charts/FramePT.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/LineEdits.h"
@@ -220,7 +220,7 @@ TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
     TNumeroskop chart;
     chart.Vorname = FString("Max");
     chart.Nachname = FString("Mustermann");
-    chart.AddOrUpdateTitle({FString("Hochzeit"), FString("12.06.1985"), 1});
+    chart.AddOrUpdateTitle({FString("Hochzeit"), FString("12.06.1985"), TTitleType::Date});
     main->OpenNumeroskop(chart);
     main->OpenNumeroskop(chart);
     EXPECT_EQ(main->DocumentWindows().size(), 1);
@@ -298,9 +298,9 @@ TEST_F(ChartEditorTest, TitleNamesHaveAtMostFifteenCharactersAndNoEqualsSign) {
     TfrmPersTitel dialog;
     TypeHere(dialog.edtBezeichnung, QStringLiteral("Ab=cdefghijklmnopq"));
     EXPECT_EQ(dialog.Bezeichnung(), QStringLiteral("Abcdefghijklmno"));
-    dialog.SelectType(2);
+    dialog.SelectType(TTitleType::Time);
     EXPECT_TRUE(dialog.rbTypes[2]->isChecked());
-    EXPECT_EQ(dialog.SelectedType(), 2);
+    EXPECT_EQ(dialog.SelectedType(), TTitleType::Time);
 }
 
 TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
@@ -365,7 +365,7 @@ TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
     ASSERT_TRUE(stored.GetTitle(0, title));
     EXPECT_EQ(Codec::ToQ(title.Name), QStringLiteral("Hochzeit"));
     EXPECT_EQ(Codec::ToQ(title.Value), QStringLiteral("12.06.1985"));
-    EXPECT_EQ(title.Type, 1);
+    EXPECT_EQ(title.Type, TTitleType::Date);
     main->OpenNumeroskop(stored);
     auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     EXPECT_EQ(Cell(again, 3, 2), QStringLiteral(" 49 / 13 / 4"));
@@ -440,7 +440,7 @@ TEST_F(ChartEditorTest, TheTitleDialogOpensEmptyWithTheFocusInTheName) {
     titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
     w->btnNeu->click();
     QString shownName = QStringLiteral("unset");
-    int shownType = -1;
+    TTitleType shownType = TTitleType::Text;
     titleDialog.Push([&](TfrmPersTitel *d) {
         shownName = d->Bezeichnung();
         shownType = d->SelectedType();
@@ -450,7 +450,7 @@ TEST_F(ChartEditorTest, TheTitleDialogOpensEmptyWithTheFocusInTheName) {
     });
     w->btnNeu->click();
     EXPECT_EQ(shownName, QString());
-    EXPECT_EQ(shownType, 1); // the type stays chosen
+    EXPECT_EQ(shownType, TTitleType::Date); // the type stays chosen
     ASSERT_EQ(w->Frames.size(), 2u);
     EXPECT_EQ(w->Frames[1]->pnlCaption->text(), QStringLiteral("Umzug"));
     EXPECT_TRUE(answerer.messages.empty());

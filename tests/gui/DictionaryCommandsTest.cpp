@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/_main.h"
+#include "app/MainWindow.h"
 #include "platform/Codec.h"
 #include "util/Cp1252.h"
 

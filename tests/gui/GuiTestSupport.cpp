@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/Resourcereader.h"
-#include "app/_main.h"
+#include "app/ResourceReader.h"
+#include "app/MainWindow.h"
 
 void TypeHere(QWidget *widget, const QString &text) {
     for (QChar c : text) {
@@ -24,6 +24,8 @@ void TypeHere(QWidget *widget, const QString &text) {
 void Flush() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What the deletions queued (the window menu's state) runs as the event loop would run it.
+    QApplication::processEvents();
 }
 
 bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &entry) {

@@ -18,7 +18,8 @@ class TMain;
 
 // Key events with their text, umlauts included (QTest only knows ASCII).
 void TypeHere(QWidget *widget, const QString &text);
-// Runs pending events and deletes what was closed (sub-windows go through deleteLater).
+// Runs pending events and deletes what was closed (sub-windows go through deleteLater), then
+// runs what that queued.
 void Flush();
 // Right-clicks the widget at pos as the platform does (a context menu event) and chooses the
 // entry of the popup menu that opens, with the keyboard. False when no menu offered it enabled.

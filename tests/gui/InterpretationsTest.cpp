@@ -12,11 +12,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "app/Resourcereader.h"
-#include "app/_main.h"
-#include "interpretations/ABOUT.h"
-#include "interpretations/DlgZahlendeutung.h"
-#include "interpretations/FrmZahlendeutung.h"
+#include "app/ResourceReader.h"
+#include "app/MainWindow.h"
+#include "interpretations/AboutBox.h"
+#include "interpretations/FrmDlgZahlendeutung.h"
+#include "interpretations/FormZahlendeutung.h"
 #include "platform/RtfReader.h"
 
 namespace {

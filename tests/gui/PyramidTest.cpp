@@ -15,18 +15,18 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "app/_main.h"
+#include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
-#include "charts/_FrmNumeroskop.h"
-#include "dictionary/_FrameWB.h"
+#include "charts/FrmNumeroskop.h"
+#include "dictionary/FrameWB.h"
 #include "engine/FormatedText.h"
-#include "interpretations/DlgZahlendeutung.h"
+#include "interpretations/FrmDlgZahlendeutung.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/FitLabel.h"
 #include "pyramids/PyramidGrid.h"
-#include "pyramids/_Dreiecke.h"
-#include "pyramids/_FrameDreiecke.h"
+#include "pyramids/FrmDreiecke.h"
+#include "pyramids/FrameDreiecke.h"
 #include "util/Cp1252.h"
 
 namespace {
@@ -125,8 +125,8 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
     // Reopened from the store it is a date window again; a hyphenated date is not.
     w->SubWindow()->close();
     Flush();
-    EXPECT_EQ(main->OpenPyramide(QStringLiteral("12.03.1970"), true)->InputKind(), TFrmDreiecke::Date);
-    EXPECT_EQ(main->OpenPyramide(QStringLiteral("13-03-1970"), true)->InputKind(), TFrmDreiecke::Letters);
+    EXPECT_EQ(main->OpenPyramide({QStringLiteral("12.03.1970"), -1, true})->InputKind(), TFrmDreiecke::Date);
+    EXPECT_EQ(main->OpenPyramide({QStringLiteral("13-03-1970"), -1, true})->InputKind(), TFrmDreiecke::Letters);
 }
 
 TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {

@@ -15,10 +15,11 @@
 #include <QTimer>
 
 #include "app/HelpWindow.h"
-#include "app/Resourcereader.h"
-#include "app/Versionsinfo.h"
-#include "app/_FrmKV.h"
-#include "app/_main.h"
+#include "app/ResourceReader.h"
+#include "app/VersionsInfo.h"
+#include "app/DocumentHost.h"
+#include "app/FrmKV.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/SingleInstance.h"
@@ -27,7 +28,8 @@ namespace {
 
 class TTestWindow final : public TFrmKV {
 public:
-    TTestWindow(bool canSave, bool canPrint, int help = 0) : TFrmKV(Main), m_canSave(canSave), m_canPrint(canPrint) {
+    TTestWindow(TDocumentHost &host, bool canSave, bool canPrint, int help = 0)
+        : TFrmKV(host, host.DocumentOwner()), m_canSave(canSave), m_canPrint(canPrint) {
         SetHelpContext(help);
         setWindowTitle(WindowNumber() + QStringLiteral("Test"));
         resize(300, 200);
@@ -57,10 +59,19 @@ private:
     bool m_canPrint;
 };
 
-TTestWindow *Open(bool canSave = false, bool canPrint = false, int help = 0) {
-    auto *w = new TTestWindow(canSave, canPrint, help);
-    Main->ShowDocument(w);
+TTestWindow *Open(TMain &main, bool canSave = false, bool canPrint = false, int help = 0) {
+    auto *w = new TTestWindow(main, canSave, canPrint, help);
+    main.ShowDocument(w);
     return w;
+}
+
+// The entries of "&Fenster" as the user sees them when it opens.
+QStringList WindowMenu(TMain &main) {
+    emit main.mnuFenster->aboutToShow();
+    QStringList captions;
+    for (QAction *a : main.mnuFenster->actions())
+        captions << a->text();
+    return captions;
 }
 
 QStringList MenuCaptions(QMenu *menu) {
@@ -190,7 +201,7 @@ TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
     EXPECT_FALSE(main->actDrucken->isEnabled());
     EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
 
-    TTestWindow *both = Open(true, true);
+    TTestWindow *both = Open(*main, true, true);
     EXPECT_TRUE(main->actSpeichern->isEnabled());
     EXPECT_TRUE(main->actDrucken->isEnabled());
     main->actSpeichern->trigger();
@@ -198,10 +209,10 @@ TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
     EXPECT_EQ(both->saved, 1);
     EXPECT_EQ(both->printed, 1);
 
-    TTestWindow *saveOnly = Open(true, false); // like a pyramid window
+    TTestWindow *saveOnly = Open(*main, true, false); // like a pyramid window
     EXPECT_TRUE(main->actSpeichern->isEnabled());
     EXPECT_FALSE(main->actDrucken->isEnabled());
-    Open(false, false); // like the interpretation window
+    Open(*main, false, false); // like the interpretation window
     EXPECT_FALSE(main->actSpeichern->isEnabled());
     main->actSpeichern->trigger();
     EXPECT_EQ(saveOnly->saved, 0);
@@ -210,35 +221,33 @@ TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
 
 TEST_F(ShellTest, WindowNumbersReuseTheSmallestFreeNumber) {
     StartMain();
-    TTestWindow *w1 = Open();
-    TTestWindow *w2 = Open();
-    TTestWindow *w3 = Open();
+    TTestWindow *w1 = Open(*main);
+    TTestWindow *w2 = Open(*main);
+    TTestWindow *w3 = Open(*main);
     EXPECT_EQ(w1->WindowNumber(), QStringLiteral("1 - "));
     EXPECT_EQ(w2->WindowNumber(), QStringLiteral("2 - "));
     EXPECT_EQ(w3->WindowNumber(), QStringLiteral("3 - "));
     w2->SubWindow()->close();
     Flush();
-    EXPECT_EQ(Open()->WindowNumber(), QStringLiteral("2 - "));
-    EXPECT_EQ(Open()->WindowNumber(), QStringLiteral("4 - "));
+    EXPECT_EQ(Open(*main)->WindowNumber(), QStringLiteral("2 - "));
+    EXPECT_EQ(Open(*main)->WindowNumber(), QStringLiteral("4 - "));
     for (QMdiSubWindow *sub : main->ClientArea()->subWindowList())
         sub->close();
     Flush();
-    EXPECT_EQ(Open()->WindowNumber(), QStringLiteral("1 - "));
+    EXPECT_EQ(Open(*main)->WindowNumber(), QStringLiteral("1 - "));
 }
 
 TEST_F(ShellTest, WindowMenuListsWindowsAndFollowsTheirCaptions) {
     StartMain();
-    TTestWindow *w1 = Open();
-    TTestWindow *w2 = Open();
+    TTestWindow *w1 = Open(*main);
+    TTestWindow *w2 = Open(*main);
     EXPECT_TRUE(main->mnuFenster->menuAction()->isEnabled());
-    QStringList entries = MenuCaptions(main->mnuFenster);
-    EXPECT_EQ(entries, (QStringList{"2 - Test", "1 - Test"}));
+    EXPECT_EQ(WindowMenu(*main), (QStringList{"2 - Test", "1 - Test"}));
     w1->setWindowTitle(QStringLiteral("1 - Müller & Sohn"));
-    entries = MenuCaptions(main->mnuFenster);
-    EXPECT_TRUE(entries.contains(QStringLiteral("1 - Müller && Sohn")));
+    EXPECT_TRUE(WindowMenu(*main).contains(QStringLiteral("1 - Müller && Sohn")));
     w2->SubWindow()->close();
     Flush();
-    EXPECT_EQ(MenuCaptions(main->mnuFenster).size(), 1);
+    EXPECT_EQ(WindowMenu(*main).size(), 1);
     w1->SubWindow()->close();
     Flush();
     EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
@@ -247,11 +256,12 @@ TEST_F(ShellTest, WindowMenuListsWindowsAndFollowsTheirCaptions) {
 TEST_F(ShellTest, WindowMenuEntryCentresAndActivatesItsWindow) {
     StartMain();
     main->resize(1000, 800);
-    TTestWindow *w1 = Open();
-    TTestWindow *w2 = Open();
+    TTestWindow *w1 = Open(*main);
+    TTestWindow *w2 = Open(*main);
     w1->SubWindow()->move(0, 0);
     w2->SubWindow()->move(50, 40);
     QAction *entry = nullptr;
+    WindowMenu(*main);
     for (QAction *a : main->mnuFenster->actions())
         if (a->text() == QLatin1String("1 - Test"))
             entry = a;
@@ -275,9 +285,9 @@ TEST_F(ShellTest, WindowMenuEntryCentresAndActivatesItsWindow) {
 TEST_F(ShellTest, PlaceNewWindowMovesOtherWindowsAside) {
     StartMain();
     main->resize(1000, 800);
-    TTestWindow *a = Open();
-    TTestWindow *b = Open();
-    TTestWindow *c = Open();
+    TTestWindow *a = Open(*main);
+    TTestWindow *b = Open(*main);
+    TTestWindow *c = Open(*main);
     a->SubWindow()->move(100, 100);
     b->SubWindow()->move(200, 150);
     c->SubWindow()->move(100, 100);
@@ -304,8 +314,8 @@ TEST_F(ShellTest, PlaceNewWindowMovesOtherWindowsAside) {
 
 TEST_F(ShellTest, ClosingTheProgramAsksEveryWindowAndKeepsARefusingOne) {
     StartMain();
-    TTestWindow *keeps = Open();
-    Open();
+    TTestWindow *keeps = Open(*main);
+    Open(*main);
     keeps->refuseClose = true;
     EXPECT_FALSE(main->close());
     EXPECT_EQ(main->DocumentWindows().size(), 1);
@@ -328,13 +338,13 @@ TEST_F(ShellTest, HelpOpensOnTheActiveWindowsContext) {
     EXPECT_EQ(helpWindows()[0]->windowTitle(), QStringLiteral("Kalvora Hilfe"));
     EXPECT_TRUE(helpWindows()[0]->PageText().contains(QStringLiteral("Buchstaben-Zahlen-System")));
 
-    Open(false, false, 0);
+    Open(*main, false, false, 0);
     main->actHelpAnleitung->trigger();
     QApplication::processEvents();
     ASSERT_EQ(helpWindows().size(), 1); // the earlier help window was closed
     EXPECT_EQ(helpWindows()[0]->Topic(), 1);
 
-    Open(false, false, 5);
+    Open(*main, false, false, 5);
     main->actHelpAnleitung->trigger();
     QApplication::processEvents();
     ASSERT_EQ(helpWindows().size(), 1);

@@ -26,7 +26,7 @@ TNumeroskop Chart(int i) {
     chart.Geburtsdatum = FString("29.02.1960");
     chart.Geburtsort = FString("Hamburg");
     chart.Wohnort = FString("Bonn");
-    chart.AddOrUpdateTitle({FString("Beruf"), FString("Baecker"), 0});
+    chart.AddOrUpdateTitle({FString("Beruf"), FString("Baecker"), TTitleType::Text});
     return chart;
 }
 

@@ -1,11 +1,10 @@
-#include "pyramids/_Dreiecke.h"
+#include "pyramids/FrmDreiecke.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -13,15 +12,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/_main.h"
-#include "dictionary/_FrameWB.h"
+#include "app/DocumentHost.h"
+#include "dictionary/FrameWB.h"
+#include "dictionary/Woerterbuch.h"
 #include "engine/FormatedText.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
 #include "pyramids/PyramidGrid.h"
-#include "pyramids/_FrameDreiecke.h"
+#include "pyramids/FrameDreiecke.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ const TKindInfo kKinds[] = {
 
 } // namespace
 
-TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
+TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwner()) {
     setObjectName(QStringLiteral("FrmDreiecke"));
     SetHelpContext(5);
     setAttribute(Qt::WA_StyledBackground);
@@ -125,14 +125,12 @@ TFrmDreiecke::TFrmDreiecke(QWidget *owner) : TFrmKV(owner) {
 
     // FormCreate
     FrameWB1->Triangles = &m_pyramid.PairCounts();
-    FrameWB1->OnTriangleChange = [this](TFrameWB *) { TriangleChanged(); };
+    FrameWB1->Dictionary = &Host().WoerterbuchStore();
+    connect(FrameWB1, &TFrameWB::triangleChanged, this, &TFrmDreiecke::TriangleChanged);
+    FrameDreiecke1->SetHost(&Host());
     ShowInputPanel(true);
     setWindowTitle(KindTitle().trimmed());
     setFocusProxy(Text);
-}
-
-TFrmDreiecke::~TFrmDreiecke() {
-    FrameWB1->OnTriangleChange = nullptr;
 }
 
 bool TFrmDreiecke::Accepts(QChar c) const {
@@ -190,18 +188,16 @@ void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
 }
 
 void TFrmDreiecke::UpdateButtons(const QString &testedText) {
-    btnAddToWB->setEnabled(!m_pyramid.PairCounts().empty() && Main &&
-                           !Main->Woerterbuch.Contains(Codec::FromQ(testedText)) && btnAddToWB->isVisibleTo(this));
+    btnAddToWB->setEnabled(!m_pyramid.PairCounts().empty() &&
+                           !Host().WoerterbuchStore().Contains(Codec::FromQ(testedText)) &&
+                           btnAddToWB->isVisibleTo(this));
     btnSave->setEnabled(Speichern(true));
 }
 
 void TFrmDreiecke::ShowTriangleCode(const QString &code, bool propagate) {
     FrameDreiecke1->HighlightTriangles(code, m_pyramid);
-    if (!propagate || !Main)
-        return;
-    for (TFrmKV *window : Main->DocumentWindows())
-        if (auto *other = qobject_cast<TFrmDreiecke *>(window); other && other != this)
-            other->FollowTriangleCode(code);
+    if (propagate)
+        emit triangleCodeChosen(code);
 }
 
 void TFrmDreiecke::TriangleChanged() {
@@ -222,12 +218,10 @@ void TFrmDreiecke::FitToPyramid() {
     height = qMax(height, FrameWB1->minimumHeight() + 36 + 49 + 16);
     QMdiSubWindow *sub = SubWindow();
     // Never larger than the frame's client area: long texts scroll inside the view.
-    if (Main) {
-        const QSize client = Main->ClientArea()->viewport()->size();
-        const QSize frame = sub ? sub->size() - size() : QSize(12, 34);
-        width = qMin(width, client.width() - frame.width());
-        height = qMin(height, client.height() - frame.height());
-    }
+    const QSize client = Host().ClientSize();
+    const QSize frame = sub ? sub->size() - size() : QSize(12, 34);
+    width = qMin(width, client.width() - frame.width());
+    height = qMin(height, client.height() - frame.height());
     width = qMax(width, minimumSizeHint().width());
     height = qMax(height, minimumSizeHint().height());
     if (sub)
@@ -239,7 +233,7 @@ void TFrmDreiecke::FitToPyramid() {
 bool TFrmDreiecke::Speichern(bool query) {
     const QString text = TextToSave();
     if (query) {
-        if (m_pyramid.PairCounts().empty() || !Main || Main->Pyramiden.Contains(Codec::FromQ(text)))
+        if (m_pyramid.PairCounts().empty() || Host().PyramidenStore().Contains(Codec::FromQ(text)))
             return false;
         if (m_kind == Date) {
             QString compact = text;
@@ -250,52 +244,39 @@ bool TFrmDreiecke::Speichern(bool query) {
     }
     if (!Speichern(true))
         return false;
-    Main->Pyramiden.Add(Codec::FromQ(text));
+    Host().PyramidenStore().Add(Codec::FromQ(text));
     btnSave->setEnabled(false);
-    Main->Pyramiden.Save();
+    Host().PyramidenStore().Save();
     return true;
 }
 
 void TFrmDreiecke::btnAddToWBClick() {
     // Like "Speichern": a window without input panel adds the text it shows.
-    Main->Woerterbuch.Add(Codec::FromQ(TextToSave()));
+    Host().WoerterbuchStore().Add(Codec::FromQ(TextToSave()));
     FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
-    Main->Woerterbuch.Save();
+    Host().WoerterbuchStore().Save();
     btnAddToWB->setEnabled(false);
     ShowTriangleCode(FrameWB1->SelectedTriangle, true);
 }
 
 void TFrmDreiecke::Pyramideanzeigen1Click() {
     const QString word = FrameWB1->SelectedWord();
-    const FString key = NormalizeText(Codec::FromQ(word));
-    if (key.IsEmpty() || !Main)
-        return;
-    TFrmDreiecke *window = Main->FindPyramide(key);
-    if (window) {
-        if (QMdiSubWindow *sub = window->SubWindow())
-            Main->ClientArea()->setActiveSubWindow(sub);
-    } else {
-        window = new TFrmDreiecke(Main);
-        window->ShowInputPanel(false);
-        window->ShowPyramid(word, false);
-        window->FitToPyramid();
-        Main->ShowDocument(window);
-    }
-    Main->PlaceNewWindow(window);
+    if (!word.isEmpty())
+        Host().OpenPyramide({word});
 }
 
 void TFrmDreiecke::Lschen1Click() {
     const QString word = FrameWB1->SelectedWord();
-    if (word.isEmpty() || !Main)
+    if (word.isEmpty())
         return;
     if (Dialogs::Message(
             this,
             QStringLiteral("Soll der Wörterbucheintrag \n") + word + QStringLiteral("\nwirklich gelöscht werden ?"),
             QStringLiteral("Warnung"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;
-    Main->Woerterbuch.Remove(Codec::FromQ(word));
+    Host().WoerterbuchStore().Remove(Codec::FromQ(word));
     // Every other change of the dictionary is written at once; so is this one.
-    Main->Woerterbuch.Save();
+    Host().WoerterbuchStore().Save();
     FrameWB1->ShowTriangles(m_pyramid);
     ShowTriangleCode(FrameWB1->SelectedTriangle, true);
 }

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class TBalloon;
+class TDocumentHost;
 class TDreiecke;
 class TPyramidGrid;
 
@@ -22,6 +23,8 @@ public:
     // The code of the small triangle whose top left digit is the current cell, or empty.
     QString TriangleCodeOfCurrentCell() const;
     void OpenInterpretation();
+    // Where the short meanings of the digits come from.
+    void SetHost(const TDocumentHost *host) { m_host = host; }
 
     TPyramidGrid *Nummern = nullptr;
     QListWidget *lstFeldzahlen = nullptr;
@@ -35,4 +38,6 @@ signals:
 
 private:
     void NummernMouseMove(int column, int row, const QPoint &globalPos);
+
+    const TDocumentHost *m_host = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 // Whole-text match with "*" (any run, also none) and "?" (one character); case-sensitive.
 class TWildCards {

@@ -1,10 +1,11 @@
-#include "interpretations/FrmZahlendeutung.h"
+#include "interpretations/FormZahlendeutung.h"
 
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/Resourcereader.h"
+#include "app/DocumentHost.h"
+#include "app/ResourceReader.h"
 #include "platform/RtfReader.h"
 
 namespace Zahlendeutung {
@@ -21,7 +22,7 @@ void LoadInto(const QString &resource, QTextEdit *view) {
 
 } // namespace Zahlendeutung
 
-TFormZahlendeutung::TFormZahlendeutung(QWidget *owner) : TFrmKV(owner) {
+TFormZahlendeutung::TFormZahlendeutung(TDocumentHost &host) : TFrmKV(host, host.DocumentOwner()) {
     setObjectName(QStringLiteral("FormZahlendeutung"));
     setWindowTitle(WindowNumber() + QStringLiteral("Zahlendeutung"));
     resize(624, 442);

@@ -1,4 +1,4 @@
-#include "app/Versionsinfo.h"
+#include "app/VersionsInfo.h"
 
 #include <QFile>
 

@@ -1,9 +1,7 @@
-#include "app/_FrmKV.h"
+#include "app/FrmKV.h"
 
 #include <QMdiSubWindow>
 #include <vector>
-
-#include "app/_main.h"
 
 namespace {
 
@@ -13,11 +11,9 @@ std::vector<TFrmKV *> &WindowNumbers() {
     return numbers;
 }
 
-TMain *g_main = nullptr;
-
 } // namespace
 
-TFrmKV::TFrmKV(QWidget *owner) : QWidget(owner) {
+TFrmKV::TFrmKV(TDocumentHost &host, QWidget *owner) : QWidget(owner), m_host(host) {
     auto &numbers = WindowNumbers();
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (!numbers[i]) {
@@ -34,8 +30,6 @@ TFrmKV::~TFrmKV() {
     for (TFrmKV *&slot : WindowNumbers())
         if (slot == this)
             slot = nullptr;
-    if (g_main)
-        g_main->UpdateWindowMenu(this);
 }
 
 bool TFrmKV::Drucken(bool) {
@@ -59,9 +53,3 @@ void TFrmKV::CloseWindow() {
         close();
 }
 
-TMain *TFrmKV::MainWindow() {
-    return g_main;
-}
-void TFrmKV::SetMainWindow(TMain *main) {
-    g_main = main;
-}

@@ -1,4 +1,4 @@
-#include "app/Resourcereader.h"
+#include "app/ResourceReader.h"
 
 #include <QFile>
 

@@ -9,7 +9,8 @@
 #include <array>
 #include <memory>
 
-#include "app/Versionsinfo.h"
+#include "app/DocumentHost.h"
+#include "app/VersionsInfo.h"
 #include "charts/NumeroskopList.h"
 #include "dictionary/Woerterbuch.h"
 
@@ -25,7 +26,7 @@ namespace Resource {
 class TString;
 }
 
-class TMain final : public QMainWindow {
+class TMain final : public QMainWindow, public TDocumentHost {
     Q_OBJECT
 public:
     explicit TMain(QWidget *parent = nullptr);
@@ -35,19 +36,26 @@ public:
     void FormCreate();
     void LoadData();
 
-    QString ZahlText(const QString &text) const;
-    void OpenNumeroskop(const TNumeroskop &chart);
+    // The host of the document windows.
+    TWoerterbuch &WoerterbuchStore() override { return Woerterbuch; }
+    TWoerterbuch &PyramidenStore() override { return Pyramiden; }
+    TNumeroskopList &NumeroskopStore() override { return Numeroskope; }
+    QString ZahlText(const QString &text) const override;
+    // Puts a document window into the frame (sub-window, placement, shown) or to the front.
+    void ShowDocument(TFrmKV *window) override;
     // The first open pyramid window whose normalised input text is key.
-    TFrmDreiecke *FindPyramide(const FString &key) const;
-    TFrmDreiecke *OpenPyramide(const QString &text, bool withInput);
+    TFrmDreiecke *FindPyramide(const FString &key) const override;
+    TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) override;
+    QSize ClientSize() const override;
+    QWidget *DocumentOwner() override { return this; }
 
-    void UpdateWindowMenu(TFrmKV *window = nullptr);
+    void OpenNumeroskop(const TNumeroskop &chart);
+    // Rebuilds the entries of "&Fenster" (when it is about to show) and its enable state.
+    void UpdateWindowMenu();
     void PlaceNewWindow(TFrmKV *window);
     void CenterChildWindow(TFrmKV *window);
     void ShowHelpTopic(int context);
 
-    // Puts a new document window into the frame: sub-window, window menu, placement, shown.
-    void ShowDocument(TFrmKV *window);
     // Document windows, most recently activated first; the first is the active one.
     QList<TFrmKV *> DocumentWindows() const;
     TFrmKV *ActiveDocument() const;
@@ -126,11 +134,11 @@ private:
                       const QString &savedWhen);
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);
+    void UpdateWindowMenuState();
+    // A pyramid window's chosen triangle code, followed by every other pyramid window.
+    void FollowTriangleCode(TFrmDreiecke *from, const QString &code);
 
     TClientArea *m_clientArea = nullptr;
     QPointer<THelpWindow> m_help;
     bool m_mnemonicPressed = false;
 };
-
-// The one main window, for the windows that need its stores and operations.
-extern TMain *Main;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/_FrmKV.h"
+#include "app/FrmKV.h"
 
 class QTextBrowser;
 class QTextEdit;
@@ -9,7 +9,7 @@ class QTextEdit;
 class TFormZahlendeutung final : public TFrmKV {
     Q_OBJECT
 public:
-    explicit TFormZahlendeutung(QWidget *owner = nullptr);
+    explicit TFormZahlendeutung(TDocumentHost &host);
 
     QTextBrowser *RichEdit1 = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "charts/Numeroskop.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -10,7 +12,7 @@ class QLineEdit;
 class TFramePT final : public QWidget {
     Q_OBJECT
 public:
-    TFramePT(int tag, const QString &name, const QString &value, int type, QWidget *parent);
+    TFramePT(int tag, const QString &name, const QString &value, TTitleType type, QWidget *parent);
 
     int Tag() const { return m_tag; }
     void SetCaptionWidth(int width);
@@ -19,7 +21,7 @@ public:
     QLabel *pnlCaption = nullptr;
     QLineEdit *medtValue = nullptr;
 
-    static QString MaskOfType(int type);
+    static QString MaskOfType(TTitleType type);
 
 signals:
     void valueEdited(int tag);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "charts/Numeroskop.h"
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -12,8 +14,8 @@ class TfrmPersTitel final : public QDialog {
 public:
     explicit TfrmPersTitel(QWidget *parent = nullptr);
 
-    int SelectedType() const { return m_type; }
-    void SelectType(int type);
+    TTitleType SelectedType() const { return m_type; }
+    void SelectType(TTitleType type);
     QString Bezeichnung() const;
     void SetBezeichnung(const QString &name);
 
@@ -24,5 +26,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    int m_type = 0;
+    TTitleType m_type = TTitleType::Text;
 };

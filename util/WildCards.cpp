@@ -1,4 +1,4 @@
-#include "util/Wildcards.h"
+#include "util/WildCards.h"
 
 #include <string>
 #include <string_view>

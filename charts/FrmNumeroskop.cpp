@@ -1,11 +1,10 @@
-#include "charts/_FrmNumeroskop.h"
+#include "charts/FrmNumeroskop.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,18 +12,20 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/_main.h"
+#include "app/DocumentHost.h"
+#include "charts/InputRules.h"
+#include "charts/NumeroskopList.h"
+#include "dictionary/Woerterbuch.h"
 #include "charts/ErgebnisGrid.h"
-#include "charts/_FrmPersTitel.h"
-#include "charts/_framePT.h"
+#include "charts/FrmPersTitel.h"
+#include "charts/FramePT.h"
 #include "engine/FormatedText.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
-#include "pyramids/_Dreiecke.h"
-#include <QMdiArea>
+#include "pyramids/FrmDreiecke.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ const QString kIncomplete =
     QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \ndamit das Numeroskop %1 werden kann !!");
 
 bool NameCharacter(QChar c) {
-    const QChar u = c.toUpper();
-    return (u >= u'A' && u <= u'Z') || u == u'Ä' || u == u'Ö' || u == u'Ü' || c == u'ä' || c == u'ö' || c == u'ü' ||
-           c == u'ß' || c == u' ';
+    const FString byte = Codec::FromQ(QString(c));
+    return byte.Length() == 1 && InputRules::IsNameCharacter(static_cast<unsigned char>(byte[0]));
 }
 
 QLabel *Heading(const QString &text, QWidget *parent) {
@@ -47,7 +47,7 @@ QLabel *Heading(const QString &text, QWidget *parent) {
 
 } // namespace
 
-TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
+TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.DocumentOwner()) {
     setObjectName(QStringLiteral("FrmNumeroskop"));
     SetHelpContext(3);
     setAttribute(Qt::WA_StyledBackground);
@@ -64,18 +64,16 @@ TFrmNumeroskop::TFrmNumeroskop(QWidget *owner) : TFrmKV(owner) {
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
     GridMenu = new QMenu(this);
     mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        if (!Main->FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
-            Main->OpenPyramide(ContextText(), false);
+        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
     });
     mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schliessen"), this, [this] {
-        if (TFrmDreiecke *window = Main->FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
-            if (QMdiSubWindow *sub = window->SubWindow())
-                sub->close();
+        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
+            window->CloseWindow();
     });
     GridMenu->addSeparator();
     mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
-        Main->Pyramiden.Add(Codec::FromQ(ContextText()));
-        Main->Pyramiden.Save();
+        Host().PyramidenStore().Add(Codec::FromQ(ContextText()));
+        Host().PyramidenStore().Save();
     });
     connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const int row = strngrdAusgabe->GridRowAt(pos);
@@ -334,7 +332,7 @@ void TFrmNumeroskop::UpdateCaption() {
 void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
     if (&chart != &m_chart) {
         m_chart.Assign(chart);
-        m_storedKey = Main->Numeroskope.Find(chart) ? chart.Key() : FString();
+        m_storedKey = Host().NumeroskopStore().Find(chart) ? chart.Key() : FString();
     }
     m_loading = false;
     QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
@@ -390,7 +388,10 @@ void TFrmNumeroskop::TitleValueChanged(int index) {
     if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(Frames.size()))
         return;
     QLineEdit *field = Frames[static_cast<size_t>(index)]->medtValue;
-    title.Value = title.Type == 0 ? CapitalizedField(field) : Codec::FromQ(LineEdits::MaskedText(field).trimmed());
+    const FString typed = Codec::FromQ(LineEdits::MaskedText(field));
+    if (title.Type == TTitleType::Text)
+        CapitalizedField(field); // the capitals show in the field as they are typed
+    title.Value = InputRules::TitleValue(typed, title.Type);
     m_chart.AddOrUpdateTitle(title);
     m_grid.ComputeTitle(index, m_chart);
     AfterRecompute();
@@ -436,7 +437,7 @@ void TFrmNumeroskop::ChangeTitle(int index) {
         if (m_changeDialog->exec() != QDialog::Accepted)
             return;
         const FString newName = Codec::FromQ(m_changeDialog->Bezeichnung().trimmed());
-        const int type = m_changeDialog->SelectedType();
+        const TTitleType type = m_changeDialog->SelectedType();
         if (newName == title.Name && type == title.Type)
             return;
         if (m_chart.RenameTitle(title.Name, newName, type)) {
@@ -475,39 +476,24 @@ void TFrmNumeroskop::PreparePyramidMenu() {
     const bool usable =
         text.size() >= 2 && row != TNumeroskopRechnung::rowGeburtsdatum && row != TNumeroskopRechnung::rowGeburtszeit;
     const FString key = NormalizeText(Codec::FromQ(text));
-    mniPyramideSpeichern->setEnabled(usable && !Main->Pyramiden.Contains(Codec::FromQ(text)));
-    mniPyramideOeffnen->setEnabled(usable && !Main->FindPyramide(key));
+    mniPyramideSpeichern->setEnabled(usable && !Host().PyramidenStore().Contains(Codec::FromQ(text)));
+    mniPyramideOeffnen->setEnabled(usable && !Host().FindPyramide(key));
     mniPyramideSchliessen->setEnabled(usable && !mniPyramideOeffnen->isEnabled());
 }
 
 void TFrmNumeroskop::OpenPyramidOfCell(int row) {
     if (row <= 0 || row >= m_grid.RowCount())
         return;
-    const int type = m_grid.RowType(row);
-    const QString text = Codec::ToQ(m_grid.Cell(row, 1));
-    // Pyramid windows are found by their normalised text, for dates and times too.
-    const FString key = NormalizeText(Codec::FromQ(text));
-    if (key.IsEmpty())
-        return;
-    if (TFrmDreiecke *open = Main->FindPyramide(key)) {
-        if (QMdiSubWindow *sub = open->SubWindow())
-            Main->ClientArea()->setActiveSubWindow(sub);
-        return;
-    }
-    auto *window = new TFrmDreiecke(Main);
-    window->ShowInputPanel(false);
-    if (type == 1 || type == 2)
-        window->SetInputKind(TFrmDreiecke::Date);
-    window->ShowPyramid(text, false);
-    window->FitToPyramid();
-    Main->ShowDocument(window);
+    // The cell's text as it stands; the row's type says whether it is a date or a time.
+    Host().OpenPyramide({Codec::ToQ(m_grid.Cell(row, 1)), m_grid.RowType(row)});
 }
 
 // ---- Save, print, close ----
 
 bool TFrmNumeroskop::StoreAndSave() {
     // Another stored chart with the same key is replaced only when the user says so.
-    if (Main->Numeroskope.Find(m_chart) && !(m_chart.Key() == m_storedKey) &&
+    TNumeroskopList &store = Host().NumeroskopStore();
+    if (store.Find(m_chart) && !(m_chart.Key() == m_storedKey) &&
         Dialogs::Message(this,
                          QStringLiteral("Ein Numeroskop für %1 %2 mit diesem Geburtsdatum ist bereits gespeichert. "
                                         "Soll es ersetzt werden?")
@@ -516,8 +502,8 @@ bool TFrmNumeroskop::StoreAndSave() {
                          Dialogs::No) != Dialogs::Yes)
         return false;
     try {
-        Main->Numeroskope.Store(m_chart);
-        Main->Numeroskope.Save();
+        store.Store(m_chart);
+        store.Save();
     } catch (const std::exception &e) {
         Dialogs::ShowError(this, QString::fromUtf8(e.what()));
         return false;
@@ -552,7 +538,7 @@ bool TFrmNumeroskop::CloseAllowed() {
     if (!m_chart.IsComplete())
         return true;
     QString text, caption;
-    if (const TNumeroskop *stored = Main->Numeroskope.Find(m_chart)) {
+    if (const TNumeroskop *stored = Host().NumeroskopStore().Find(m_chart)) {
         if (!stored->Differs(m_chart))
             return true;
         text = QStringLiteral("Möchten Sie die Änderungen speichern?");

@@ -1,17 +1,18 @@
 #pragma once
 
 // Base of every document window (chart editor, pyramid window, interpretation window). The
-// widget lives in a QMdiSubWindow of the main window, which is deleted on close.
+// widget lives in a QMdiSubWindow of the main window, which is deleted on close; what the
+// window needs of the program it asks its host.
 
 #include <QWidget>
 
 class QMdiSubWindow;
-class TMain;
+class TDocumentHost;
 
 class TFrmKV : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmKV(QWidget *owner = nullptr);
+    TFrmKV(TDocumentHost &host, QWidget *owner);
     ~TFrmKV() override;
 
     // With query set: can the window do it? Otherwise: do it. The base can do nothing.
@@ -29,10 +30,10 @@ public:
     // Closes the window through its sub-window, so that its close question is asked.
     void CloseWindow();
 
-    static TMain *MainWindow();
-    static void SetMainWindow(TMain *main);
+    TDocumentHost &Host() const { return m_host; }
 
 private:
+    TDocumentHost &m_host;
     QString m_windowNumber;
     int m_helpContext = 0;
 };

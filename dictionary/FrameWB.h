@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "engine/Dreiecke.h"
@@ -19,6 +18,7 @@ class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
 class TDreiecke;
+class TWoerterbuch;
 class TFrameWB;
 
 // One row of nine tabs, n-1-x ... n-9-x, each with its mark (0 absent, 1 present, 2 golden).
@@ -83,7 +83,8 @@ public:
 
     QString SelectedTriangle;
     const std::vector<TDreiecke::TPair> *Triangles = nullptr;
-    std::function<void(TFrameWB *)> OnTriangleChange;
+    // Where the words come from; set by the pyramid window.
+    const TWoerterbuch *Dictionary = nullptr;
 
     TTabRow *TabRow(int row) const { return m_rows[static_cast<size_t>(row - 1)]; }
     QTableView *strngrdWoerterbuch = nullptr;
@@ -93,6 +94,10 @@ public:
     QWidget *pnlTop = nullptr;
     QWidget *pnlBottom = nullptr;
     TWordModel *Words() const { return m_words; }
+
+signals:
+    // Another tab was chosen (SelectedTriangle holds its code).
+    void triangleChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

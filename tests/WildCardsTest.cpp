@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "util/Wildcards.h"
+#include "util/WildCards.h"
 
 struct WildCase {
     const char *pattern, *text;

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "app/_FrmKV.h"
+#include "app/FrmKV.h"
 #include "charts/Numeroskop.h"
 #include "charts/NumeroskopRechnung.h"
 
@@ -25,7 +25,7 @@ class TfrmPersTitel;
 class TFrmNumeroskop final : public TFrmKV {
     Q_OBJECT
 public:
-    explicit TFrmNumeroskop(QWidget *owner);
+    explicit TFrmNumeroskop(TDocumentHost &host);
     ~TFrmNumeroskop() override;
 
     bool Drucken(bool query) override;

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 namespace Resource {
 

@@ -1,4 +1,4 @@
-#include "interpretations/ABOUT.h"
+#include "interpretations/AboutBox.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -8,8 +8,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/Resourcereader.h"
-#include "app/Versionsinfo.h"
+#include "app/ResourceReader.h"
+#include "app/VersionsInfo.h"
 
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("AboutBox"));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dictionary/_FrameWB.h"
+#include "dictionary/FrameWB.h"
 
 #include <QCollator>
 #include <QHeaderView>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/_main.h"
+#include "dictionary/Woerterbuch.h"
 #include "engine/FormatedText.h"
 #include "platform/Codec.h"
 #include "platform/FitLabel.h"
@@ -245,14 +245,13 @@ void TFrameWB::TabChanged(TTabRow *row, int index) {
     ArrangeTabRows(row->Row());
     SelectedTriangle = index >= 0 ? row->Code(index) : QString();
     ShowWords(SelectedTriangle);
-    if (OnTriangleChange)
-        OnTriangleChange(this);
+    emit triangleChanged();
 }
 
 void TFrameWB::ShowWords(const QString &code) {
     std::vector<FString> list;
-    if (Main)
-        Main->Woerterbuch.WordsOfTriangle(Codec::FromQ(code), list);
+    if (Dictionary)
+        Dictionary->WordsOfTriangle(Codec::FromQ(code), list);
     QStringList words;
     words.reserve(static_cast<qsizetype>(list.size()));
     for (const FString &w : list)

@@ -1,4 +1,4 @@
-#include "app/_main.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,21 +18,19 @@
 
 #include "app/ClientArea.h"
 #include "app/HelpWindow.h"
-#include "app/Resourcereader.h"
-#include "app/_FrmKV.h"
-#include "charts/_FrmNumeroskop.h"
+#include "app/ResourceReader.h"
+#include "app/FrmKV.h"
+#include "charts/FrmNumeroskop.h"
 #include "engine/FormatedText.h"
-#include "interpretations/ABOUT.h"
-#include "interpretations/FrmZahlendeutung.h"
+#include "interpretations/AboutBox.h"
+#include "interpretations/FormZahlendeutung.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/LineEdits.h"
-#include "pyramids/_Dreiecke.h"
+#include "pyramids/FrmDreiecke.h"
 #include "util/FileIO.h"
-
-TMain *Main = nullptr;
 
 namespace {
 
@@ -59,8 +57,6 @@ const char *kPyramidenFile = "MFP.KVMFP";
 TMain::TMain(QWidget *parent)
     : QMainWindow(parent), Woerterbuch(ToPath(ProgramFolder()), FString(kWoerterbuchFile)),
       Pyramiden(ToPath(ProgramFolder()), FString(kPyramidenFile)) {
-    Main = this;
-    TFrmKV::SetMainWindow(this);
     for (int n = 1; n <= 9; ++n)
         ZahlTexte[static_cast<size_t>(n - 1)] = std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
 
@@ -79,7 +75,7 @@ TMain::TMain(QWidget *parent)
     // Commands whose windows come with a later version stay disabled until then.
     for (QAction *later : {actDatenSichern, actDatenRestore, actMFPOpen, actNumeroskopOpen, actWBopen, actWBImport})
         later->setEnabled(false);
-    UpdateWindowMenu(nullptr);
+    UpdateWindowMenuState();
     Datei1Click();
 }
 
@@ -89,9 +85,6 @@ TMain::~TMain() {
     disconnect(m_clientArea, nullptr, this, nullptr);
     delete m_clientArea;
     m_clientArea = nullptr;
-    TFrmKV::SetMainWindow(nullptr);
-    if (Main == this)
-        Main = nullptr;
 }
 
 void TMain::CreateActions() {
@@ -179,6 +172,7 @@ void TMain::CreateMenus() {
 
     mnuFenster = bar->addMenu(QStringLiteral("&Fenster"));
     mnuFenster->setObjectName(QStringLiteral("actFensterclick"));
+    connect(mnuFenster, &QMenu::aboutToShow, this, &TMain::UpdateWindowMenu);
 
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
     hilfe->addAction(actHelpAnleitung);
@@ -332,8 +326,13 @@ void TMain::ShowDocument(TFrmKV *window) {
         // New windows open centred over the frame; PlaceNewWindow then moves older ones aside.
         const QSize client = m_clientArea->viewport()->size();
         sub->move(qMax(0, (client.width() - sub->width()) / 2), qMax(0, (client.height() - sub->height()) / 2));
+        // A closed window leaves the window menu empty when it was the last.
+        connect(sub, &QObject::destroyed, this, &TMain::UpdateWindowMenuState, Qt::QueuedConnection);
+        if (auto *pyramid = qobject_cast<TFrmDreiecke *>(window))
+            connect(pyramid, &TFrmDreiecke::triangleCodeChosen, this,
+                    [this, pyramid](const QString &code) { FollowTriangleCode(pyramid, code); });
     }
-    UpdateWindowMenu(nullptr);
+    UpdateWindowMenuState();
     PlaceNewWindow(window);
     sub->show();
     window->show();
@@ -342,35 +341,32 @@ void TMain::ShowDocument(TFrmKV *window) {
     Datei1Click();
 }
 
-void TMain::UpdateWindowMenu(TFrmKV *window) {
-    if (!mnuFenster)
-        return;
-    if (window) {
-        for (QAction *entry : mnuFenster->actions()) {
-            if (entry->data().value<QObject *>() == window) {
-                mnuFenster->removeAction(entry);
-                entry->deleteLater();
-                break;
-            }
-        }
-        if (Zahlendeutung == window)
-            Zahlendeutung = nullptr;
-    } else {
-        for (QAction *entry : mnuFenster->actions()) {
-            mnuFenster->removeAction(entry);
-            entry->deleteLater();
-        }
-        for (TFrmKV *w : DocumentWindows()) {
-            auto *entry = new QAction(MenuText(w->windowTitle()), mnuFenster);
-            entry->setData(QVariant::fromValue<QObject *>(w));
-            // The entry follows the window's caption and dies with the window.
-            connect(w, &QWidget::windowTitleChanged, entry,
-                    [entry](const QString &caption) { entry->setText(MenuText(caption)); });
-            connect(entry, &QAction::triggered, w, [this, w] { menuFensterClick(w); });
-            mnuFenster->addAction(entry);
-        }
+void TMain::UpdateWindowMenu() {
+    for (QAction *entry : mnuFenster->actions()) {
+        mnuFenster->removeAction(entry);
+        entry->deleteLater();
     }
-    mnuFenster->menuAction()->setEnabled(!mnuFenster->actions().isEmpty());
+    for (TFrmKV *w : DocumentWindows()) {
+        auto *entry = new QAction(MenuText(w->windowTitle()), mnuFenster);
+        entry->setData(QVariant::fromValue<QObject *>(w));
+        connect(entry, &QAction::triggered, w, [this, w] { menuFensterClick(w); });
+        mnuFenster->addAction(entry);
+    }
+    UpdateWindowMenuState();
+}
+
+void TMain::UpdateWindowMenuState() {
+    mnuFenster->menuAction()->setEnabled(!DocumentWindows().isEmpty());
+}
+
+void TMain::FollowTriangleCode(TFrmDreiecke *from, const QString &code) {
+    for (TFrmKV *window : DocumentWindows())
+        if (auto *other = qobject_cast<TFrmDreiecke *>(window); other && other != from)
+            other->FollowTriangleCode(code);
+}
+
+QSize TMain::ClientSize() const {
+    return m_clientArea->viewport()->size();
 }
 
 void TMain::menuFensterClick(TFrmKV *window) {
@@ -521,7 +517,7 @@ void TMain::closeEvent(QCloseEvent *event) {
 void TMain::Export1Click() {}
 void TMain::Datenzurckspielen1Click() {}
 void TMain::NewPyramidWindow(int kind) {
-    auto *window = new TFrmDreiecke(this);
+    auto *window = new TFrmDreiecke(*this);
     if (kind != TFrmDreiecke::Letters)
         window->SetInputKind(static_cast<TFrmDreiecke::TInputKind>(kind));
     ShowDocument(window);
@@ -547,31 +543,30 @@ TFrmDreiecke *TMain::FindPyramide(const FString &key) const {
     return nullptr;
 }
 
-TFrmDreiecke *TMain::OpenPyramide(const QString &text, bool withInput) {
-    if (TFrmDreiecke *open = FindPyramide(NormalizeText(Codec::FromQ(text)))) {
-        LineEdits::SetMaskedText(open->Text, text);
-        open->ShowPyramid(text, true);
-        if (QMdiSubWindow *sub = open->SubWindow()) {
-            sub->show();
-            m_clientArea->setActiveSubWindow(sub);
-        }
+TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
+    const FString key = NormalizeText(Codec::FromQ(request.text));
+    if (key.IsEmpty())
+        return nullptr;
+    if (TFrmDreiecke *open = FindPyramide(key)) {
+        ShowDocument(open);
         return open;
     }
-    auto *window = new TFrmDreiecke(this);
-    if (text.size() == 10 && text[2] == u'.' && text[5] == u'.')
+    auto *window = new TFrmDreiecke(*this);
+    if (IsDateKind(request))
         window->SetInputKind(TFrmDreiecke::Date);
-    window->ShowInputPanel(withInput);
-    if (withInput)
-        LineEdits::SetMaskedText(window->Text, text);
+    window->ShowInputPanel(request.withInput);
+    if (request.withInput)
+        LineEdits::SetMaskedText(window->Text, request.text);
     else
-        window->ShowPyramid(text, true);
+        window->ShowPyramid(request.text, request.propagate);
     window->FitToPyramid();
     ShowDocument(window);
     return window;
 }
+
 void TMain::mniffnen1Click() {}
 void TMain::Numeroskop1Click() {
-    ShowDocument(new TFrmNumeroskop(this));
+    ShowDocument(new TFrmNumeroskop(*this));
 }
 
 void TMain::OpenNumeroskop(const TNumeroskop &chart) {
@@ -581,7 +576,7 @@ void TMain::OpenNumeroskop(const TNumeroskop &chart) {
             return;
         }
     }
-    auto *editor = new TFrmNumeroskop(this);
+    auto *editor = new TFrmNumeroskop(*this);
     editor->ShowChart(chart);
     ShowDocument(editor);
 }
@@ -590,7 +585,7 @@ void TMain::Wrterbuch2Click() {}
 void TMain::Importieren1Click() {}
 void TMain::ZahlenDeutungen1Click() {
     if (!Zahlendeutung) {
-        Zahlendeutung = new TFormZahlendeutung(this);
+        Zahlendeutung = new TFormZahlendeutung(*this);
         ShowDocument(Zahlendeutung);
         return;
     }
@@ -610,14 +605,8 @@ void TMain::Exportieren1Click() {
                                                QStringLiteral("Textdatei (*.txt)"), QStringLiteral("txt"));
     if (file.isEmpty())
         return;
-    std::vector<FString> words;
-    Woerterbuch.ExportWords(words);
-    QByteArray bytes;
-    for (FString &word : words) {
-        word.ReplaceAll(FString(" "), FString("_"));
-        bytes.append(word.Data(), word.Length());
-        bytes.append("\r\n", 2);
-    }
+    const std::string text = Woerterbuch.ExportText();
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     const QString fullName = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
     if (QFileInfo::exists(file) &&
         Dialogs::Message(this, fullName + QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),

@@ -1,4 +1,4 @@
-#include "charts/_framePT.h"
+#include "charts/FramePT.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -8,16 +8,17 @@
 
 #include "platform/LineEdits.h"
 
-QString TFramePT::MaskOfType(int type) {
+QString TFramePT::MaskOfType(TTitleType type) {
     switch (type) {
-    case 1: return QStringLiteral("99.99.9999;1;_");
-    case 2: return QStringLiteral("99:99;1;_");
-    case 3: return QStringLiteral("99999999999999999999;1;_");
-    default: return {};
+    case TTitleType::Date: return QStringLiteral("99.99.9999;1;_");
+    case TTitleType::Time: return QStringLiteral("99:99;1;_");
+    case TTitleType::Number: return QStringLiteral("99999999999999999999;1;_");
+    case TTitleType::Text: break;
     }
+    return {};
 }
 
-TFramePT::TFramePT(int tag, const QString &name, const QString &value, int type, QWidget *parent)
+TFramePT::TFramePT(int tag, const QString &name, const QString &value, TTitleType type, QWidget *parent)
     : QWidget(parent), m_tag(tag) {
     setFixedHeight(32);
     auto *layout = new QHBoxLayout(this);

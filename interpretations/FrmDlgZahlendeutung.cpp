@@ -1,11 +1,11 @@
-#include "interpretations/DlgZahlendeutung.h"
+#include "interpretations/FrmDlgZahlendeutung.h"
 
 #include <QEvent>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "interpretations/FrmZahlendeutung.h"
+#include "interpretations/FormZahlendeutung.h"
 
 TfrmDlgZahlendeutung::TfrmDlgZahlendeutung(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDlgZahlendeutung"));

@@ -1,4 +1,4 @@
-#include "pyramids/_FrameDreiecke.h"
+#include "pyramids/FrameDreiecke.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,9 +7,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/_main.h"
+#include "app/DocumentHost.h"
 #include "engine/Dreiecke.h"
-#include "interpretations/DlgZahlendeutung.h"
+#include "interpretations/FrmDlgZahlendeutung.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "pyramids/PyramidGrid.h"
@@ -158,7 +158,7 @@ QString TFrameDreiecke::TriangleCodeOfCurrentCell() const {
 
 void TFrameDreiecke::NummernMouseMove(int column, int row, const QPoint &globalPos) {
     const QString text = column >= 0 && row >= 1 ? Nummern->CellText(column, row) : QString();
-    const QString shortText = text.isEmpty() || !Main ? QString() : Main->ZahlText(text);
+    const QString shortText = text.isEmpty() || !m_host ? QString() : m_host->ZahlText(text);
     // No short text (also for 0): no balloon rather than an empty one.
     if (shortText.isEmpty()) {
         BalloonHint1->hide();

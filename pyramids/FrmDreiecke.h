@@ -3,9 +3,9 @@
 // The pyramid window: typed text -> TDreiecke -> pyramid view and word frame; a chosen
 // triangle code is passed on to every other open pyramid window.
 
-#include "app/_FrmKV.h"
+#include "app/FrmKV.h"
 #include "engine/Dreiecke.h"
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,8 +19,7 @@ class TFrmDreiecke final : public TFrmKV {
 public:
     enum TInputKind { Letters = 0, Numbers = 1, LettersAndNumbers = 2, Date = 3 };
 
-    explicit TFrmDreiecke(QWidget *owner);
-    ~TFrmDreiecke() override;
+    explicit TFrmDreiecke(TDocumentHost &host);
 
     bool Speichern(bool query) override;
 
@@ -52,6 +51,10 @@ public:
     QPushButton *btnSave = nullptr;
     QPushButton *btnClose = nullptr;
     QMenu *PopupMenu1 = nullptr;
+
+signals:
+    // The user chose a triangle code here; the other pyramid windows may follow it.
+    void triangleCodeChosen(const QString &code);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,4 +1,4 @@
-#include "util/Hashlist.h"
+#include "util/HashList.h"
 
 #include <cstdarg>
 #include <cstdio>

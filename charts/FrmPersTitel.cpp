@@ -1,4 +1,4 @@
-#include "charts/_FrmPersTitel.h"
+#include "charts/FrmPersTitel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -41,7 +41,7 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     for (int t = 0; t < 4; ++t) {
         rbTypes[t] = new QRadioButton(QString::fromUtf8(kTypeLabels[t]), this);
         types->addWidget(rbTypes[t]);
-        connect(rbTypes[t], &QRadioButton::clicked, this, [this, t] { SelectType(t); });
+        connect(rbTypes[t], &QRadioButton::clicked, this, [this, t] { SelectType(static_cast<TTitleType>(t)); });
     }
     layout->addLayout(types);
     layout->addStretch(1);
@@ -53,7 +53,7 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    SelectType(0);
+    SelectType(TTitleType::Text);
 }
 
 void TfrmPersTitel::showEvent(QShowEvent *event) {
@@ -63,11 +63,12 @@ void TfrmPersTitel::showEvent(QShowEvent *event) {
     edtBezeichnung->selectAll();
 }
 
-void TfrmPersTitel::SelectType(int type) {
-    m_type = qBound(0, type, 3);
+void TfrmPersTitel::SelectType(TTitleType type) {
+    m_type = type;
     for (int t = 0; t < 4; ++t) {
-        rbTypes[t]->setChecked(t == m_type);
-        rbTypes[t]->setStyleSheet(t == m_type ? QStringLiteral("color: #FFFF00;") : QStringLiteral("color: #FFA078;"));
+        const bool chosen = t == static_cast<int>(type);
+        rbTypes[t]->setChecked(chosen);
+        rbTypes[t]->setStyleSheet(chosen ? QStringLiteral("color: #FFFF00;") : QStringLiteral("color: #FFA078;"));
     }
 }
 

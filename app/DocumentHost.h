@@ -1,0 +1,53 @@
+#pragma once
+
+// What a document window may ask of the program that hosts it: the stores, the short number
+// texts, showing document windows and opening pyramid windows. The main window implements it;
+// a test can hand a window a small fake instead.
+
+#include <QSize>
+#include <QString>
+
+class FString;
+class QWidget;
+class TFrmDreiecke;
+class TFrmKV;
+class TNumeroskopList;
+class TWoerterbuch;
+
+// How a pyramid window is opened for a text.
+struct TPyramidRequest {
+    QString text;
+    // The type of the grid row the text comes from (1 date, 2 time); -1 when it comes from
+    // elsewhere, and the text's form decides (TDocumentHost::IsDateKind).
+    int rowType = -1;
+    // The window keeps its input panel, filled with the text; else it only shows the text.
+    bool withInput = false;
+    // The other pyramid windows follow the new window's golden triangle.
+    bool propagate = false;
+};
+
+class TDocumentHost {
+public:
+    virtual ~TDocumentHost() = default;
+
+    virtual TWoerterbuch &WoerterbuchStore() = 0;
+    virtual TWoerterbuch &PyramidenStore() = 0;
+    virtual TNumeroskopList &NumeroskopStore() = 0;
+    // The short meaning of a digit 1 to 9 ("title|text"), empty for anything else.
+    virtual QString ZahlText(const QString &digit) const = 0;
+
+    // Puts a new document window into the frame, or brings a shown one to the front.
+    virtual void ShowDocument(TFrmKV *window) = 0;
+    // The open pyramid window whose normalised text is key, or none.
+    virtual TFrmDreiecke *FindPyramide(const FString &key) const = 0;
+    // Brings the pyramid window of the text to the front, opening it first when none is open.
+    virtual TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) = 0;
+    // The room that document windows have in the frame.
+    virtual QSize ClientSize() const = 0;
+    // The parent of new document windows.
+    virtual QWidget *DocumentOwner() = 0;
+
+    // The one rule for a pyramid's input kind: a date (or time) pyramid for a date or time
+    // row, and for a text of the form DD.MM.YYYY or HH:MM when the row is not known.
+    static bool IsDateKind(const TPyramidRequest &request);
+};

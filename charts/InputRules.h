@@ -1,0 +1,26 @@
+#pragma once
+
+// Rules for what the user types, shared by the chart editor, the pyramid windows and the
+// command-line calculator.
+
+#include "charts/Numeroskop.h"
+
+namespace InputRules {
+
+// A character that a name or place field accepts (code page 1252): the letters A to Z and
+// a to z, the umlauts, ß and the blank.
+bool IsNameCharacter(unsigned char c);
+// A typed text as a name or place field keeps it: other characters dropped, every word
+// with a capital first letter.
+FString NameFieldText(const FString &typed);
+
+// A title's value as it is stored: a text title's words capitalised; every value trimmed.
+FString TitleValue(const FString &typed, TTitleType type);
+
+// Whether a text fits a mask of the program ("99.99.9999", "99:99"): a digit or a blank at
+// every "9", the mask's own character everywhere else.
+bool FitsMask(std::string_view text, std::string_view mask);
+// A date (DD.MM.YYYY) or a time (HH:MM), digits or blanks in the digit places, after trimming.
+bool IsDateOrTimeText(const FString &text);
+
+} // namespace InputRules
