@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 
 #include "app/ResourceReader.h"
+#include "platform/Look.h"
 
 TClientArea::TClientArea(QWidget *parent) : QMdiArea(parent) {
     m_tile.load(Resource::TCustomResource::PathOf(QStringLiteral("IMAGE1"), QStringLiteral("BILDER")));
@@ -16,7 +17,7 @@ void TClientArea::paintEvent(QPaintEvent *event) {
     QPainter painter(viewport());
     const QRect area = viewport()->rect();
     if (m_tile.isNull())
-        painter.fillRect(event->rect(), QColor(34, 34, 34));
+        painter.fillRect(event->rect(), Look::kBackground);
     else
         painter.drawTiledPixmap(area, m_tile);
     if (!m_bottom.isNull()) {

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QResource>
 
+#include "platform/Look.h"
 #include "platform/Application.h"
 
 static void InitKalvoraResources() {
@@ -17,8 +18,7 @@ void InitApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Kalvora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kalvora"));
     // The fonts of the program's design, with free look-alikes where they are missing.
-    QFont::insertSubstitutions(QStringLiteral("Trebuchet MS"),
-                               {QStringLiteral("Fira Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(Look::FontFamily(), {QStringLiteral("Fira Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
                                {QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"),

@@ -7,12 +7,13 @@
 #include <QWheelEvent>
 
 #include "charts/NumeroskopRechnung.h"
+#include "platform/Look.h"
 #include "platform/Codec.h"
 
 namespace {
 
 QFont GridFont() {
-    QFont font(QStringLiteral("Trebuchet MS"));
+    QFont font(Look::FontFamily());
     font.setPixelSize(13);
     font.setBold(true);
     return font;
@@ -49,9 +50,9 @@ QVariant TErgebnisModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole: return Codec::ToQ(m_grid.Cell(row, column));
     case Qt::BackgroundRole:
         if (column == 1 && row == m_contextRow)
-            return QColor(0xFF, 0xA0, 0x78);
+            return Look::kAccent;
         return {};
-    case Qt::ForegroundRole: return QColor(0x22, 0x22, 0x22);
+    case Qt::ForegroundRole: return Look::kBackground;
     case Qt::FontRole: return GridFont();
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
@@ -102,12 +103,13 @@ TErgebnisGrid::TErgebnisGrid(const TNumeroskopRechnung &grid, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setStyleSheet(QStringLiteral("QTableView { background: #FFFFFF; color: #222222; border: none;"
-                                 " selection-background-color: transparent; selection-color: #222222; }"
-                                 "QHeaderView::section { background: #222222; color: #FFA078; padding-left: 0px;"
-                                 " border-top: 1px solid #5A5A5A; border-left: 1px solid #5A5A5A;"
-                                 " border-bottom: 1px solid #0A0A0A; border-right: 1px solid #0A0A0A; }"
-                                 "QTableCornerButton::section { background: #222222; border: 1px outset #5A5A5A; }"));
+    setStyleSheet(Look::Sheet(
+        QStringLiteral("QTableView { background: #FFFFFF; color: @background; border: none;"
+                       " selection-background-color: transparent; selection-color: @background; }"
+                       "QHeaderView::section { background: @background; color: @accent; padding-left: 0px;"
+                       " border-top: 1px solid #5A5A5A; border-left: 1px solid #5A5A5A;"
+                       " border-bottom: 1px solid #0A0A0A; border-right: 1px solid #0A0A0A; }"
+                       "QTableCornerButton::section { background: @background; border: 1px outset #5A5A5A; }")));
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "platform/Look.h"
 #include "platform/LineEdits.h"
 
 QString TFramePT::MaskOfType(TTitleType type) {
@@ -25,7 +26,8 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, TTitleTyp
     layout->setContentsMargins(0, 2, 2, 2);
     layout->setSpacing(4);
     pnlCaption = new QLabel(name, this);
-    pnlCaption->setStyleSheet(QStringLiteral("color: #FFA078; font-weight: bold; font-size: 13px; padding-left: 4px;"));
+    pnlCaption->setStyleSheet(
+        Look::Sheet(QStringLiteral("color: @accent; font-weight: bold; font-size: 13px; padding-left: 4px;")));
     pnlCaption->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pnlCaption, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);

@@ -41,7 +41,7 @@ QLabel *Heading(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(24);
-    label->setStyleSheet(QStringLiteral("background: #79ADC5; color: #222222; font-weight: bold;"));
+    label->setStyleSheet(Look::Sheet(QStringLiteral("background: @heading; color: @background; font-weight: bold;")));
     return label;
 }
 
@@ -52,10 +52,10 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     SetHelpContext(3);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
-        QStringLiteral("TFrmNumeroskop { background: #222222; }"
-                       "TFrmNumeroskop QWidget { font-family: 'Trebuchet MS'; font-size: 13px; font-weight: bold; }"
-                       "QLineEdit { color: #222222; background: #FFFFFF; }"
-                       "QSplitter::handle { background: #FFA078; }"));
+        Look::Sheet(QStringLiteral("TFrmNumeroskop { background: @background; }"
+                                   "TFrmNumeroskop QWidget { font-family: @font; font-size: 13px; font-weight: bold; }"
+                                   "QLineEdit { color: @background; background: #FFFFFF; }"
+                                   "QSplitter::handle { background: @accent; }")));
     resize(971, 694);
     setMinimumSize(468, 500);
 
@@ -182,7 +182,8 @@ QLineEdit *TFrmNumeroskop::AddField(QVBoxLayout *layout, const char *name, const
     row->setContentsMargins(4, 0, 4, 0);
     auto *label = new QLabel(QString::fromUtf8(caption), this);
     label->setFixedWidth(105);
-    label->setStyleSheet(required ? QStringLiteral("color: #FFFF00;") : QStringLiteral("color: #FFA078;"));
+    label->setStyleSheet(required ? Look::Sheet(QStringLiteral("color: @required;"))
+                                  : Look::Sheet(QStringLiteral("color: @accent;")));
     auto *field = new QLineEdit(this);
     field->setObjectName(QString::fromLatin1(name));
     if (hint) {
@@ -222,13 +223,14 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
     m_titleStack = new QStackedWidget(area);
     pnlKeineTitel = new QLabel(QStringLiteral("Keine persönlichen Titel vorhanden"), m_titleStack);
     pnlKeineTitel->setAlignment(Qt::AlignCenter);
-    pnlKeineTitel->setStyleSheet(QStringLiteral("color: #FFA078;"));
+    pnlKeineTitel->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent;")));
     pnlKeineTitel->installEventFilter(this);
     auto *scroll = new QScrollArea(m_titleStack);
     scroll->setObjectName(QStringLiteral("ScrollBox1"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: #222222; }"));
+    scroll->setStyleSheet(
+        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: @background; }")));
     auto *container = new QWidget(scroll);
     m_framesLayout = new QVBoxLayout(container);
     m_framesLayout->setContentsMargins(0, 0, 0, 0);

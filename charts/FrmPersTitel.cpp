@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/Look.h"
 #include "platform/LineEdits.h"
 
 namespace {
@@ -20,10 +21,10 @@ const char *kTypeLabels[] = {"Ort, Name, Bezeichnung", "Datum ( __ . __ . __ )",
 TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPersTitel"));
     setFixedSize(369, 220);
-    setStyleSheet(QStringLiteral(
-        "TfrmPersTitel { background: #222222; }"
-        "QLabel, QRadioButton { color: #FFA078; font-family: 'Trebuchet MS'; font-weight: bold; font-size: 13px; }"
-        "QLineEdit { font-family: 'Trebuchet MS'; font-size: 13px; }"));
+    setStyleSheet(Look::Sheet(QStringLiteral(
+        "TfrmPersTitel { background: @background; }"
+        "QLabel, QRadioButton { color: @accent; font-family: @font; font-weight: bold; font-size: 13px; }"
+        "QLineEdit { font-family: @font; font-size: 13px; }")));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -68,7 +69,8 @@ void TfrmPersTitel::SelectType(TTitleType type) {
     for (int t = 0; t < 4; ++t) {
         const bool chosen = t == static_cast<int>(type);
         rbTypes[t]->setChecked(chosen);
-        rbTypes[t]->setStyleSheet(chosen ? QStringLiteral("color: #FFFF00;") : QStringLiteral("color: #FFA078;"));
+        rbTypes[t]->setStyleSheet(chosen ? Look::Sheet(QStringLiteral("color: @required;"))
+                                         : Look::Sheet(QStringLiteral("color: @accent;")));
     }
 }
 

@@ -7,8 +7,7 @@ namespace InputRules {
 
 bool IsNameCharacter(unsigned char c) {
     const unsigned char upper = Cp1252::ToUpper(c);
-    return (upper >= 'A' && upper <= 'Z') || upper == 0xC4 || upper == 0xD6 || upper == 0xDC || c == 0xDF ||
-           c == ' ';
+    return (upper >= 'A' && upper <= 'Z') || upper == 0xC4 || upper == 0xD6 || upper == 0xDC || c == 0xDF || c == ' ';
 }
 
 FString NameFieldText(const FString &typed) {

@@ -13,14 +13,11 @@
 
 #include "dictionary/Woerterbuch.h"
 #include "engine/FormatedText.h"
+#include "platform/Look.h"
 #include "platform/Codec.h"
 #include "platform/FitLabel.h"
 
 namespace {
-
-const QColor kPresent(75, 190, 175);
-const QColor kChosen(250, 100, 255);
-const QColor kGolden(235, 200, 5);
 
 QFont BoldArial(int pixels) {
     QFont font(QStringLiteral("Arial"));
@@ -60,11 +57,11 @@ void TTabRow::SetCurrentQuietly(int index) {
 
 QColor TTabRow::TabColor(int index) const {
     if (Mark(index) == 2)
-        return kGolden;
+        return Look::kGolden;
     if (index == m_current)
-        return kChosen;
+        return Look::kChosen;
     if (Mark(index) == 1)
-        return kPresent;
+        return Look::kPresent;
     return palette().color(QPalette::Window);
 }
 
@@ -95,7 +92,7 @@ void TTabRow::paintEvent(QPaintEvent *) {
         p.setPen(QColor(110, 110, 110));
         p.drawPath(path);
         const QString &c = Code(i);
-        p.setPen(Mark(i) != 0 ? QColor(0x22, 0x22, 0x22) : palette().color(QPalette::Disabled, QPalette::WindowText));
+        p.setPen(Mark(i) != 0 ? Look::kBackground : palette().color(QPalette::Disabled, QPalette::WindowText));
         p.drawText(r, Qt::AlignCenter, QStringLiteral("%1-%2-%3").arg(c[0]).arg(c[1]).arg(c[2]));
     }
 }
@@ -164,10 +161,10 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     strngrdWoerterbuch->setSelectionMode(QAbstractItemView::SingleSelection);
     strngrdWoerterbuch->setEditTriggers(QAbstractItemView::NoEditTriggers);
     strngrdWoerterbuch->setStyleSheet(
-        QStringLiteral("QTableView { background: #FFFFFF; color: #222222; gridline-color: #C8C8C8;"
-                       " selection-background-color: #C0C0C0; selection-color: #222222; }"));
+        Look::Sheet(QStringLiteral("QTableView { background: #FFFFFF; color: @background; gridline-color: #C8C8C8;"
+                                   " selection-background-color: #C0C0C0; selection-color: @background; }")));
     auto *panel4 = new QWidget(m_stack);
-    panel4->setStyleSheet(QStringLiteral("background: #222222;"));
+    panel4->setStyleSheet(Look::Sheet(QStringLiteral("background: @background;")));
     auto *panel4Layout = new QVBoxLayout(panel4);
     Label1 = new QLabel(QStringLiteral("Keine passenden Wörter gefunden"), panel4);
     Label1->setAlignment(Qt::AlignCenter);
@@ -188,8 +185,8 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     dcLayout->setSpacing(0);
     CntDreieckeAll = new TFitLabel(pnlDC);
     CntDreiecke = new TFitLabel(pnlDC);
-    CntDreieckeAll->setStyleSheet(QStringLiteral("background: rgb(75,190,175); color: #222222;"));
-    CntDreiecke->setStyleSheet(QStringLiteral("background: rgb(250,100,255); color: #222222;"));
+    CntDreieckeAll->setStyleSheet(Look::Sheet(QStringLiteral("background: @present; color: @background;")));
+    CntDreiecke->setStyleSheet(Look::Sheet(QStringLiteral("background: @chosen; color: @background;")));
     for (TFitLabel *l : {CntDreieckeAll, CntDreiecke}) {
         l->setFont(BoldArial(11));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

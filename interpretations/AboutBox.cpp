@@ -10,6 +10,7 @@
 
 #include "app/ResourceReader.h"
 #include "app/VersionsInfo.h"
+#include "platform/Look.h"
 
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("AboutBox"));
@@ -18,10 +19,11 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setWindowTitle(info.ProductName());
     m_url = info.Value(QStringLiteral("WebPage"));
     m_picture.load(Resource::TCustomResource::PathOf(QStringLiteral("ABOUT"), QStringLiteral("BILDER")));
-    setStyleSheet(QStringLiteral("QLabel { color: #FFA078; background: transparent; font-family: 'Trebuchet MS'; }"));
+    setStyleSheet(
+        Look::Sheet(QStringLiteral("QLabel { color: @accent; background: transparent; font-family: @font; }")));
 
     auto *name = new QLabel(info.ProductName(), this);
-    name->setStyleSheet(QStringLiteral("color: #79ADC5; font-size: 30px; font-weight: bold;"));
+    name->setStyleSheet(Look::Sheet(QStringLiteral("color: @heading; font-size: 30px; font-weight: bold;")));
     ProductVersion = new QLabel(QStringLiteral("Version ") + info.ProductVersion(), this);
     ProductVersion->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     QStringList lines{info.Value(QStringLiteral("Comments")), info.LegalCopyright()};
@@ -56,8 +58,8 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
 void TAboutBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(34, 34, 34));
-    painter.setPen(QColor(121, 173, 197));
+    painter.fillRect(rect(), Look::kBackground);
+    painter.setPen(Look::kHeading);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!m_picture.isNull())
         painter.drawPixmap(QRect(14, (height() - 220) / 2, 220, 220), m_picture);
@@ -100,7 +102,7 @@ void TAboutBox::closeEvent(QCloseEvent *event) {
 
 void TAboutBox::SetLinkUnderlined(bool underlined) {
     WebLink->setText(
-        QStringLiteral("<span style=\"color:#79ADC5;%1\">%2</span>")
+        Look::Sheet(QStringLiteral("<span style=\"color:@heading;%1\">%2</span>"))
             .arg(underlined ? QStringLiteral(" text-decoration: underline;") : QString(), m_url.toHtmlEscaped()));
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/DocumentHost.h"
 #include "app/ResourceReader.h"
+#include "platform/Look.h"
 #include "platform/RtfReader.h"
 
 namespace Zahlendeutung {
@@ -30,7 +31,7 @@ TFormZahlendeutung::TFormZahlendeutung(TDocumentHost &host) : TFrmKV(host, host.
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(QStringLiteral("Trebuchet MS"));
+    QFont font(Look::FontFamily());
     font.setPixelSize(11);
     RichEdit1->document()->setDefaultFont(font);
     RichEdit1->setStyleSheet(QStringLiteral("QTextBrowser { background: #FFFFFF; }"));

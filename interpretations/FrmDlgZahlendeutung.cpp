@@ -6,17 +6,18 @@
 #include <QVBoxLayout>
 
 #include "interpretations/FormZahlendeutung.h"
+#include "platform/Look.h"
 
 TfrmDlgZahlendeutung::TfrmDlgZahlendeutung(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDlgZahlendeutung"));
     setWindowTitle(QStringLiteral("Zahlendeutung"));
     setFixedSize(645, 429);
-    setStyleSheet(QStringLiteral("TfrmDlgZahlendeutung { background: #222222; }"));
+    setStyleSheet(Look::Sheet(QStringLiteral("TfrmDlgZahlendeutung { background: @background; }")));
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setReadOnly(true);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font(QStringLiteral("Trebuchet MS"));
+    QFont font(Look::FontFamily());
     font.setPixelSize(11);
     RichEdit1->document()->setDefaultFont(font);
     RichEdit1->setEnabled(false);

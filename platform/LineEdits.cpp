@@ -101,7 +101,7 @@ void SetMaskedText(QLineEdit *edit, const QString &text) {
 }
 
 QString QtMask(const QString &mask) {
-    // A "9" of the original masks is an optional digit: Qt spells that "0".
+    // A "9" of the program's masks is an optional digit: Qt spells that "0".
     QString pattern = mask.section(u';', 0, 0);
     pattern.replace(u'9', u'0');
     return pattern + QStringLiteral(";_");

@@ -10,6 +10,7 @@
 #include "app/DocumentHost.h"
 #include "engine/Dreiecke.h"
 #include "interpretations/FrmDlgZahlendeutung.h"
+#include "platform/Look.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "pyramids/PyramidGrid.h"
@@ -22,14 +23,14 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrameDreiecke"));
     setMinimumSize(229, 109);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("TFrameDreiecke { background: #222222; }"));
+    setStyleSheet(Look::Sheet(QStringLiteral("TFrameDreiecke { background: @background; }")));
 
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(39);
     auto *top = new QHBoxLayout(Panel1);
     top->setContentsMargins(6, 4, 6, 4);
     auto *label = new QLabel(QStringLiteral("QUERSUMME"), Panel1);
-    label->setStyleSheet(QStringLiteral("color: rgb(255,160,120); font-weight: bold; font-size: 16px;"));
+    label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; font-weight: bold; font-size: 16px;")));
     Grundzahl = new QLineEdit(Panel1);
     Grundzahl->setReadOnly(true);
     Grundzahl->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
@@ -43,7 +44,7 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     left->setSpacing(2);
     auto *heading = new QLabel(QStringLiteral("Feld-\nzahlen"), Panel2);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("color: rgb(255,160,120); font-weight: bold;"));
+    heading->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; font-weight: bold;")));
     lstFeldzahlen = new QListWidget(Panel2);
     lstFeldzahlen->setStyleSheet(QStringLiteral("QListWidget { font-weight: bold; font-size: 12px; padding: 0px; }"
                                                 "QListWidget::item { height: 18px; padding: 0px; }"));

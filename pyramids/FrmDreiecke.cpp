@@ -44,7 +44,7 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     setObjectName(QStringLiteral("FrmDreiecke"));
     SetHelpContext(5);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("TFrmDreiecke { background: #222222; }") + Look::ButtonSheet());
+    setStyleSheet(Look::Sheet(QStringLiteral("TFrmDreiecke { background: @background; }")) + Look::ButtonSheet());
     resize(860, 619);
 
     FrameDreiecke1 = new TFrameDreiecke(this);
@@ -84,7 +84,7 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     auto *panelLayout = new QHBoxLayout(InputPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(QStringLiteral("EINGABE:"), InputPanel);
-    label->setStyleSheet(QStringLiteral("color: rgb(255,160,120); font-weight: bold; font-size: 14px;"));
+    label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; font-weight: bold; font-size: 14px;")));
     Text = new QLineEdit(InputPanel);
     Text->setObjectName(QStringLiteral("Text"));
     Text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));

@@ -5,18 +5,12 @@
 #include <QScrollBar>
 
 #include "engine/Dreiecke.h"
-
-namespace {
-
-const QColor kChosen(250, 100, 255);
-const QColor kGolden(235, 200, 5);
-
-} // namespace
+#include "platform/Look.h"
 
 TPyramidGrid::TPyramidGrid(QWidget *parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("Nummern"));
     viewport()->setMouseTracking(true);
-    QFont font(QStringLiteral("Trebuchet MS"));
+    QFont font(Look::FontFamily());
     font.setPixelSize(12);
     font.setBold(true);
     setFont(font);
@@ -145,10 +139,10 @@ void TPyramidGrid::paintEvent(QPaintEvent *event) {
             const QRect cell = CellRect(column, row);
             const TMark mark = MarkOf(column, row);
             if (mark != markNone)
-                p.fillRect(cell, mark == markGolden ? kGolden : kChosen);
+                p.fillRect(cell, mark == markGolden ? Look::kGolden : Look::kChosen);
             const QString text = CellText(column, row);
             if (!text.isEmpty()) {
-                p.setPen(QColor(0x22, 0x22, 0x22));
+                p.setPen(Look::kBackground);
                 p.drawText(cell, Qt::AlignCenter, text);
             }
             p.setPen(line);

@@ -1,0 +1,25 @@
+#include "platform/Look.h"
+
+#include <utility>
+
+namespace Look {
+
+QString Sheet(const QString &css) {
+    static const std::pair<QString, QString> kTokens[] = {
+        {QStringLiteral("@background"), kBackground.name()},
+        {QStringLiteral("@accent"), kAccent.name()},
+        {QStringLiteral("@heading"), kHeading.name()},
+        {QStringLiteral("@required"), kRequired.name()},
+        {QStringLiteral("@present"), kPresent.name()},
+        {QStringLiteral("@chosen"), kChosen.name()},
+        {QStringLiteral("@golden"), kGolden.name()},
+        {QStringLiteral("@disabled"), kDisabledText.name()},
+        {QStringLiteral("@font"), QStringLiteral("'") + FontFamily() + QStringLiteral("'")},
+    };
+    QString sheet = css;
+    for (const auto &[token, value] : kTokens)
+        sheet.replace(token, value);
+    return sheet;
+}
+
+} // namespace Look
