@@ -597,7 +597,7 @@ void TMain::ZahlenDeutungen1Click() {
 
 void TMain::ber1Click() {
     TAboutBox box(this);
-    box.exec();
+    Dialogs::Exec(&box);
 }
 
 void TMain::Exportieren1Click() {

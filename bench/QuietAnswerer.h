@@ -10,4 +10,5 @@ public:
     QStringList Files(const Dialogs::FileRequest &) override { return {}; }
     bool Print(QPrinter *) override { return false; }
     std::optional<QString> Input(const QString &, const QString &, const QString &) override { return {}; }
+    int Exec(QDialog *) override { return 0; }
 };

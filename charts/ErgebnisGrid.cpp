@@ -33,7 +33,17 @@ public:
 } // namespace
 
 TErgebnisModel::TErgebnisModel(const TNumeroskopRechnung &grid, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_rows(grid.RowCount() - 1) {}
+    : QAbstractTableModel(parent), m_grid(grid), m_rows(grid.RowCount() - 1) {
+    TakeTexts();
+}
+
+void TErgebnisModel::TakeTexts() {
+    m_shown.clear();
+    m_shown.reserve(static_cast<size_t>(m_grid.RowCount() * TNumeroskopRechnung::kColumns));
+    for (int r = 0; r < m_grid.RowCount(); ++r)
+        for (int c = 0; c < TNumeroskopRechnung::kColumns; ++c)
+            m_shown.push_back(m_grid.Cell(r, c));
+}
 
 int TErgebnisModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : m_rows;
@@ -44,8 +54,8 @@ int TErgebnisModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant TErgebnisModel::data(const QModelIndex &index, int role) const {
-    const int row = index.row() + 1;
-    const int column = index.column() + 1;
+    const int row = GridRow(index);
+    const int column = GridColumn(index);
     switch (role) {
     case Qt::DisplayRole: return Codec::ToQ(m_grid.Cell(row, column));
     case Qt::BackgroundRole:
@@ -76,7 +86,7 @@ void TErgebnisModel::SetContextRow(int row) {
     m_contextRow = row;
     for (int r : {old, row})
         if (r >= 1 && r <= m_rows)
-            emit dataChanged(index(r - 1, 0), index(r - 1, 0));
+            emit dataChanged(IndexOf(r, 1), IndexOf(r, 1));
 }
 
 void TErgebnisModel::Refresh() {
@@ -84,12 +94,28 @@ void TErgebnisModel::Refresh() {
     if (rows != m_rows) {
         beginResetModel();
         m_rows = rows;
+        TakeTexts();
         endResetModel();
         return;
     }
-    if (m_rows > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    constexpr int columns = TNumeroskopRechnung::kColumns;
+    for (int r = 0; r < m_grid.RowCount(); ++r) {
+        int first = columns, last = -1;
+        for (int c = 0; c < columns; ++c) {
+            FString &shown = m_shown[static_cast<size_t>(r * columns + c)];
+            if (shown == m_grid.Cell(r, c))
+                continue;
+            shown = m_grid.Cell(r, c);
+            first = qMin(first, c);
+            last = c;
+        }
+        if (last < 0 || r == 0)
+            continue;
+        if (first == 0) // the caption is the row's header
+            emit headerDataChanged(Qt::Vertical, ModelRow(r), ModelRow(r));
+        if (last >= 1)
+            emit dataChanged(IndexOf(r, qMax(first, 1)), IndexOf(r, last));
+    }
 }
 
 TErgebnisGrid::TErgebnisGrid(const TNumeroskopRechnung &grid, QWidget *parent)
@@ -128,7 +154,7 @@ TErgebnisGrid::TErgebnisGrid(const TNumeroskopRechnung &grid, QWidget *parent)
 
 int TErgebnisGrid::GridRowAt(const QPoint &pos) const {
     const int row = rowAt(pos.y());
-    return row < 0 ? -1 : row + 1;
+    return row < 0 ? -1 : TErgebnisModel::GridRow(m_model->index(row, 0));
 }
 
 void TErgebnisGrid::AdaptColumnWidths() {
@@ -146,7 +172,7 @@ int TErgebnisGrid::GridColumnWidth(int gridColumn) const {
 }
 
 int TErgebnisGrid::TopGridRow() const {
-    return verticalScrollBar()->value() + 1;
+    return TErgebnisModel::GridRow(m_model->index(verticalScrollBar()->value(), 0));
 }
 
 void TErgebnisGrid::wheelEvent(QWheelEvent *event) {

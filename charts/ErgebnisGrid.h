@@ -5,6 +5,9 @@
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <vector>
+
+#include "util/HashList.h"
 
 class TNumeroskopRechnung;
 
@@ -20,13 +23,23 @@ public:
 
     void SetContextRow(int row);
     int ContextRow() const { return m_contextRow; }
-    // After a recomputation: the texts, and the rows when the title count changed.
+    // After a recomputation: signals the cells whose texts changed, or every row when the
+    // title count changed.
     void Refresh();
 
+    // The one place of the offset between the grid (with its fixed row and column) and the model.
+    static int GridRow(const QModelIndex &index) { return index.row() + 1; }
+    static int GridColumn(const QModelIndex &index) { return index.column() + 1; }
+    QModelIndex IndexOf(int gridRow, int gridColumn) const { return index(gridRow - 1, gridColumn - 1); }
+    static int ModelRow(int gridRow) { return gridRow - 1; }
+
 private:
+    void TakeTexts();
+
     const TNumeroskopRechnung &m_grid;
     int m_rows;
     int m_contextRow = 0;
+    std::vector<FString> m_shown; // the texts the view shows, row by row
 };
 
 class TErgebnisGrid final : public QTableView {

@@ -82,8 +82,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
         GridMenu->popup(strngrdAusgabe->viewport()->mapToGlobal(pos));
     });
     connect(strngrdAusgabe, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.column() == 0) // grid column 1
-            OpenPyramidOfCell(index.row() + 1);
+        if (TErgebnisModel::GridColumn(index) == 1)
+            OpenPyramidOfCell(TErgebnisModel::GridRow(index));
     });
 
     auto *left = new QWidget(this);
@@ -311,7 +311,7 @@ void TFrmNumeroskop::TimeChanged() {
 void TFrmNumeroskop::AfterRecompute() {
     strngrdAusgabe->Model()->Refresh();
     strngrdAusgabe->AdaptColumnWidths();
-    if (!m_loading)
+    if (!m_fieldsFeedChart)
         return;
     const QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
                                  medtGeburtstag, medtGeburtszeit, edtGeburtsort,  edtPraegeort, edtWohnort};
@@ -336,7 +336,7 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
         m_chart.Assign(chart);
         m_storedKey = Host().NumeroskopStore().Find(chart) ? chart.Key() : FString();
     }
-    m_loading = false;
+    m_fieldsFeedChart = false;
     QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,
                            medtGeburtstag, medtGeburtszeit, edtGeburtsort,  edtPraegeort, edtWohnort};
     for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
@@ -347,7 +347,7 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
     RebuildTitles();
     m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);
     m_grid.SetRowType(TNumeroskopRechnung::rowGeburtszeit, 2);
-    m_loading = true;
+    m_fieldsFeedChart = true;
 }
 
 void TFrmNumeroskop::RebuildTitles() {
@@ -411,7 +411,7 @@ void TFrmNumeroskop::AddTitle() {
     // The type stays as last chosen; the name starts empty (a repeat keeps it, below).
     m_addDialog->SetBezeichnung(QString());
     for (;;) {
-        if (m_addDialog->exec() != QDialog::Accepted)
+        if (Dialogs::Exec(m_addDialog) != QDialog::Accepted)
             return;
         const QString name = m_addDialog->Bezeichnung().trimmed();
         if (name.isEmpty())
@@ -436,7 +436,7 @@ void TFrmNumeroskop::ChangeTitle(int index) {
         m_changeDialog->SelectType(title.Type);
         m_changeDialog->SetBezeichnung(Codec::ToQ(title.Name));
         m_changeDialog->setWindowTitle(QStringLiteral("Rubrik ändern"));
-        if (m_changeDialog->exec() != QDialog::Accepted)
+        if (Dialogs::Exec(m_changeDialog) != QDialog::Accepted)
             return;
         const FString newName = Codec::FromQ(m_changeDialog->Bezeichnung().trimmed());
         const TTitleType type = m_changeDialog->SelectedType();

@@ -96,7 +96,8 @@ private:
 
     TNumeroskop m_chart;
     TNumeroskopRechnung m_grid;
-    bool m_loading = true;
+    // False while a chart is put into the fields: their change handling then leaves the working copy alone.
+    bool m_fieldsFeedChart = true;
     // The key of the stored chart this editor shows (opened or saved), empty for a new chart.
     FString m_storedKey;
     QStackedWidget *m_titleStack = nullptr;

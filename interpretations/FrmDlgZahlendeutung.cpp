@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "interpretations/FormZahlendeutung.h"
+#include "platform/Dialogs.h"
 #include "platform/Look.h"
 
 TfrmDlgZahlendeutung::TfrmDlgZahlendeutung(QWidget *parent) : QDialog(parent) {
@@ -55,5 +56,5 @@ void TfrmDlgZahlendeutung::LoadDigit(const QString &digit) {
 
 int TfrmDlgZahlendeutung::ShowDigit(const QString &digit) {
     LoadDigit(digit);
-    return exec();
+    return Dialogs::Exec(this);
 }

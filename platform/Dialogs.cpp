@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -132,6 +133,12 @@ std::optional<QString> Input(QWidget *parent, const QString &caption, const QStr
     if (!ok)
         return std::nullopt;
     return result;
+}
+
+int Exec(QDialog *dialog) {
+    if (g_answerer)
+        return g_answerer->Exec(dialog);
+    return dialog->exec();
 }
 
 } // namespace Dialogs

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QDialog;
 class QWidget;
 class QPrinter;
 
@@ -42,6 +43,9 @@ public:
     virtual QStringList Files(const FileRequest &request) = 0;
     virtual bool Print(QPrinter *printer) = 0;
     virtual std::optional<QString> Input(const QString &caption, const QString &prompt, const QString &text) = 0;
+    // A dialog of the program's own: the answerer fills it in as the user would and returns
+    // its result (QDialog::Accepted or Rejected) instead of showing it.
+    virtual int Exec(QDialog *dialog) = 0;
 };
 
 // Installs an answerer (a test's); nullptr restores the real dialogs.
@@ -60,5 +64,7 @@ QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir
 QString Folder(QWidget *parent, const QString &caption, const QString &directory);
 bool Print(QWidget *parent, QPrinter *printer);
 std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text = {});
+// Shows a dialog of the program's own modally and returns its result.
+int Exec(QDialog *dialog);
 
 } // namespace Dialogs

@@ -29,32 +29,17 @@
 
 namespace {
 
-// Answers the title dialog each time it comes up, in order.
-class TitleDialogScript : public QObject {
-public:
-    using Step = std::function<void(TfrmPersTitel *)>;
-    TitleDialogScript() {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<TfrmPersTitel *>(QApplication::activeModalWidget());
-            if (!dialog || steps.empty())
-                return;
-            Step step = std::move(steps.front());
-            steps.pop_front();
-            step(dialog);
-        });
-        timer.start(5);
-    }
-    void Push(Step step) { steps.push_back(std::move(step)); }
-    static Step Ok(const QString &name, int type) {
-        return [=](TfrmPersTitel *d) {
-            d->SetBezeichnung(name);
-            d->rbTypes[type]->click();
-            d->accept();
-        };
-    }
-    std::deque<Step> steps;
-    QTimer timer;
-};
+// Steps for the title dialog: what the user does in it.
+namespace TitleDialog {
+using Step = std::function<void(TfrmPersTitel *)>;
+Step Ok(const QString &name, int type) {
+    return [=](TfrmPersTitel *d) {
+        d->SetBezeichnung(name);
+        d->rbTypes[type]->click();
+        d->accept();
+    };
+}
+} // namespace TitleDialog
 
 class ChartEditorTest : public GuiTest {
 protected:
@@ -91,7 +76,13 @@ protected:
         return sub.isNull();
     }
 
-    TitleDialogScript titleDialog;
+    void PushTitleStep(TitleDialog::Step step) {
+        answerer.dialogSteps.push_back([step = std::move(step)](QDialog *dialog) {
+            auto *titleDialog = qobject_cast<TfrmPersTitel *>(dialog);
+            ASSERT_NE(titleDialog, nullptr) << "not the title dialog";
+            step(titleDialog);
+        });
+    }
 };
 
 } // namespace
@@ -235,7 +226,7 @@ TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
 TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     TFrmNumeroskop *w = NewEditor();
     EXPECT_TRUE(w->pnlKeineTitel->isVisible());
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 1u);
     EXPECT_FALSE(w->pnlKeineTitel->isVisible());
@@ -248,8 +239,8 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
 
     // The same name again: asked whether to repeat; Yes shows the dialog with the name.
     QString shownAgain;
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 1));
-    titleDialog.Push([&](TfrmPersTitel *d) {
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 1));
+    PushTitleStep([&](TfrmPersTitel *d) {
         shownAgain = d->Bezeichnung();
         d->reject();
     });
@@ -260,21 +251,21 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Titel hinzufügen fehlgeschlagen"));
     EXPECT_EQ(w->Frames.size(), 1u);
 
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
     w->btnNeu->click();
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Los"), 3));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 3u);
     Type(w->Frames[1]->medtValue, QStringLiteral("12061985"));
     EXPECT_EQ(Cell(w, 31, 2), QStringLiteral(" 32 / 5"));
 
     // A type change empties the value and switches the mask.
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 3));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 3));
     w->ChangeTitle(1);
     EXPECT_EQ(w->Frames[1]->Value().trimmed(), QString());
     EXPECT_EQ(w->Frames[1]->medtValue->inputMask(), QStringLiteral("00000000000000000000;_"));
     // Renaming onto another title's name is refused.
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Los"), 3));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
     answerer.messageAnswers.push_back(Dialogs::No);
     w->ChangeTitle(1);
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Umbennenung fehlgeschlagen"));
@@ -349,7 +340,7 @@ TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
     w->medtGeburtszeit->setCursorPosition(0);
     TypeHere(w->medtGeburtszeit, QStringLiteral("2350"));
     EXPECT_EQ(Cell(w, 18, 2), QStringLiteral(" 10 / 1"));
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 1u);
     Type(w->Frames[0]->medtValue, QStringLiteral("12061985"));
@@ -390,20 +381,20 @@ TEST_F(ChartEditorTest, ADateWithABlankComesBackAsItWasStored) {
 TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) {
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 1u);
     QLabel *caption = w->Frames[0]->pnlCaption;
 
     // A rename only: the frame that opened the menu is rebuilt under it.
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Arbeit"), 0));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Arbeit"), 0));
     ASSERT_TRUE(ChooseFromContextMenu(caption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
     ASSERT_EQ(w->Frames.size(), 1u);
     EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
     EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Arbeit"));
 
     // The frame's own menu adds a title.
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hobby"), 0));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Hobby"), 0));
     ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0], QPoint(2, 2), QStringLiteral("Rubrik hinzufügen")));
     ASSERT_EQ(w->Frames.size(), 2u);
 
@@ -419,7 +410,7 @@ TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) 
 
 TEST_F(ChartEditorTest, ANumberTitleTakesBlanksBetweenItsDigits) {
     TFrmNumeroskop *w = NewEditor();
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Los"), 3));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 1u);
     Type(w->Frames[0]->medtValue, QStringLiteral("12 345"));
@@ -437,11 +428,11 @@ TEST_F(ChartEditorTest, ANumberTitleTakesBlanksBetweenItsDigits) {
 
 TEST_F(ChartEditorTest, TheTitleDialogOpensEmptyWithTheFocusInTheName) {
     TFrmNumeroskop *w = NewEditor();
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Hochzeit"), 1));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
     w->btnNeu->click();
     QString shownName = QStringLiteral("unset");
     TTitleType shownType = TTitleType::Text;
-    titleDialog.Push([&](TfrmPersTitel *d) {
+    PushTitleStep([&](TfrmPersTitel *d) {
         shownName = d->Bezeichnung();
         shownType = d->SelectedType();
         ASSERT_EQ(d->focusWidget(), d->edtBezeichnung);
@@ -458,9 +449,9 @@ TEST_F(ChartEditorTest, TheTitleDialogOpensEmptyWithTheFocusInTheName) {
 
 TEST_F(ChartEditorTest, TitleCaptionsWidenToTheLongestName) {
     TFrmNumeroskop *w = NewEditor();
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
     w->btnNeu->click();
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Lieblingsuhrzei"), 2));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Lieblingsuhrzei"), 2));
     w->btnNeu->click();
     Flush();
     ASSERT_EQ(w->Frames.size(), 2u);
@@ -521,7 +512,7 @@ TEST_F(ChartEditorTest, TheNoTitlesBalloonHidesWithItsPanel) {
     ASSERT_NE(balloon, nullptr);
     EXPECT_TRUE(balloon->isVisible());
     EXPECT_EQ(balloon->Body(), QStringLiteral("Klicken Sie auf die rechte Maustaste, \num das Menü zu öffnen"));
-    titleDialog.Push(TitleDialogScript::Ok(QStringLiteral("Beruf"), 0));
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
     w->btnNeu->click();
     EXPECT_FALSE(w->pnlKeineTitel->isVisible());
     EXPECT_FALSE(balloon->isVisible());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -64,7 +65,26 @@ int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
         messageAnswers.pop_front();
         return answer;
     }
+    if (request.buttons != Dialogs::Ok)
+        ADD_FAILURE() << "a question the test did not expect: " << request.text.toStdString();
     return request.defaultButton ? request.defaultButton : Dialogs::Ok;
+}
+
+int ScriptedAnswerer::Exec(QDialog *dialog) {
+    if (dialogSteps.empty()) {
+        ADD_FAILURE() << "a dialog the test did not expect: " << dialog->windowTitle().toStdString();
+        return QDialog::Rejected;
+    }
+    const auto step = std::move(dialogSteps.front());
+    dialogSteps.pop_front();
+    dialog->setResult(QDialog::Rejected);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    step(dialog);
+    const int result = dialog->result();
+    dialog->hide();
+    return result;
 }
 
 QStringList ScriptedAnswerer::Files(const Dialogs::FileRequest &request) {
@@ -105,6 +125,10 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+    EXPECT_TRUE(answerer.messageAnswers.empty()) << "answers to questions that were never asked";
+    EXPECT_TRUE(answerer.fileAnswers.empty()) << "file dialogs that never came";
+    EXPECT_TRUE(answerer.inputAnswers.empty()) << "input boxes that never came";
+    EXPECT_TRUE(answerer.dialogSteps.empty()) << "dialogs that never came";
     main.reset();
     for (QWidget *w : QApplication::topLevelWidgets())
         w->deleteLater();

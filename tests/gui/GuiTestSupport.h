@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/Dialogs.h"
 
+class QDialog;
 class QWidget;
 class TMain;
 
@@ -31,12 +33,17 @@ public:
     QStringList Files(const Dialogs::FileRequest &request) override;
     bool Print(QPrinter *printer) override;
     std::optional<QString> Input(const QString &caption, const QString &prompt, const QString &text) override;
+    // Shows the dialog and lets the next step act on it as the user would (type, click OK);
+    // the dialog's result is the answer.
+    int Exec(QDialog *dialog) override;
 
-    // Answers in order; without one, a message gets its default button (or OK) and a file
-    // dialog is cancelled.
+    // Answers in order. A plain message (OK only) needs none; a question without one, and a
+    // dialog of the program's own without a step, fail the test. A file dialog without an
+    // answer is cancelled.
     std::deque<int> messageAnswers;
     std::deque<QStringList> fileAnswers;
     std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::function<void(QDialog *)>> dialogSteps;
     bool printAnswer = false;
 
     std::vector<Dialogs::MessageRequest> messages;

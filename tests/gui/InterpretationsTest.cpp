@@ -139,7 +139,10 @@ TEST_F(InterpretationsTest, TheWindowOpensOnceAndReopensFresh) {
 
 TEST_F(InterpretationsTest, TheDialogShowsOneDigitAndOkCloses) {
     TfrmDlgZahlendeutung dialog;
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.OKButton->click(); });
+    answerer.dialogSteps.push_back([&dialog](QDialog *shown) {
+        EXPECT_EQ(shown, &dialog);
+        dialog.OKButton->click();
+    });
     EXPECT_EQ(dialog.ShowDigit(QStringLiteral("0")), QDialog::Accepted);
     EXPECT_TRUE(dialog.RichEdit1->toPlainText().startsWith(QStringLiteral("DIE NULL")));
     EXPECT_FALSE(dialog.RichEdit1->isEnabled());

@@ -267,11 +267,11 @@ TEST_F(PyramidTest, BalloonAndInterpretationOfDigits) {
     EXPECT_FALSE(view->BalloonHint1->isVisible());
 
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto *dialog = qobject_cast<TfrmDlgZahlendeutung *>(QApplication::activeModalWidget())) {
-            shown = dialog->RichEdit1->toPlainText();
-            dialog->accept();
-        }
+    answerer.dialogSteps.push_back([&shown](QDialog *d) {
+        auto *dialog = qobject_cast<TfrmDlgZahlendeutung *>(d);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->RichEdit1->toPlainText();
+        dialog->OKButton->click();
     });
     view->lstFeldzahlen->setCurrentRow(9);
     view->OpenInterpretation();
