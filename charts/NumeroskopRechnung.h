@@ -18,11 +18,18 @@ public:
     static constexpr int kFixedRows = 30;
     static constexpr int kColumns = 4;
     enum Row {
+        rowHeader = 0,
         rowVornamen = 1,
         rowNachname = 2,
         rowGesamtName = 3,
+        rowPersoenlichkeitszahl = 4,
+        rowHerzzahl = 5,
+        rowMonogrammzahl = 6,
         rowGeburtsname = 8,
         rowGesamtGeburtsname = 9,
+        rowPersoenlichkeitszahlGeburtsname = 10,
+        rowHerzzahlGeburtsname = 11,
+        rowMonogrammzahlGeburtsname = 12,
         rowRufname = 14,
         rowKosename = 15,
         rowGeburtsdatum = 17,
@@ -34,8 +41,10 @@ public:
         rowJahr = 24,
         rowGeburtsort = 26,
         rowPraegeort = 27,
-        rowWohnort = 28
+        rowWohnort = 28,
+        rowFirstTitle = kFixedRows
     };
+    enum Column { colCaption = 0, colDaten = 1, colQuersumme = 2, colDreieck = 3 };
 
     TNumeroskopRechnung();
 

@@ -107,12 +107,23 @@ TEST(THashList, EntriesAddedDuringIterationInTheCurrentBucketAreReturned) {
 }
 
 TEST(THashList, NeverDeletesItsItems) {
-    auto item = std::make_shared<int>(1);
+    struct TTracked {
+        int *deletions;
+        ~TTracked() { ++*deletions; }
+    };
+    int deletions = 0;
+    auto *item = new TTracked{&deletions};
     {
-        THashList<std::shared_ptr<int>> list;
-        list.Add(K("x"), &item);
+        THashList<TTracked> list;
+        list.Add(K("x"), item);
+        list.Remove(K("x"));
+        list.Add(K("y"), item);
+        list.Clear();
+        list.Add(K("z"), item);
     }
-    EXPECT_EQ(item.use_count(), 1);
+    EXPECT_EQ(deletions, 0);
+    delete item; // under AddressSanitizer a deletion by the list would show here as well
+    EXPECT_EQ(deletions, 1);
     THashList<int> locked(16, true);
     int v = 4;
     locked.Add(K("v"), &v);

@@ -9,6 +9,10 @@
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
 
+// Grid rows and columns by name.
+using enum TNumeroskopRechnung::Row;
+using enum TNumeroskopRechnung::Column;
+
 namespace {
 
 std::string S(const FString &f) {
@@ -283,84 +287,84 @@ TEST(TNumeroskopRechnung, NamesDatesAndTitles) {
         const char *text;
     };
     const Expect cells[] = {
-        {0, 1, " Daten"},
-        {0, 3, " Goldenes Dreieck"},
-        {1, 0, " Vornamen"},
-        {1, 1, " Max"},
-        {1, 2, " 10 / 1"},
-        {1, 3, " 5 / 6 / 2"},
-        {3, 1, " Max Mustermann"},
-        {3, 2, " 49 / 13 / 4"},
-        {3, 3, " 1 / 1 / 2"},
-        {4, 2, " 36 / 9"},
-        {5, 2, " 13 / 4"},
-        {6, 1, " MM"},
-        {6, 2, " 8 / 8"},
-        {6, 3, " 4 / 4 / 8"},
-        {8, 1, " "},
-        {8, 2, " "},
-        {8, 3, " "},
-        {9, 1, " Max Mustermann"},
-        {17, 1, " 29.02.1960"},
-        {17, 2, " 29 / 11 / 2"},
-        {17, 3, " 4 / 9 / 4"},
-        {18, 2, " 10 / 1"},
-        {18, 3, " 5 / 5 / 1"},
-        {19, 1, " Fische"},
-        {21, 2, " 29 / 11 / 2"},
-        {22, 2, " 2"},
-        {23, 2, " 2"},
-        {24, 2, " 7"},
-        {26, 1, "  Hamburg"},
-        {14, 1, ""},
-        {30, 0, " Zahl"},
-        {30, 2, " 15 / 6"},
-        {30, 3, " 3 / 3 / 6"},
-        {31, 0, " Termin"},
-        {31, 1, " 12.06."},
-        {31, 2, ""},
+        {rowHeader, colDaten, " Daten"},
+        {rowHeader, colDreieck, " Goldenes Dreieck"},
+        {rowVornamen, colCaption, " Vornamen"},
+        {rowVornamen, colDaten, " Max"},
+        {rowVornamen, colQuersumme, " 10 / 1"},
+        {rowVornamen, colDreieck, " 5 / 6 / 2"},
+        {rowGesamtName, colDaten, " Max Mustermann"},
+        {rowGesamtName, colQuersumme, " 49 / 13 / 4"},
+        {rowGesamtName, colDreieck, " 1 / 1 / 2"},
+        {rowPersoenlichkeitszahl, colQuersumme, " 36 / 9"},
+        {rowHerzzahl, colQuersumme, " 13 / 4"},
+        {rowMonogrammzahl, colDaten, " MM"},
+        {rowMonogrammzahl, colQuersumme, " 8 / 8"},
+        {rowMonogrammzahl, colDreieck, " 4 / 4 / 8"},
+        {rowGeburtsname, colDaten, " "},
+        {rowGeburtsname, colQuersumme, " "},
+        {rowGeburtsname, colDreieck, " "},
+        {rowGesamtGeburtsname, colDaten, " Max Mustermann"},
+        {rowGeburtsdatum, colDaten, " 29.02.1960"},
+        {rowGeburtsdatum, colQuersumme, " 29 / 11 / 2"},
+        {rowGeburtsdatum, colDreieck, " 4 / 9 / 4"},
+        {rowGeburtszeit, colQuersumme, " 10 / 1"},
+        {rowGeburtszeit, colDreieck, " 5 / 5 / 1"},
+        {rowSternzeichen, colDaten, " Fische"},
+        {rowSchicksalszahl, colQuersumme, " 29 / 11 / 2"},
+        {rowTag, colQuersumme, " 2"},
+        {rowMonat, colQuersumme, " 2"},
+        {rowJahr, colQuersumme, " 7"},
+        {rowGeburtsort, colDaten, "  Hamburg"},
+        {rowRufname, colDaten, ""},
+        {rowFirstTitle, colCaption, " Zahl"},
+        {rowFirstTitle, colQuersumme, " 15 / 6"},
+        {rowFirstTitle, colDreieck, " 3 / 3 / 6"},
+        {rowFirstTitle + 1, colCaption, " Termin"},
+        {rowFirstTitle + 1, colDaten, " 12.06."},
+        {rowFirstTitle + 1, colQuersumme, ""},
     };
     for (const auto &c : cells)
         EXPECT_EQ(S(g.Cell(c.row, c.column)), c.text) << c.row << "/" << c.column;
-    EXPECT_EQ(Cp1252::ToUtf8(g.Cell(10, 0)), " Persönlichkeitszahl");
-    EXPECT_EQ(g.RowType(17), 1);
-    EXPECT_EQ(g.RowType(18), 2);
-    EXPECT_EQ(g.RowType(30), 3);
-    EXPECT_EQ(g.RowType(31), 1);
-    EXPECT_EQ(g.RowType(1), 0);
+    EXPECT_EQ(Cp1252::ToUtf8(g.Cell(rowPersoenlichkeitszahlGeburtsname, colCaption)), " Persönlichkeitszahl");
+    EXPECT_EQ(g.RowType(rowGeburtsdatum), 1);
+    EXPECT_EQ(g.RowType(rowGeburtszeit), 2);
+    EXPECT_EQ(g.RowType(rowFirstTitle), 3);
+    EXPECT_EQ(g.RowType(rowFirstTitle + 1), 1);
+    EXPECT_EQ(g.RowType(rowVornamen), 0);
 }
 
 TEST(TNumeroskopRechnung, RowsFollowTheirInputs) {
     TNumeroskopRechnung g;
     g.ComputeNames(FString("Max"), FString(""), FString(""));
-    EXPECT_EQ(S(g.Cell(3, 1)), "");
-    EXPECT_EQ(S(g.Cell(4, 2)), "");
-    EXPECT_EQ(S(g.Cell(9, 1)), " Max ");
+    EXPECT_EQ(S(g.Cell(rowGesamtName, colDaten)), "");
+    EXPECT_EQ(S(g.Cell(rowPersoenlichkeitszahl, colQuersumme)), "");
+    EXPECT_EQ(S(g.Cell(rowGesamtGeburtsname, colDaten)), " Max ");
     // A birth name of blanks counts as none; a one-letter surname has no Quersumme.
     g.ComputeNames(FString("Max"), FString("M"), FString("   "));
-    EXPECT_EQ(S(g.Cell(9, 1)), " Max M");
-    EXPECT_EQ(S(g.Cell(2, 2)), " ");
+    EXPECT_EQ(S(g.Cell(rowGesamtGeburtsname, colDaten)), " Max M");
+    EXPECT_EQ(S(g.Cell(rowNachname, colQuersumme)), " ");
     g.ComputeNames(FString("Max"), FString("Mustermann"), FString("schulz"));
-    EXPECT_EQ(S(g.Cell(8, 1)), " Schulz");
-    EXPECT_EQ(S(g.Cell(9, 1)), " Max Schulz");
+    EXPECT_EQ(S(g.Cell(rowGeburtsname, colDaten)), " Schulz");
+    EXPECT_EQ(S(g.Cell(rowGesamtGeburtsname, colDaten)), " Max Schulz");
 
     g.ComputeDate(FString("29.02.1960"));
-    EXPECT_EQ(S(g.Cell(22, 2)), " 2");
+    EXPECT_EQ(S(g.Cell(rowTag, colQuersumme)), " 2");
     g.ComputeDate(FString("29.02.196"));
-    for (int row : {21, 22, 23, 24})
+    for (int row : {rowSchicksalszahl, rowTag, rowMonat, rowJahr})
         EXPECT_EQ(S(g.Cell(row, 2)), "") << row;
-    EXPECT_EQ(S(g.Cell(17, 1)), "");
-    EXPECT_EQ(S(g.Cell(19, 1)), "");
+    EXPECT_EQ(S(g.Cell(rowGeburtsdatum, colDaten)), "");
+    EXPECT_EQ(S(g.Cell(rowSternzeichen, colDaten)), "");
     g.ComputeDate(FString("29.02.1 60"));
-    EXPECT_EQ(S(g.Cell(17, 2)), " 20 / 2"); // the blank counts as no digit
+    EXPECT_EQ(S(g.Cell(rowGeburtsdatum, colQuersumme)), " 20 / 2"); // the blank counts as no digit
     const std::pair<const char *, const char *> signs[] = {
         {"01.02.1980", " Wassermann"}, {"22.12.1980", " Steinbock"}, {"21.12.1980", " Schütze"}, {"31.02.1985", ""}};
     for (const auto &[date, sign] : signs) {
         g.ComputeDate(FString(date));
-        EXPECT_EQ(Cp1252::ToUtf8(g.Cell(19, 1)), sign) << date;
+        EXPECT_EQ(Cp1252::ToUtf8(g.Cell(rowSternzeichen, colDaten)), sign) << date;
     }
     g.ComputeTime(FString("23:5"));
-    EXPECT_EQ(S(g.Cell(18, 1)), "");
-    g.ComputeOwnRow(14, FString("Maxi"));
-    EXPECT_EQ(S(g.Cell(14, 1)), "  Maxi");
+    EXPECT_EQ(S(g.Cell(rowGeburtszeit, colDaten)), "");
+    g.ComputeOwnRow(rowRufname, FString("Maxi"));
+    EXPECT_EQ(S(g.Cell(rowRufname, colDaten)), "  Maxi");
 }

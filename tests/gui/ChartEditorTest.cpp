@@ -19,6 +19,7 @@
 
 #include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
+#include "charts/NumeroskopRechnung.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmPersTitel.h"
 #include "charts/FramePT.h"
@@ -26,6 +27,10 @@
 #include "platform/Codec.h"
 #include "platform/LineEdits.h"
 #include "util/Cp1252.h"
+
+// Grid rows and columns by name.
+using enum TNumeroskopRechnung::Row;
+using enum TNumeroskopRechnung::Column;
 
 namespace {
 
@@ -93,30 +98,30 @@ TEST_F(ChartEditorTest, TypingCapitalisesFiltersAndComputes) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Numeroskop "));
     Type(w->edtNachname, QStringLiteral("müller"));
     EXPECT_EQ(w->edtNachname->text(), QStringLiteral("Müller"));
-    EXPECT_EQ(Cell(w, 2, 1), QStringLiteral(" Müller"));
+    EXPECT_EQ(Cell(w, rowNachname, colDaten), QStringLiteral(" Müller"));
     Type(w->edtNachname, QStringLiteral("-'7."));
     EXPECT_EQ(w->edtNachname->text(), QStringLiteral("Müller"));
     Type(w->edtVornamen, QStringLiteral("max peter"));
     EXPECT_EQ(w->edtVornamen->text(), QStringLiteral("Max Peter"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Numeroskop für Max Peter Müller"));
-    EXPECT_EQ(Cell(w, 3, 1), QStringLiteral(" Max Peter Müller"));
-    EXPECT_EQ(Cell(w, 6, 1), QStringLiteral(" MPM"));
+    EXPECT_EQ(Cell(w, rowGesamtName, colDaten), QStringLiteral(" Max Peter Müller"));
+    EXPECT_EQ(Cell(w, rowMonogrammzahl, colDaten), QStringLiteral(" MPM"));
     Type(w->edtRufname, QStringLiteral("maxi"));
-    EXPECT_EQ(Cell(w, 14, 1), QStringLiteral("  Maxi"));
+    EXPECT_EQ(Cell(w, rowRufname, colDaten), QStringLiteral("  Maxi"));
     EXPECT_EQ(Codec::ToQ(w->Chart().Rufname), QStringLiteral("Maxi"));
     EXPECT_GE(w->strngrdAusgabe->GridColumnWidth(2), TErgebnisGrid::kDefaultColumnWidth);
 
     // The date rows follow the masked field, blanks included.
     w->medtGeburtstag->setFocus();
     TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
-    EXPECT_EQ(Cell(w, 17, 2), QStringLiteral(" 29 / 11 / 2"));
-    EXPECT_EQ(Cell(w, 19, 1), QStringLiteral(" Fische"));
+    EXPECT_EQ(Cell(w, rowGeburtsdatum, colQuersumme), QStringLiteral(" 29 / 11 / 2"));
+    EXPECT_EQ(Cell(w, rowSternzeichen, colDaten), QStringLiteral(" Fische"));
     QTest::keyClick(w->medtGeburtstag, Qt::Key_End);
     QTest::keyClick(w->medtGeburtstag, Qt::Key_Backspace);
-    EXPECT_EQ(Cell(w, 21, 2), QString());
-    EXPECT_EQ(Cell(w, 19, 1), QString());
+    EXPECT_EQ(Cell(w, rowSchicksalszahl, colQuersumme), QString());
+    EXPECT_EQ(Cell(w, rowSternzeichen, colDaten), QString());
     TypeHere(w->medtGeburtstag, QStringLiteral("0"));
-    EXPECT_EQ(Cell(w, 24, 2), QStringLiteral(" 7"));
+    EXPECT_EQ(Cell(w, rowJahr, colQuersumme), QStringLiteral(" 7"));
 }
 
 TEST_F(ChartEditorTest, EnterMovesToTheNextFieldAndTheCaretStartsAtTheBeginning) {
@@ -176,28 +181,57 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
 }
 
 TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
-    TFrmNumeroskop *w = NewEditor();
-    FillComplete(w);
-    answerer.messageAnswers.push_back(Dialogs::Cancel);
-    EXPECT_FALSE(Closes(w));
-    ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Möchten Sie das Numeroskop speichern?"));
-    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Neues Numeroskop"));
-    EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
-    answerer.messageAnswers.push_back(Dialogs::Yes);
-    EXPECT_TRUE(Closes(w));
-    EXPECT_EQ(main->Numeroskope.Count(), 1);
-
-    main->OpenNumeroskop(main->Numeroskope.Item(0));
-    auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
-    Type(again->edtRufname, QStringLiteral("maxi"));
-    answerer.messages.clear();
-    answerer.messageAnswers.push_back(Dialogs::No);
-    EXPECT_TRUE(Closes(again));
-    ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
-    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Numeroskop geändert"));
-    EXPECT_TRUE(main->Numeroskope.Item(0).Rufname.IsEmpty());
+    StartMain();
+    const QString newChart = QStringLiteral("Möchten Sie das Numeroskop speichern?");
+    const QString changed = QStringLiteral("Möchten Sie die Änderungen speichern?");
+    const struct {
+        const char *scenario;
+        bool storedFirst;        // the editor shows a stored chart
+        const char *callName;    // typed into "Rufname" before closing
+        int answer;              // 0: no question expected
+        QString question;
+        bool closes;
+        const char *storedCallName; // in the store afterwards, or nullptr for no chart
+    } scenarios[] = {
+        {"new chart, cancelled", false, "", Dialogs::Cancel, newChart, false, nullptr},
+        {"new chart, saved", false, "", Dialogs::Yes, newChart, true, ""},
+        {"stored chart unchanged", true, "", 0, {}, true, ""},
+        {"stored chart changed, not saved", true, "maxi", Dialogs::No, changed, true, ""},
+        {"stored chart changed, saved", true, "maxi", Dialogs::Yes, changed, true, "Maxi"},
+    };
+    for (const auto &s : scenarios) {
+        main->Numeroskope.Clear();
+        TFrmNumeroskop *w = NewEditor();
+        FillComplete(w);
+        if (s.storedFirst) {
+            w->btnSpeichern->click();
+            ASSERT_TRUE(Closes(w)) << s.scenario;
+            main->OpenNumeroskop(main->Numeroskope.Item(0));
+            w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+        }
+        Type(w->edtRufname, QString::fromUtf8(s.callName));
+        answerer.messages.clear();
+        if (s.answer)
+            answerer.messageAnswers.push_back(s.answer);
+        EXPECT_EQ(Closes(w), s.closes) << s.scenario;
+        ASSERT_EQ(answerer.messages.size(), s.answer ? 1u : 0u) << s.scenario;
+        if (s.answer) {
+            EXPECT_EQ(answerer.messages[0].text, s.question) << s.scenario;
+            EXPECT_EQ(answerer.messages[0].caption, s.storedFirst ? QStringLiteral("Numeroskop geändert")
+                                                                  : QStringLiteral("Neues Numeroskop"));
+            EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        }
+        if (!s.storedCallName)
+            EXPECT_EQ(main->Numeroskope.Count(), 0) << s.scenario;
+        else if (main->Numeroskope.Count() == 1)
+            EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QString::fromUtf8(s.storedCallName)) << s.scenario;
+        else
+            ADD_FAILURE() << s.scenario << ": " << main->Numeroskope.Count() << " charts stored";
+        if (!s.closes) {
+            answerer.messageAnswers.push_back(Dialogs::No);
+            Closes(w);
+        }
+    }
 
     // The program does not end over a chart whose question was cancelled.
     main->OpenNumeroskop(main->Numeroskope.Item(0));
@@ -218,8 +252,8 @@ TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
     auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     EXPECT_EQ(w->Frames.size(), 1u);
     EXPECT_EQ(w->Frames[0]->Value(), QStringLiteral("12.06.1985"));
-    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Hochzeit"));
-    EXPECT_EQ(Cell(w, 30, 2), QStringLiteral(" 32 / 5"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Hochzeit"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colQuersumme), QStringLiteral(" 32 / 5"));
     EXPECT_TRUE(w->Chart().Equals(chart));
 }
 
@@ -232,10 +266,10 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     EXPECT_FALSE(w->pnlKeineTitel->isVisible());
     EXPECT_TRUE(w->Frames[0]->medtValue->inputMask().isEmpty());
     EXPECT_EQ(w->Grid().RowCount(), 31);
-    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Beruf"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Beruf"));
     Type(w->Frames[0]->medtValue, QStringLiteral("bäcker"));
     EXPECT_EQ(w->Frames[0]->medtValue->text(), QStringLiteral("Bäcker"));
-    EXPECT_EQ(Cell(w, 30, 1), QStringLiteral(" Bäcker"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colDaten), QStringLiteral(" Bäcker"));
 
     // The same name again: asked whether to repeat; Yes shows the dialog with the name.
     QString shownAgain;
@@ -257,7 +291,7 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 3u);
     Type(w->Frames[1]->medtValue, QStringLiteral("12061985"));
-    EXPECT_EQ(Cell(w, 31, 2), QStringLiteral(" 32 / 5"));
+    EXPECT_EQ(Cell(w, rowFirstTitle + 1, colQuersumme), QStringLiteral(" 32 / 5"));
 
     // A type change empties the value and switches the mask.
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 3));
@@ -280,8 +314,8 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     ASSERT_EQ(w->Frames.size(), 2u);
     QApplication::processEvents();
     EXPECT_EQ(w->Frames[0]->y(), secondY - 32);
-    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Hochzeit"));
-    EXPECT_EQ(Cell(w, 31, 0), QStringLiteral(" Los"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Hochzeit"));
+    EXPECT_EQ(Cell(w, rowFirstTitle + 1, colCaption), QStringLiteral(" Los"));
     EXPECT_EQ(w->Grid().RowCount(), 32);
 }
 
@@ -298,9 +332,9 @@ TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
     TFrmNumeroskop *w = NewEditor();
     w->SubWindow()->resize(700, 350);
     QApplication::processEvents();
-    w->strngrdAusgabe->Model()->SetContextRow(3);
+    w->strngrdAusgabe->Model()->SetContextRow(rowGesamtName);
     EXPECT_EQ(
-        w->strngrdAusgabe->Model()->data(w->strngrdAusgabe->Model()->index(2, 0), Qt::BackgroundRole).value<QColor>(),
+        w->strngrdAusgabe->Model()->data(w->strngrdAusgabe->Model()->IndexOf(rowGesamtName, colDaten), Qt::BackgroundRole).value<QColor>(),
         QColor(0xFF, 0xA0, 0x78));
     QScrollBar *bar = w->strngrdAusgabe->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 4);
@@ -339,7 +373,7 @@ TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
     w->medtGeburtszeit->setFocus();
     w->medtGeburtszeit->setCursorPosition(0);
     TypeHere(w->medtGeburtszeit, QStringLiteral("2350"));
-    EXPECT_EQ(Cell(w, 18, 2), QStringLiteral(" 10 / 1"));
+    EXPECT_EQ(Cell(w, rowGeburtszeit, colQuersumme), QStringLiteral(" 10 / 1"));
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
     w->btnNeu->click();
     ASSERT_EQ(w->Frames.size(), 1u);
@@ -359,8 +393,8 @@ TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
     EXPECT_EQ(title.Type, TTitleType::Date);
     main->OpenNumeroskop(stored);
     auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
-    EXPECT_EQ(Cell(again, 3, 2), QStringLiteral(" 49 / 13 / 4"));
-    EXPECT_EQ(Cell(again, 30, 1), QStringLiteral(" 12.06.1985"));
+    EXPECT_EQ(Cell(again, rowGesamtName, colQuersumme), QStringLiteral(" 49 / 13 / 4"));
+    EXPECT_EQ(Cell(again, rowFirstTitle, colDaten), QStringLiteral(" 12.06.1985"));
 }
 
 TEST_F(ChartEditorTest, ADateWithABlankComesBackAsItWasStored) {
@@ -374,7 +408,7 @@ TEST_F(ChartEditorTest, ADateWithABlankComesBackAsItWasStored) {
     auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtstag), QStringLiteral("1 .02.1960"));
     EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtszeit), QStringLiteral("7 :05"));
-    EXPECT_EQ(Cell(w, 17, 1), QStringLiteral(" 1 .02.1960"));
+    EXPECT_EQ(Cell(w, rowGeburtsdatum, colDaten), QStringLiteral(" 1 .02.1960"));
     EXPECT_TRUE(w->Chart().Equals(chart));
 }
 
@@ -391,7 +425,7 @@ TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) 
     ASSERT_TRUE(ChooseFromContextMenu(caption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
     ASSERT_EQ(w->Frames.size(), 1u);
     EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
-    EXPECT_EQ(Cell(w, 30, 0), QStringLiteral(" Arbeit"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Arbeit"));
 
     // The frame's own menu adds a title.
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hobby"), 0));
@@ -415,9 +449,9 @@ TEST_F(ChartEditorTest, ANumberTitleTakesBlanksBetweenItsDigits) {
     ASSERT_EQ(w->Frames.size(), 1u);
     Type(w->Frames[0]->medtValue, QStringLiteral("12 345"));
     EXPECT_EQ(w->Frames[0]->Value().trimmed(), QStringLiteral("12 345"));
-    EXPECT_EQ(Cell(w, 30, 1), QStringLiteral(" 12 345"));
-    EXPECT_EQ(Cell(w, 30, 2), QStringLiteral(" 15 / 6"));
-    EXPECT_EQ(Cell(w, 30, 3), QStringLiteral(" 3 / 3 / 6"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colDaten), QStringLiteral(" 12 345"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colQuersumme), QStringLiteral(" 15 / 6"));
+    EXPECT_EQ(Cell(w, rowFirstTitle, colDreieck), QStringLiteral(" 3 / 3 / 6"));
 
     // The birth date takes a blank too, keeping its length.
     w->medtGeburtstag->setFocus();

@@ -58,6 +58,29 @@ bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &en
     return chosen;
 }
 
+QMap<QString, bool> ContextMenuEntries(QWidget *widget, const QPoint &pos) {
+    QMap<QString, bool> entries;
+    QTimer poll;
+    const auto read = [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                entries.insert(action->text(), action->isEnabled());
+        QTest::keyClick(menu, Qt::Key_Escape);
+    };
+    QObject::connect(&poll, &QTimer::timeout, &poll, read);
+    poll.start(5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    read();
+    poll.stop();
+    Flush();
+    return entries;
+}
+
 int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
     messages.push_back(request);
     if (!messageAnswers.empty()) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -26,6 +27,8 @@ void Flush();
 // Right-clicks the widget at pos as the platform does (a context menu event) and chooses the
 // entry of the popup menu that opens, with the keyboard. False when no menu offered it enabled.
 bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &entry);
+// The entries of the context menu at pos and whether each is enabled; the menu is closed again.
+QMap<QString, bool> ContextMenuEntries(QWidget *widget, const QPoint &pos);
 
 class ScriptedAnswerer final : public Dialogs::Answerer {
 public:

@@ -78,13 +78,23 @@ TEST_F(InterpretationsTest, ReaderKeepsFormattingAndSurvivesBrokenInput) {
     EXPECT_TRUE(sawItalic);
     EXPECT_TRUE(sawUnderline);
 
-    for (const char *broken : {"", "{", "}}}}", "{\\rtf1 abc", "{\\rtf1 a\\'", "{\\rtf1 a\\'4", "\\", "{\\rtf1 \\u",
-                               "{\\rtf1 \\fs99999999999999999 x}", "{{{{{{{{", "{\\*\\x {y} z} ok}",
-                               "{\\colortbl \\red300;}{\\cf5 farbig}"}) {
-        QTextDocument d;
-        RtfReader::Load(QByteArray(broken), &d);
-        SUCCEED() << broken;
-    }
+    // Broken input gives the text that can be read, and nothing else.
+    const std::pair<const char *, const char *> broken[] = {
+        {"", ""},
+        {"{", ""},
+        {"}}}}", ""},
+        {"{\\rtf1 abc", "abc"},
+        {"{\\rtf1 a\\'", "a"},
+        {"{\\rtf1 a\\'4", "a"},
+        {"\\", ""},
+        {"{\\rtf1 \\u", ""},
+        {"{\\rtf1 \\fs99999999999999999 x}", "x"},
+        {"{{{{{{{{", ""},
+        {"{\\*\\x {y} z} ok}", " ok"},
+        {"{\\colortbl \\red300;}{\\cf5 farbig}", "farbig"},
+    };
+    for (const auto &[rtf, plain] : broken)
+        EXPECT_EQ(PlainOf(QByteArray(rtf)), QString::fromUtf8(plain)) << rtf;
     EXPECT_EQ(PlainOf("}}{\\b fett}}} weiter"), QStringLiteral("fett weiter"));
     EXPECT_EQ(PlainOf("{\\*\\geheim nicht}sichtbar"), QStringLiteral("sichtbar"));
 }

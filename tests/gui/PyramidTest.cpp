@@ -17,6 +17,7 @@
 
 #include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
+#include "charts/NumeroskopRechnung.h"
 #include "charts/FrmNumeroskop.h"
 #include "dictionary/FrameWB.h"
 #include "engine/FormatedText.h"
@@ -28,6 +29,10 @@
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrameDreiecke.h"
 #include "util/Cp1252.h"
+
+// Grid rows and columns by name.
+using enum TNumeroskopRechnung::Row;
+using enum TNumeroskopRechnung::Column;
 
 namespace {
 
@@ -131,17 +136,22 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
 
 TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {
     StartMain();
-    TFrmDreiecke *numbers = NewWindow(main->actEingabeZahlen);
-    EXPECT_TRUE(numbers->windowTitle().endsWith(QStringLiteral("Zahlen Mischfeld-Pyramide zu")));
-    TypeHere(numbers->Text, QStringLiteral("a1b2"));
-    EXPECT_EQ(numbers->Text->text(), QStringLiteral("12"));
-    TFrmDreiecke *letters = NewWindow(main->actMFPWorte);
-    TypeHere(letters->Text, QStringLiteral("Jö ß1-"));
-    EXPECT_EQ(letters->Text->text(), QStringLiteral("Jö ß"));
-    TFrmDreiecke *both = NewWindow(main->actEingabeBuchstaben_zahlen);
-    TypeHere(both->Text, QStringLiteral("A1-"));
-    EXPECT_EQ(both->Text->text(), QStringLiteral("A1"));
-    EXPECT_FALSE(both->btnAddToWB->isVisibleTo(both));
+    const struct {
+        QAction *command;
+        const char *caption, *typed, *kept;
+        bool addButton;
+    } kinds[] = {
+        {main->actEingabeZahlen, "Zahlen Mischfeld-Pyramide zu", "a1b2", "12", false},
+        {main->actMFPWorte, "Buchstaben Mischfeld-Pyramide zu", "Jö ß1-", "Jö ß", true},
+        {main->actEingabeBuchstaben_zahlen, "Buchstaben-Zahl Mischfeld-Pyramide zu", "A1-", "A1", false},
+    };
+    for (const auto &kind : kinds) {
+        TFrmDreiecke *w = NewWindow(kind.command);
+        EXPECT_TRUE(w->windowTitle().endsWith(QString::fromUtf8(kind.caption))) << kind.caption;
+        TypeHere(w->Text, QString::fromUtf8(kind.typed));
+        EXPECT_EQ(w->Text->text(), QString::fromUtf8(kind.kept)) << kind.caption;
+        EXPECT_EQ(w->btnAddToWB->isVisibleTo(w), kind.addButton) << kind.caption;
+    }
 }
 
 TEST_F(PyramidTest, AddingToTheDictionary) {
@@ -287,34 +297,37 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     main->OpenNumeroskop(chart);
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
-    const auto prepare = [&](int row) {
-        editor->strngrdAusgabe->Model()->SetContextRow(row);
-        editor->PreparePyramidMenu();
+    // Right clicks into the grid: the menu offers what the row allows, and its choice acts.
+    TErgebnisGrid *grid = editor->strngrdAusgabe;
+    const auto at = [&](int row) { return grid->visualRect(grid->Model()->IndexOf(row, colDaten)).center(); };
+    const QString open = QStringLiteral("Mischfeld-Pyramide öffnen"), close = QStringLiteral("Mischfeld-Pyramide Schliessen"),
+                  save = QStringLiteral("Mischfeld-Pyramide Speichern");
+    const struct {
+        const char *step;
+        int row;
+        bool open, close, save;
+        QString choose;
+    } steps[] = {
+        {"the birth date row offers nothing", rowGeburtsdatum, false, false, false, {}},
+        {"a name row without a window", rowVornamen, true, false, true, open},
+        {"its window is open", rowVornamen, false, true, true, save},
+        {"it is saved", rowVornamen, false, true, false, close},
+        {"its window is closed again", rowVornamen, true, false, false, {}},
     };
-    prepare(17); // the birth date row offers nothing
-    EXPECT_FALSE(editor->mniPyramideOeffnen->isEnabled());
-    EXPECT_FALSE(editor->mniPyramideSchliessen->isEnabled());
-    EXPECT_FALSE(editor->mniPyramideSpeichern->isEnabled());
-    prepare(1);
-    EXPECT_TRUE(editor->mniPyramideOeffnen->isEnabled());
-    EXPECT_FALSE(editor->mniPyramideSchliessen->isEnabled());
-    EXPECT_TRUE(editor->mniPyramideSpeichern->isEnabled());
-    editor->mniPyramideOeffnen->trigger();
-    ASSERT_NE(main->FindPyramide(FString("ANNA")), nullptr);
-    prepare(1);
-    EXPECT_FALSE(editor->mniPyramideOeffnen->isEnabled());
-    EXPECT_TRUE(editor->mniPyramideSchliessen->isEnabled());
-    editor->mniPyramideSpeichern->trigger();
+    for (const auto &s : steps) {
+        const QMap<QString, bool> offered = ContextMenuEntries(grid->viewport(), at(s.row));
+        EXPECT_EQ(offered.value(open), s.open) << s.step;
+        EXPECT_EQ(offered.value(close), s.close) << s.step;
+        EXPECT_EQ(offered.value(save), s.save) << s.step;
+        if (!s.choose.isEmpty())
+            ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), at(s.row), s.choose)) << s.step;
+    }
     EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
-    prepare(1);
-    EXPECT_FALSE(editor->mniPyramideSpeichern->isEnabled());
-    editor->mniPyramideSchliessen->trigger();
-    Flush();
     EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
 
     // Double clicks: one window per text, a date row gives a date pyramid.
-    editor->OpenPyramidOfCell(2);
-    editor->OpenPyramidOfCell(2);
+    editor->OpenPyramidOfCell(rowNachname);
+    editor->OpenPyramidOfCell(rowNachname);
     int berg = 0;
     for (TFrmKV *window : main->DocumentWindows())
         if (auto *p = qobject_cast<TFrmDreiecke *>(window); p && p->PyramidKey() == "BERG")
@@ -326,12 +339,12 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     ASSERT_TRUE(bergWindow->btnSave->isEnabled());
     bergWindow->btnSave->click();
     EXPECT_EQ(Codec::ToQ(main->Pyramiden.Get(FString("Berg")).Text), QStringLiteral("Berg"));
-    editor->OpenPyramidOfCell(17);
+    editor->OpenPyramidOfCell(rowGeburtsdatum);
     TFrmDreiecke *date = main->FindPyramide(FString("29021960"));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->InputKind(), TFrmDreiecke::Date);
     EXPECT_EQ(date->FrameDreiecke1->Grundzahl->text(), QStringLiteral("29 / 11 / 2"));
-    editor->OpenPyramidOfCell(17);
+    editor->OpenPyramidOfCell(rowGeburtsdatum);
     EXPECT_EQ(main->ActiveDocument(), date);
 }
 

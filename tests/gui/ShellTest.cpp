@@ -143,24 +143,25 @@ TEST_F(ShellTest, ABadFileCostsNoOtherStore) {
 
 TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
     StartMain();
-    QStringList menus;
-    for (QAction *a : main->menuBar()->actions())
-        menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&Datei", "&Mischfeld-Pyramiden", "&Numeroskop", QStringLiteral("&Wörterbuch"),
-                                  "&Fenster", "&Hilfe"}));
-    const auto menu = [&](int i) { return main->menuBar()->actions()[i]->menu(); };
-    EXPECT_EQ(MenuCaptions(menu(0)), (QStringList{"&Speichern", "-", QStringLiteral("&Drucker auswählen..."),
-                                                  "D&rucken", "-", "&Extras", "-", "&Beenden"}));
-    EXPECT_EQ(MenuCaptions(menu(0)->actions()[5]->menu()),
-              (QStringList{"Daten &sichern...", QStringLiteral("Daten zu&rückspielen")}));
-    EXPECT_EQ(MenuCaptions(menu(1)),
-              (QStringList{"Eingabe &Buchstaben...", "&Eingabe Zahlen..", "E&ingabe Buchstaben und Zahlen...", "-",
-                           "Eingabe &Datum...", "-", QStringLiteral("Ö&ffnen")}));
-    EXPECT_EQ(MenuCaptions(menu(2)), (QStringList{"&Erstellen...", "-", QStringLiteral("Ö&ffnen")}));
-    EXPECT_EQ(MenuCaptions(menu(3)), (QStringList{QStringLiteral("Ö&ffnen..."), "-", "&Importieren...",
-                                                  "&Exportieren...", "-", "Wieder&herstellen"}));
-    EXPECT_EQ(MenuCaptions(menu(5)),
-              (QStringList{"&Anleitung", "-", "Zahlen- &Deutungen", "-", QStringLiteral("Ü&ber...")}));
+    // The menus as the user reads them, "-" for a separator, "&Extras" with its submenu.
+    const std::pair<QString, QStringList> menus[] = {
+        {"&Datei", {"&Speichern", "-", "&Drucker auswählen...", "D&rucken", "-", "&Extras", "-", "&Beenden"}},
+        {"&Mischfeld-Pyramiden",
+         {"Eingabe &Buchstaben...", "&Eingabe Zahlen..", "E&ingabe Buchstaben und Zahlen...", "-", "Eingabe &Datum...",
+          "-", "Ö&ffnen"}},
+        {"&Numeroskop", {"&Erstellen...", "-", "Ö&ffnen"}},
+        {"&Wörterbuch", {"Ö&ffnen...", "-", "&Importieren...", "&Exportieren...", "-", "Wieder&herstellen"}},
+        {"&Fenster", {}},
+        {"&Hilfe", {"&Anleitung", "-", "Zahlen- &Deutungen", "-", "Ü&ber..."}},
+    };
+    const QList<QAction *> bar = main->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(std::size(menus)));
+    for (size_t i = 0; i < std::size(menus); ++i) {
+        EXPECT_EQ(bar[static_cast<qsizetype>(i)]->text(), menus[i].first);
+        EXPECT_EQ(MenuCaptions(bar[static_cast<qsizetype>(i)]->menu()), menus[i].second) << menus[i].first.toStdString();
+    }
+    EXPECT_EQ(MenuCaptions(bar[0]->menu()->actions()[5]->menu()),
+              (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
     // Commands whose windows come later are disabled instead of doing nothing.
     for (QAction *later : {main->actDatenSichern, main->actDatenRestore, main->actMFPOpen, main->actNumeroskopOpen,
@@ -201,22 +202,24 @@ TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
     EXPECT_FALSE(main->actDrucken->isEnabled());
     EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
 
-    TTestWindow *both = Open(*main, true, true);
-    EXPECT_TRUE(main->actSpeichern->isEnabled());
-    EXPECT_TRUE(main->actDrucken->isEnabled());
-    main->actSpeichern->trigger();
-    main->actDrucken->trigger();
-    EXPECT_EQ(both->saved, 1);
-    EXPECT_EQ(both->printed, 1);
-
-    TTestWindow *saveOnly = Open(*main, true, false); // like a pyramid window
-    EXPECT_TRUE(main->actSpeichern->isEnabled());
-    EXPECT_FALSE(main->actDrucken->isEnabled());
-    Open(*main, false, false); // like the interpretation window
-    EXPECT_FALSE(main->actSpeichern->isEnabled());
-    main->actSpeichern->trigger();
-    EXPECT_EQ(saveOnly->saved, 0);
-    EXPECT_EQ(both->saved, 1);
+    // Each row opens a window that becomes the active one; the commands follow it and reach it.
+    const struct {
+        const char *like;
+        bool canSave, canPrint;
+    } windows[] = {{"a chart editor", true, true}, {"a pyramid window", true, false}, {"the interpretations", false, false}};
+    TTestWindow *first = nullptr;
+    for (const auto &w : windows) {
+        TTestWindow *window = Open(*main, w.canSave, w.canPrint);
+        if (!first)
+            first = window;
+        EXPECT_EQ(main->actSpeichern->isEnabled(), w.canSave) << w.like;
+        EXPECT_EQ(main->actDrucken->isEnabled(), w.canPrint) << w.like;
+        main->actSpeichern->trigger();
+        main->actDrucken->trigger();
+        EXPECT_EQ(window->saved, w.canSave ? 1 : 0) << w.like;
+        EXPECT_EQ(window->printed, w.canPrint ? 1 : 0) << w.like;
+    }
+    EXPECT_EQ(first->saved, 1); // later commands went to the later windows only
 }
 
 TEST_F(ShellTest, WindowNumbersReuseTheSmallestFreeNumber) {
