@@ -1,0 +1,78 @@
+// A document window needs nothing of the program but its host: here a small fake one.
+
+#include "GuiTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include "app/DocumentHost.h"
+#include "app/MainWindow.h" // the fixture's, not this test's
+#include "charts/NumeroskopList.h"
+#include "dictionary/FrameWB.h"
+#include "dictionary/Woerterbuch.h"
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+#include "pyramids/FrmDreiecke.h"
+
+namespace {
+
+class TFakeHost final : public TDocumentHost {
+public:
+    explicit TFakeHost(const QString &folder)
+        : words(folder.toStdString(), FString("WB.KVWB")), pyramids(folder.toStdString(), FString("MFP.KVMFP")) {}
+
+    TWoerterbuch &WoerterbuchStore() override { return words; }
+    TWoerterbuch &PyramidenStore() override { return pyramids; }
+    TNumeroskopList &NumeroskopStore() override { return charts; }
+    QString ZahlText(const QString &) const override { return {}; }
+    void ShowDocument(TFrmKV *window) override { shown.push_back(window); }
+    TFrmDreiecke *FindPyramide(const FString &) const override { return nullptr; }
+    TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) override {
+        opened.push_back(request.text);
+        return nullptr;
+    }
+    QSize ClientSize() const override { return {1200, 900}; }
+    QWidget *DocumentOwner() override { return &owner; }
+
+    TWoerterbuch words;
+    TWoerterbuch pyramids;
+    TNumeroskopList charts;
+    QWidget owner;
+    std::vector<TFrmKV *> shown;
+    QStringList opened;
+};
+
+using FakeHostTest = GuiTest;
+
+} // namespace
+
+TEST_F(FakeHostTest, APyramidWindowWorksWithAFakeHost) {
+    TFakeHost host(home->path());
+    host.words.Add(FString("Ehe"));
+    auto *window = new TFrmDreiecke(host);
+    QSignalSpy chosen(window, &TFrmDreiecke::triangleCodeChosen);
+    window->show();
+
+    // Its own words and pyramids are the host's stores.
+    TypeHere(window->Text, QStringLiteral("Zyxwu"));
+    ASSERT_TRUE(window->btnAddToWB->isEnabled());
+    window->btnAddToWB->click();
+    EXPECT_TRUE(host.words.Contains(FString("Zyxwu")));
+    window->btnSave->click();
+    EXPECT_TRUE(host.pyramids.Contains(FString("Zyxwu")));
+
+    // The chosen triangle is announced for the host to pass on to other windows.
+    window->Text->clear();
+    TypeHere(window->Text, QStringLiteral("Ehe"));
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(chosen.last().at(0).toString(), QStringLiteral("112"));
+
+    // A word of the list opens its pyramid through the host.
+    window->FrameWB1->strngrdWoerterbuch->setCurrentIndex(window->FrameWB1->Words()->index(0, 0));
+    window->Pyramideanzeigen1Click();
+    EXPECT_EQ(host.opened, QStringList{QStringLiteral("Ehe")});
+    delete window;
+}
