@@ -99,6 +99,10 @@ TEST_F(InterpretationsTest, ReaderKeepsFormattingAndSurvivesBrokenInput) {
     EXPECT_EQ(PlainOf("{\\*\\geheim nicht}sichtbar"), QStringLiteral("sichtbar"));
 }
 
+#ifndef KALVORA_TIME_FACTOR
+#define KALVORA_TIME_FACTOR 1
+#endif
+
 TEST_F(InterpretationsTest, ReaderIsLinearAndCapsItsDepth) {
     // 5 MB of plain text, and 20 MB of "{" before a word, each in well under a second.
     QByteArray plain = "{\\rtf1 ";
@@ -108,14 +112,14 @@ TEST_F(InterpretationsTest, ReaderIsLinearAndCapsItsDepth) {
     timer.start();
     QTextDocument doc;
     RtfReader::Load(plain, &doc);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 1000 * KALVORA_TIME_FACTOR);
     EXPECT_EQ(doc.characterCount(), 5 * 1024 * 1024 + 1);
 
     QByteArray deep(20 * 1024 * 1024, '{');
     deep += "\\b tief";
     timer.restart();
     EXPECT_EQ(PlainOf(deep), QStringLiteral("tief"));
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 1000 * KALVORA_TIME_FACTOR);
     // Deep groups still close in order.
     EXPECT_EQ(PlainOf(QByteArray(1000, '{') + "a" + QByteArray(1000, '}') + "b"), QStringLiteral("ab"));
 }

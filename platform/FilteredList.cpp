@@ -1,0 +1,339 @@
+#include "platform/FilteredList.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "platform/Balloon.h"
+#include "platform/Codec.h"
+#include "platform/Look.h"
+#include "util/Cp1252.h"
+
+// The rows shown: indexes into the source. Cells read the source when they are drawn.
+class TListModel final : public QAbstractTableModel {
+public:
+    TListModel(const std::vector<TListColumn> &columns, QObject *parent)
+        : QAbstractTableModel(parent), m_columns(columns), m_images(columns.size(), -1) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (role != Qt::DisplayRole || !source || !index.isValid())
+            return {};
+        // Every cell is drawn behind one blank.
+        return QStringLiteral(" ") + source->Text(rows[static_cast<size_t>(index.row())], index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+            return {};
+        if (role == Qt::DisplayRole)
+            return m_columns[static_cast<size_t>(section)].caption;
+        if (role == Qt::DecorationRole && m_images[static_cast<size_t>(section)] >= 0)
+            return QApplication::style()->standardIcon(m_images[static_cast<size_t>(section)] == 0
+                                                           ? QStyle::SP_ArrowUp
+                                                           : QStyle::SP_ArrowDown);
+        return {};
+    }
+    void SetRows(std::vector<int> shown) {
+        beginResetModel();
+        rows = std::move(shown);
+        endResetModel();
+    }
+    void SetImage(int column, int image) {
+        m_images[static_cast<size_t>(column)] = image;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+    int Image(int column) const { return m_images[static_cast<size_t>(column)]; }
+
+    const TListSource *source = nullptr;
+    std::vector<int> rows;
+
+private:
+    const std::vector<TListColumn> &m_columns;
+    std::vector<int> m_images;
+};
+
+TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hintLead, QWidget *parent)
+    : QWidget(parent), m_columns(std::move(columns)), m_hintLead(hintLead) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *label = new QLabel(QStringLiteral("Daten Filter. Geben Sie hier an, welche Daten angezeigt werden sollen."), this);
+    label->setObjectName(QStringLiteral("lbl1"));
+    label->setContentsMargins(4, 4, 4, 4);
+    label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; background: @background; font-weight: bold;")));
+    layout->addWidget(label);
+    m_strip = new QWidget(this);
+    m_strip->setObjectName(QStringLiteral("Panel2"));
+    m_strip->setFixedHeight(30);
+    m_strip->setAttribute(Qt::WA_StyledBackground);
+    m_strip->setStyleSheet(QStringLiteral("#Panel2 { background: #FFFFFF; }"));
+    layout->addWidget(m_strip);
+
+    m_model = new TListModel(m_columns, this);
+    m_view = new QTreeView(this);
+    m_view->setObjectName(QStringLiteral("ListView1"));
+    m_view->setModel(m_model);
+    m_view->setRootIsDecorated(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setStyleSheet(QStringLiteral("QTreeView { background: #FFFFFF; color: #000000; }"
+                                         "QTreeView::item { border-right: 1px solid #D8D8D8;"
+                                         " border-bottom: 1px solid #D8D8D8; }"));
+    QHeaderView *header = m_view->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const int width = qMax(m_columns[c].minimumWidth, 120);
+        header->resizeSection(static_cast<int>(c), width);
+    }
+    layout->addWidget(m_view, 1);
+
+    connect(header, &QHeaderView::sectionClicked, this, &TFilteredList::headerClicked);
+    connect(header, &QHeaderView::sectionResized, this, &TFilteredList::ArrangeFilters);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &pos) {
+        const int column = header->logicalIndexAt(pos);
+        if (column >= 0)
+            emit headerMenuRequested(column, header->mapToGlobal(pos));
+    });
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The row at the mouse's height; none below the last row.
+        const QModelIndex index = m_view->indexAt(QPoint(1, pos.y()));
+        if (!index.isValid())
+            return;
+        m_view->setCurrentIndex(m_model->index(index.row(), 0));
+        emit rowMenuRequested(index.row(), m_view->viewport()->mapToGlobal(pos));
+    });
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit rowClicked(index.row()); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowActivated(index.row()); });
+
+    m_balloon = new TBalloon(this);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const TListColumn &column = m_columns[c];
+        const int i = static_cast<int>(c);
+        auto *box = new QComboBox(m_strip);
+        box->setObjectName(QStringLiteral("Filter%1").arg(i));
+        box->setEditable(!column.pickOnly);
+        box->addItems(column.entries);
+        if (!column.pickOnly) {
+            box->lineEdit()->setText(QStringLiteral("*"));
+            if (column.maxLength > 0)
+                box->lineEdit()->setMaxLength(column.maxLength);
+            box->lineEdit()->installEventFilter(this);
+            connect(box->lineEdit(), &QLineEdit::textChanged, this, [this, i](const QString &t) { FilterChanged(i, t); });
+        } else {
+            connect(box, &QComboBox::currentTextChanged, this, [this, i](const QString &t) { FilterChanged(i, t); });
+        }
+        if (column.selectedEntry >= 0)
+            box->setCurrentIndex(column.selectedEntry);
+        box->installEventFilter(this);
+        m_boxes.push_back(box);
+        m_matchers.emplace_back(FString("*"));
+    }
+
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(800);
+    connect(&m_refresh, &QTimer::timeout, this, &TFilteredList::Refill);
+    m_hideHint.setInterval(100);
+    connect(&m_hideHint, &QTimer::timeout, this, [this] { HideHintOutside(m_strip); });
+}
+
+TFilteredList::~TFilteredList() = default;
+
+void TFilteredList::SetSource(const TListSource *source) {
+    m_source = source;
+    m_model->source = source;
+}
+
+void TFilteredList::Refill() {
+    m_refresh.stop();
+    std::vector<int> shown;
+    if (m_source) {
+        const int count = m_source->Count();
+        shown.reserve(static_cast<size_t>(count));
+        const size_t columns = m_columns.size();
+        for (int row = 0; row < count; ++row) {
+            bool listed = true;
+            for (size_t c = 0; listed && c < columns; ++c) {
+                const TWildCards &matcher = m_matchers[c];
+                // "*" matches everything: the value need not be made.
+                if (matcher.Pattern.Length() == 1 && matcher.Pattern[0] == '*')
+                    continue;
+                listed = matcher.Match(m_source->FilterValue(row, static_cast<int>(c)));
+            }
+            if (listed)
+                shown.push_back(row);
+        }
+    }
+    m_model->SetRows(std::move(shown));
+}
+
+int TFilteredList::RowCount() const {
+    return static_cast<int>(m_model->rows.size());
+}
+
+int TFilteredList::SourceRow(int listRow) const {
+    return listRow >= 0 && listRow < RowCount() ? m_model->rows[static_cast<size_t>(listRow)] : -1;
+}
+
+QList<int> TFilteredList::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int TFilteredList::CurrentRow() const {
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TFilteredList::SelectRow(int listRow) {
+    if (listRow < 0 || listRow >= RowCount()) {
+        m_view->clearSelection();
+        m_view->setCurrentIndex({});
+        return;
+    }
+    const QModelIndex index = m_model->index(listRow, 0);
+    m_view->setCurrentIndex(index);
+    m_view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    m_view->setFocus();
+}
+
+int TFilteredList::FindRow(const QString &text) const {
+    if (!m_source)
+        return -1;
+    for (int r = 0; r < RowCount(); ++r)
+        if (m_source->Text(m_model->rows[static_cast<size_t>(r)], 0) == text)
+            return r;
+    return -1;
+}
+
+void TFilteredList::SetSortImage(int column, int image) {
+    m_model->SetImage(column, image);
+}
+
+int TFilteredList::SortImage(int column) const {
+    return m_model->Image(column);
+}
+
+QString TFilteredList::HintOf(int column) const {
+    const QString &caption = m_columns[static_cast<size_t>(column)].caption;
+    return caption + QStringLiteral("- Filter|Hier können Sie die Anzeige ") + m_hintLead + caption +
+           QStringLiteral(" filtern lassen. \nDabei steht:\n* für eine beliebige Anzahl an Zeichen\n"
+                          "? für ein beliebiges Zeichen.\n\n");
+}
+
+void TFilteredList::ArrangeFilters() {
+    if (m_boxes.empty())
+        return;
+    QHeaderView *header = m_view->header();
+    const int clientWidth = m_view->viewport()->width();
+    int x = 1;
+    for (size_t c = 0; c < m_boxes.size(); ++c) {
+        const int columnWidth = header->sectionSize(static_cast<int>(c));
+        const bool last = c + 1 == m_boxes.size();
+        const int width = m_columns[c].reachesRight || last ? clientWidth - x : columnWidth;
+        m_boxes[c]->setGeometry(x, 0, qMax(width, 8), m_strip->height());
+        m_boxes[c]->raise();
+        x += columnWidth;
+    }
+}
+
+void TFilteredList::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    ArrangeFilters();
+}
+
+void TFilteredList::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    ArrangeFilters();
+}
+
+void TFilteredList::FilterChanged(int column, const QString &text) {
+    m_refresh.stop();
+    m_matchers[static_cast<size_t>(column)].Pattern = Cp1252::ToUpper(Codec::FromQ(text));
+    m_refresh.start();
+}
+
+bool TFilteredList::FilterKey(int column, QKeyEvent *event) {
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed[0].isPrint() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const TListColumn &c = m_columns[static_cast<size_t>(column)];
+    for (QChar ch : typed)
+        if (!c.accepted.contains(ch.toUpper()))
+            return true; // refused
+    QLineEdit *edit = m_boxes[static_cast<size_t>(column)]->lineEdit();
+    if (c.dateDots) {
+        const int length = static_cast<int>(edit->text().size());
+        if ((length == 2 || length == 5) && (c.maxLength == 0 || length < c.maxLength))
+            edit->insert(QStringLiteral("."));
+    }
+    return false;
+}
+
+bool TFilteredList::eventFilter(QObject *watched, QEvent *event) {
+    for (size_t c = 0; c < m_boxes.size(); ++c) {
+        QComboBox *box = m_boxes[c];
+        const int column = static_cast<int>(c);
+        if (watched == box->lineEdit()) {
+            if (event->type() == QEvent::KeyPress && FilterKey(column, static_cast<QKeyEvent *>(event)))
+                return true;
+            if (event->type() == QEvent::FocusOut && m_columns[c].starWhenLeftEmpty && box->lineEdit()->text().isEmpty()) {
+                // Shows "*" again; the pattern stays empty, which matches everything as well.
+                const QSignalBlocker block(box->lineEdit());
+                box->lineEdit()->setText(QStringLiteral("*"));
+            }
+        }
+        if (watched == box) {
+            if (event->type() == QEvent::Enter)
+                ShowHint(column);
+            else if (event->type() == QEvent::Leave)
+                HideHintOutside(box);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFilteredList::ShowHint(int column) {
+    if (column == m_hintColumn && m_balloon->isVisible())
+        return;
+    QComboBox *box = m_boxes[static_cast<size_t>(column)];
+    const QPoint bottomCentre = box->mapToGlobal(QPoint(box->width() - box->width() / 2, box->height()));
+    const QString hint = HintOf(column);
+    const qsizetype bar = hint.indexOf(u'|');
+    m_balloon->ShowAt(bottomCentre - QPoint(12, 16), hint.left(bar), hint.mid(bar + 1), box);
+    m_hintColumn = column;
+    m_hideHint.start();
+}
+
+void TFilteredList::HideHintOutside(QWidget *control) {
+    const QRect area(control->mapToGlobal(QPoint(0, 0)), control->size());
+    if (area.adjusted(1, 1, -1, -1).contains(QCursor::pos()))
+        return;
+    m_hintColumn = -1;
+    m_balloon->hide();
+    m_hideHint.stop();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// The filtered list that the chart selection, the dictionary browser and the pyramid selection
+// share: a strip of filter boxes over the columns (one wildcard matcher per column, fed with the
+// box text in upper case, refilled 800 ms after the last change), balloon hints over the boxes,
+// sort images in the header, and row and header context menu requests. The rows are indexes
+// into a source that the window adapts from its store; nothing is copied.
+//   filter box typed -> pattern -> timer -> Refill -> model rows -> view
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "util/WildCards.h"
+
+class QComboBox;
+class QLabel;
+class QTreeView;
+class TBalloon;
+class TListModel;
+
+struct TListColumn {
+    QString caption;
+    QString accepted;       // the characters its box takes besides backspace, tested in upper case
+    QStringList entries;    // the box's drop-down entries
+    int maxLength = 0;      // 0: no limit
+    bool pickOnly = false;  // a drop-down list without typing
+    int selectedEntry = -1; // the entry chosen at the start
+    int minimumWidth = 0;
+    bool reachesRight = false;      // its box reaches to the list's right edge
+    bool dateDots = false;          // full stops typed after the day and the month
+    bool starWhenLeftEmpty = false; // an emptied box shows "*" again when left
+};
+
+// What a list shows: rows of the window's store, in the window's order.
+class TListSource {
+public:
+    virtual ~TListSource() = default;
+    virtual int Count() const = 0;
+    virtual QString Text(int row, int column) const = 0;
+    // The value the column's filter tests (code page 1252).
+    virtual FString FilterValue(int row, int column) const = 0;
+};
+
+class TFilteredList final : public QWidget {
+    Q_OBJECT
+public:
+    // hintLead: the words of the hint before the caption ("nach dem " or "nach ").
+    TFilteredList(std::vector<TListColumn> columns, const QString &hintLead, QWidget *parent);
+    ~TFilteredList() override;
+
+    void SetSource(const TListSource *source);
+    // Fills the list from the source under the filters, at once.
+    void Refill();
+    // Rows shown, each the index of a source row.
+    int RowCount() const;
+    int SourceRow(int listRow) const;
+    // Selected list rows in list order; the current list row or -1.
+    QList<int> SelectedRows() const;
+    int CurrentRow() const;
+    // Selects, focuses and shows a list row; -1 clears the selection.
+    void SelectRow(int listRow);
+    // The list row whose text in column 0 is text, or -1.
+    int FindRow(const QString &text) const;
+    // -1 none, 0 ascending, 1 descending.
+    void SetSortImage(int column, int image);
+    int SortImage(int column) const;
+
+    QTreeView *View() const { return m_view; }
+    QComboBox *FilterBox(int column) const { return m_boxes.at(static_cast<size_t>(column)); }
+    TBalloon *Balloon() const { return m_balloon; }
+    QWidget *FilterStrip() const { return m_strip; }
+    QString HintOf(int column) const;
+    void ArrangeFilters();
+
+signals:
+    void headerClicked(int column);
+    void rowClicked(int listRow);
+    void rowActivated(int listRow); // double click
+    void rowMenuRequested(int listRow, const QPoint &globalPos);
+    void headerMenuRequested(int column, const QPoint &globalPos);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FilterChanged(int column, const QString &text);
+    bool FilterKey(int column, QKeyEvent *event);
+    void ShowHint(int column);
+    void HideHintOutside(QWidget *control);
+
+    std::vector<TListColumn> m_columns;
+    QString m_hintLead;
+    std::vector<TWildCards> m_matchers;
+    std::vector<QComboBox *> m_boxes;
+    const TListSource *m_source = nullptr;
+    TListModel *m_model = nullptr;
+    QTreeView *m_view = nullptr;
+    QWidget *m_strip = nullptr;
+    TBalloon *m_balloon = nullptr;
+    int m_hintColumn = -1;
+    QTimer m_refresh;
+    QTimer m_hideHint;
+};
