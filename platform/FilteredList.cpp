@@ -32,7 +32,7 @@ public:
         if (role != Qt::DisplayRole || !source || !index.isValid())
             return {};
         // Every cell is drawn behind one blank.
-        return QStringLiteral(" ") + source->Text(rows[static_cast<size_t>(index.row())], index.column());
+        return QString(QStringLiteral(" ") + source->Text(rows[static_cast<size_t>(index.row())], index.column()));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
