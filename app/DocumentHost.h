@@ -11,6 +11,7 @@ class FString;
 class QWidget;
 class TFrmDreiecke;
 class TFrmKV;
+class TNumeroskop;
 class TNumeroskopList;
 class TWoerterbuch;
 
@@ -42,6 +43,8 @@ public:
     virtual TFrmDreiecke *FindPyramide(const FString &key) const = 0;
     // Brings the pyramid window of the text to the front, opening it first when none is open.
     virtual TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) = 0;
+    // Opens a chart editor on a stored chart, unless a window shows an equal chart already.
+    virtual void OpenNumeroskop(const TNumeroskop &chart) = 0;
     // The room that document windows have in the frame.
     virtual QSize ClientSize() const = 0;
     // The parent of new document windows.

@@ -21,6 +21,9 @@
 #include "app/ResourceReader.h"
 #include "app/FrmKV.h"
 #include "charts/FrmNumeroskop.h"
+#include "charts/Numeroskopauswahl.h"
+#include "dictionary/FrmOpenWB.h"
+#include "dictionary/FrmWortEingabe.h"
 #include "engine/FormatedText.h"
 #include "interpretations/AboutBox.h"
 #include "interpretations/FormZahlendeutung.h"
@@ -30,6 +33,7 @@
 #include "platform/Folders.h"
 #include "platform/LineEdits.h"
 #include "pyramids/FrmDreiecke.h"
+#include "pyramids/FrmOpenMFP.h"
 #include "util/FileIO.h"
 
 namespace {
@@ -73,7 +77,7 @@ TMain::TMain(QWidget *parent)
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
     // Commands whose windows come with a later version stay disabled until then.
-    for (QAction *later : {actDatenSichern, actDatenRestore, actMFPOpen, actNumeroskopOpen, actWBopen, actWBImport})
+    for (QAction *later : {actDatenSichern, actDatenRestore, actWBImport})
         later->setEnabled(false);
     UpdateWindowMenuState();
     Datei1Click();
@@ -564,7 +568,10 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     return window;
 }
 
-void TMain::mniffnen1Click() {}
+void TMain::mniffnen1Click() {
+    TfrmOpenMFP dialog(*this, this);
+    Dialogs::Exec(&dialog);
+}
 void TMain::Numeroskop1Click() {
     ShowDocument(new TFrmNumeroskop(*this));
 }
@@ -580,8 +587,18 @@ void TMain::OpenNumeroskop(const TNumeroskop &chart) {
     editor->ShowChart(chart);
     ShowDocument(editor);
 }
-void TMain::Numeroskop2Click() {}
-void TMain::Wrterbuch2Click() {}
+void TMain::Numeroskop2Click() {
+    TNumeroskopauswahl dialog(*this, this);
+    dialog.LoadList(Numeroskope);
+    Dialogs::Exec(&dialog);
+}
+
+void TMain::Wrterbuch2Click() {
+    if (!frmWortEingabe)
+        frmWortEingabe = new TfrmWortEingabe(this);
+    TFrmOpenWB dialog(*this, *frmWortEingabe, this);
+    Dialogs::Exec(&dialog);
+}
 void TMain::Importieren1Click() {}
 void TMain::ZahlenDeutungen1Click() {
     if (!Zahlendeutung) {

@@ -21,6 +21,7 @@ class QMdiSubWindow;
 class TFrmKV;
 class TClientArea;
 class TFrmDreiecke;
+class TfrmWortEingabe;
 class THelpWindow;
 namespace Resource {
 class TString;
@@ -49,7 +50,7 @@ public:
     QSize ClientSize() const override;
     QWidget *DocumentOwner() override { return this; }
 
-    void OpenNumeroskop(const TNumeroskop &chart);
+    void OpenNumeroskop(const TNumeroskop &chart) override;
     // Rebuilds the entries of "&Fenster" (when it is about to show) and its enable state.
     void UpdateWindowMenu();
     void PlaceNewWindow(TFrmKV *window);
@@ -71,6 +72,8 @@ public:
     TWoerterbuch Pyramiden;
     TVersionsInfo VersionsInfo;
     QString PrinterName; // chosen with "&Drucker auswählen...", empty for the default printer
+    // The word entry dialog, one for the whole run (the browser and the import set it up).
+    QPointer<TfrmWortEingabe> frmWortEingabe;
 
     // Commands.
     QAction *actSpeichern = nullptr;

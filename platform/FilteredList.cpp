@@ -40,9 +40,8 @@ public:
         if (role == Qt::DisplayRole)
             return m_columns[static_cast<size_t>(section)].caption;
         if (role == Qt::DecorationRole && m_images[static_cast<size_t>(section)] >= 0)
-            return QApplication::style()->standardIcon(m_images[static_cast<size_t>(section)] == 0
-                                                           ? QStyle::SP_ArrowUp
-                                                           : QStyle::SP_ArrowDown);
+            return QApplication::style()->standardIcon(
+                m_images[static_cast<size_t>(section)] == 0 ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
         return {};
     }
     void SetRows(std::vector<int> shown) {
@@ -69,7 +68,8 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *label = new QLabel(QStringLiteral("Daten Filter. Geben Sie hier an, welche Daten angezeigt werden sollen."), this);
+    auto *label =
+        new QLabel(QStringLiteral("Daten Filter. Geben Sie hier an, welche Daten angezeigt werden sollen."), this);
     label->setObjectName(QStringLiteral("lbl1"));
     label->setContentsMargins(4, 4, 4, 4);
     label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; background: @background; font-weight: bold;")));
@@ -122,7 +122,8 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
         m_view->setCurrentIndex(m_model->index(index.row(), 0));
         emit rowMenuRequested(index.row(), m_view->viewport()->mapToGlobal(pos));
     });
-    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { emit rowClicked(index.row()); });
+    connect(m_view, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { emit rowClicked(index.row()); });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { emit rowActivated(index.row()); });
 
@@ -139,7 +140,8 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
             if (column.maxLength > 0)
                 box->lineEdit()->setMaxLength(column.maxLength);
             box->lineEdit()->installEventFilter(this);
-            connect(box->lineEdit(), &QLineEdit::textChanged, this, [this, i](const QString &t) { FilterChanged(i, t); });
+            connect(box->lineEdit(), &QLineEdit::textChanged, this,
+                    [this, i](const QString &t) { FilterChanged(i, t); });
         } else {
             connect(box, &QComboBox::currentTextChanged, this, [this, i](const QString &t) { FilterChanged(i, t); });
         }
@@ -298,10 +300,13 @@ bool TFilteredList::eventFilter(QObject *watched, QEvent *event) {
     for (size_t c = 0; c < m_boxes.size(); ++c) {
         QComboBox *box = m_boxes[c];
         const int column = static_cast<int>(c);
-        if (watched == box->lineEdit()) {
-            if (event->type() == QEvent::KeyPress && FilterKey(column, static_cast<QKeyEvent *>(event)))
-                return true;
-            if (event->type() == QEvent::FocusOut && m_columns[c].starWhenLeftEmpty && box->lineEdit()->text().isEmpty()) {
+        if (watched == box->lineEdit() && event->type() == QEvent::KeyPress &&
+            FilterKey(column, static_cast<QKeyEvent *>(event)))
+            return true;
+        // The box has the focus for its line edit.
+        if (watched == box && box->lineEdit()) {
+            if (event->type() == QEvent::FocusOut && m_columns[c].starWhenLeftEmpty &&
+                box->lineEdit()->text().isEmpty()) {
                 // Shows "*" again; the pattern stays empty, which matches everything as well.
                 const QSignalBlocker block(box->lineEdit());
                 box->lineEdit()->setText(QStringLiteral("*"));

@@ -73,6 +73,8 @@ public:
     QWidget *FilterStrip() const { return m_strip; }
     QString HintOf(int column) const;
     void ArrangeFilters();
+    // A filter changed and the list is refilled when the 800 ms are over.
+    bool RefreshPending() const { return m_refresh.isActive(); }
 
 signals:
     void headerClicked(int column);

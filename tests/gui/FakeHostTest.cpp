@@ -34,6 +34,7 @@ public:
         opened.push_back(request.text);
         return nullptr;
     }
+    void OpenNumeroskop(const TNumeroskop &) override {}
     QSize ClientSize() const override { return {1200, 900}; }
     QWidget *DocumentOwner() override { return &owner; }
 

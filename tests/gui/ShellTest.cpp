@@ -158,16 +158,17 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(std::size(menus)));
     for (size_t i = 0; i < std::size(menus); ++i) {
         EXPECT_EQ(bar[static_cast<qsizetype>(i)]->text(), menus[i].first);
-        EXPECT_EQ(MenuCaptions(bar[static_cast<qsizetype>(i)]->menu()), menus[i].second) << menus[i].first.toStdString();
+        EXPECT_EQ(MenuCaptions(bar[static_cast<qsizetype>(i)]->menu()), menus[i].second)
+            << menus[i].first.toStdString();
     }
     EXPECT_EQ(MenuCaptions(bar[0]->menu()->actions()[5]->menu()),
               (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
     // Commands whose windows come later are disabled instead of doing nothing.
-    for (QAction *later : {main->actDatenSichern, main->actDatenRestore, main->actMFPOpen, main->actNumeroskopOpen,
-                           main->actWBopen, main->actWBImport})
+    for (QAction *later : {main->actDatenSichern, main->actDatenRestore, main->actWBImport})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
-    for (QAction *working : {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore})
+    for (QAction *working : {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore,
+                             main->actMFPOpen, main->actNumeroskopOpen, main->actWBopen})
         EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
 }
 
@@ -206,7 +207,8 @@ TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
     const struct {
         const char *like;
         bool canSave, canPrint;
-    } windows[] = {{"a chart editor", true, true}, {"a pyramid window", true, false}, {"the interpretations", false, false}};
+    } windows[] = {
+        {"a chart editor", true, true}, {"a pyramid window", true, false}, {"the interpretations", false, false}};
     TTestWindow *first = nullptr;
     for (const auto &w : windows) {
         TTestWindow *window = Open(*main, w.canSave, w.canPrint);

@@ -1,0 +1,193 @@
+#include "charts/Numeroskopauswahl.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/DocumentHost.h"
+#include "charts/NumeroskopList.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/FilteredList.h"
+#include "platform/Look.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+// Column: the chart text it shows (TNumeroskop::Text) and its sort key in the store.
+struct TChartColumn {
+    const char *caption;
+    int text;
+    int sortKey;
+    bool digits;
+};
+const TChartColumn kColumns[] = {
+    {"Vorname", 0, 0, false},     {"Name", 1, 1, false},       {"Geburtsname", 2, 2, false},
+    {"Geburtsdatum", 5, 5, true}, {"Wohnort", 9, 8, false},    {"Rufname", 3, 3, false},
+    {"Kosename", 4, 4, false},    {"Geburtsort", 7, 6, false}, {"Prägeort", 8, 7, false},
+};
+
+std::vector<TListColumn> Columns() {
+    QStringList letters{QStringLiteral("*")};
+    for (char c = 'A'; c <= 'Z'; ++c)
+        letters << QString(QLatin1Char(c)) + u'*';
+    std::vector<TListColumn> columns;
+    for (const TChartColumn &c : kColumns) {
+        TListColumn column;
+        column.caption = QString::fromUtf8(c.caption);
+        column.accepted =
+            c.digits ? QStringLiteral("*?0123456789") : QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ");
+        if (c.digits) {
+            column.maxLength = 10;
+            column.dateDots = true;
+        } else {
+            column.entries = letters;
+        }
+        column.starWhenLeftEmpty = true;
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+} // namespace
+
+class TNumeroskopauswahl::TSource final : public TListSource {
+public:
+    explicit TSource(const TNumeroskopList &store) : m_store(store) {}
+    int Count() const override { return m_store.Count(); }
+    QString Text(int row, int column) const override {
+        return Codec::ToQ(m_store.Item(row).Text(kColumns[column].text));
+    }
+    FString FilterValue(int row, int column) const override {
+        return Cp1252::ToUpper(m_store.Item(row).Text(kColumns[column].text));
+    }
+
+private:
+    const TNumeroskopList &m_store;
+};
+
+TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : QDialog(parent), m_host(host) {
+    setObjectName(QStringLiteral("Numeroskopauswahl"));
+    setWindowTitle(QStringLiteral("Numeroskopauswahl"));
+    resize(884, 552);
+    setMinimumSize(456, 250);
+    setStyleSheet(Look::Sheet(QStringLiteral("TNumeroskopauswahl { background: @background; }")) + Look::ButtonSheet());
+
+    ListView1 = new TFilteredList(Columns(), QStringLiteral("nach dem "), this);
+    btnOk = new QPushButton(QStringLiteral("Ö&ffnen"), this);
+    btnOk->setDefault(true);
+    btnOk->setEnabled(false);
+    btnDel = new QPushButton(QStringLiteral("Löschen"), this);
+    btnDel->setEnabled(false);
+    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), this);
+    connect(btnOk, &QPushButton::clicked, this, &TNumeroskopauswahl::btnOkClick);
+    connect(btnDel, &QPushButton::clicked, this, &TNumeroskopauswahl::Lschen1Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("Öffnen"), this, &TNumeroskopauswahl::btnOkClick);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);
+
+    connect(ListView1, &TFilteredList::headerClicked, this, &TNumeroskopauswahl::ColumnClick);
+    connect(ListView1, &TFilteredList::rowClicked, this, &TNumeroskopauswahl::UpdateButtons);
+    connect(ListView1, &TFilteredList::rowActivated, this, [this] {
+        if (btnOk->isEnabled())
+            btnOk->click();
+    });
+    connect(ListView1, &TFilteredList::rowMenuRequested, this,
+            [this](int, const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
+    connect(ListView1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TNumeroskopauswahl::UpdateButtons);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 6, 6, 6);
+    buttons->addStretch();
+    for (QPushButton *b : {btnOk, btnDel, btnCancel}) {
+        b->setMinimumWidth(96);
+        buttons->addWidget(b);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListView1, 1);
+    layout->addLayout(buttons);
+}
+
+TNumeroskopauswahl::~TNumeroskopauswahl() = default;
+
+void TNumeroskopauswahl::LoadList(TNumeroskopList &store) {
+    m_store = &store;
+    m_source = std::make_unique<TSource>(store);
+    ListView1->SetSource(m_source.get());
+    ListView1->Refill();
+}
+
+void TNumeroskopauswahl::UpdateButtons() {
+    const bool current = ListView1->CurrentRow() >= 0;
+    btnOk->setEnabled(current);
+    btnDel->setEnabled(current);
+}
+
+void TNumeroskopauswahl::ColumnClick(int column) {
+    if (column == m_sortColumn) {
+        ListView1->SetSortImage(column, ListView1->SortImage(column) == 0 ? 1 : 0);
+    } else {
+        for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
+            ListView1->SetSortImage(c, -1);
+        ListView1->SetSortImage(column, 0);
+    }
+    if (m_store) {
+        m_store->Sort(kColumns[column].sortKey, ListView1->SortImage(column) == 1);
+        ListView1->Refill();
+    }
+    m_sortColumn = column;
+    ListView1->ArrangeFilters();
+    UpdateButtons();
+}
+
+void TNumeroskopauswahl::btnOkClick() {
+    if (!m_store)
+        return;
+    // Copies: the charts stay valid whatever the editors do with the store.
+    std::vector<TNumeroskop> charts;
+    for (int row : ListView1->SelectedRows())
+        charts.push_back(m_store->Item(ListView1->SourceRow(row)));
+    for (const TNumeroskop &chart : charts)
+        m_host.OpenNumeroskop(chart);
+}
+
+void TNumeroskopauswahl::Lschen1Click() {
+    const QList<int> rows = ListView1->SelectedRows();
+    if (m_store && !rows.isEmpty()) {
+        QString names;
+        std::vector<TNumeroskop> charts;
+        for (int row : rows) {
+            const TNumeroskop &chart = m_store->Item(ListView1->SourceRow(row));
+            names += u'\'' + Codec::ToQ(chart.Vorname) + u' ' + Codec::ToQ(chart.Nachname) + QStringLiteral("'\n");
+            charts.push_back(chart);
+        }
+        const bool one = rows.size() == 1;
+        const QString text = QStringLiteral("Möchten Sie ") +
+                             (one ? QStringLiteral("das Numeroskop") : QStringLiteral("die Numeroskope")) +
+                             QStringLiteral(" für\n") + names + QStringLiteral("wirklich löschen?");
+        if (Dialogs::Message(this, text,
+                             one ? QStringLiteral("Numeroskop löschen") : QStringLiteral("Numeroskope löschen"),
+                             Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No, Dialogs::No) == Dialogs::Yes) {
+            for (const TNumeroskop &chart : charts)
+                m_store->Remove(chart);
+            try {
+                m_store->Save();
+            } catch (const std::exception &e) {
+                Dialogs::ShowError(this, QString::fromUtf8(e.what()));
+            }
+            ListView1->Refill();
+            UpdateButtons();
+        }
+    }
+    ListView1->View()->setFocus();
+}

@@ -1,0 +1,286 @@
+#include "dictionary/FrmOpenWB.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/DocumentHost.h"
+#include "app/FrmKV.h"
+#include "dictionary/FrmWortEingabe.h"
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/FilteredList.h"
+#include "platform/Look.h"
+#include "pyramids/FrmDreiecke.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+std::vector<TListColumn> Columns() {
+    TListColumn words{
+        QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), {QStringLiteral("*")}};
+    TListColumn chain{QStringLiteral("Quersumme"), QStringLiteral("*?0123456789 /"), {QStringLiteral("*")}};
+    TListColumn triangle{QStringLiteral("Goldenes Dreieck"), QStringLiteral("*?123456789"), {QStringLiteral("*")}};
+    TListColumn target{QStringLiteral("Ziel-Zahl"), QStringLiteral("*?123456789"), {QStringLiteral("*")}};
+    for (char c = 'A'; c <= 'Z'; ++c)
+        words.entries << QString(QLatin1Char(c)) + u'*';
+    for (char d = '1'; d <= '9'; ++d) {
+        chain.entries << u'*' + QString(QLatin1Char(d));
+        triangle.entries << QString(QLatin1Char(d)) + u'*';
+        target.entries << QString(QLatin1Char(d));
+    }
+    chain.maxLength = 20;
+    chain.selectedEntry = 0;
+    triangle.maxLength = 2;
+    triangle.reachesRight = true;
+    target.maxLength = 1;
+    target.pickOnly = true;
+    target.selectedEntry = 0;
+    target.reachesRight = true;
+    words.minimumWidth = 200;
+    return {words, chain, triangle, target};
+}
+
+} // namespace
+
+class TFrmOpenWB::TSource final : public TListSource {
+public:
+    explicit TSource(const std::vector<const TWoerterbuch::TWort *> &sorted) : m_sorted(sorted) {}
+    int Count() const override { return static_cast<int>(m_sorted.size()); }
+    QString Text(int row, int column) const override {
+        const TWoerterbuch::TWort &w = *m_sorted[static_cast<size_t>(row)];
+        switch (column) {
+        case 0: return Codec::ToQ(w.Text);
+        case 1: return Codec::ToQ(w.NumberChain);
+        case 2: return Codec::ToQ(w.GoldenTriangle);
+        default: return QString::number(w.TargetNumber);
+        }
+    }
+    FString FilterValue(int row, int column) const override {
+        const TWoerterbuch::TWort &w = *m_sorted[static_cast<size_t>(row)];
+        switch (column) {
+        case 0: return Cp1252::ToUpper(w.Text);
+        case 1: return w.NumberChain;
+        case 2: return w.GoldenTriangle.Length() > 2 ? FString(w.GoldenTriangle.Data(), 2) : w.GoldenTriangle;
+        default: return FString(std::to_string(w.TargetNumber).c_str());
+        }
+    }
+
+private:
+    const std::vector<const TWoerterbuch::TWort *> &m_sorted;
+};
+
+TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent)
+    : QDialog(parent), m_host(host), m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
+    setObjectName(QStringLiteral("FrmOpenWB"));
+    setWindowTitle(QStringLiteral("Wörterbuch öffnen"));
+    resize(573, 670);
+    setMinimumSize(589, 202);
+    setStyleSheet(Look::Sheet(QStringLiteral("TFrmOpenWB { background: @background; }"
+                                             "TFrmOpenWB, TFrmOpenWB QWidget { font-family: @font; }"
+                                             "#pnlCount { color: @accent; font-weight: bold; }")) +
+                  Look::ButtonSheet());
+
+    ListView1 = new TFilteredList(Columns(), QStringLiteral("nach "), this);
+    m_source = std::make_unique<TSource>(m_sorted);
+    ListView1->SetSource(m_source.get());
+    pnlCount = new QLabel(this);
+    pnlCount->setObjectName(QStringLiteral("pnlCount"));
+    pnlCount->setToolTip(QStringLiteral("Wortanzahl gesamt/gefiltert"));
+    btnNeuesWort = new QPushButton(QStringLiteral("&Neues Wort hinzufügen"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Schließen"), this);
+    connect(btnNeuesWort, &QPushButton::clicked, this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    PopupMenu1 = new QMenu(this);
+    Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        if (const QString text = RowText(m_menuRow); !text.isEmpty() && !PyramidOf(text))
+            OpenPyramid(text);
+        m_menuRow = -1;
+    });
+    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schliessen"), this, [this] {
+        if (TFrmDreiecke *window = PyramidOf(RowText(m_menuRow)))
+            window->CloseWindow();
+        m_menuRow = -1;
+    });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Selektiertes Wort korrigieren..."), this,
+                          &TFrmOpenWB::SelektiertesWortndern1Click);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Selektiertes Wort löschen"), this, &TFrmOpenWB::Lschen1Click);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(QStringLiteral("Neues Wort hinzufügen..."), this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
+
+    connect(ListView1, &TFilteredList::headerClicked, this, &TFrmOpenWB::ColumnClick);
+    connect(ListView1, &TFilteredList::headerMenuRequested, this, [this](int column, const QPoint &globalPos) {
+        if (column == 0)
+            PopupMenu2->popup(globalPos);
+    });
+    connect(ListView1, &TFilteredList::rowMenuRequested, this, [this](int row, const QPoint &globalPos) {
+        const QString text = RowText(row);
+        if (text.isEmpty())
+            return;
+        m_menuRow = row;
+        const bool open = PyramidOf(text) != nullptr;
+        Pyramideffnen1->setEnabled(!open);
+        Pyramideschliessen1->setEnabled(open);
+        PopupMenu1->popup(globalPos);
+    });
+    connect(ListView1, &TFilteredList::rowClicked, this, [this](int row) {
+        // A word whose pyramid is open: its window comes up to date and to the front.
+        if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
+            OpenPyramid(text);
+    });
+    connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
+        const QString text = RowText(row);
+        if (TFrmDreiecke *window = PyramidOf(text))
+            window->CloseWindow();
+        else if (!text.isEmpty())
+            OpenPyramid(text);
+    });
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 6, 6, 6);
+    bottom->addWidget(pnlCount, 1);
+    bottom->addWidget(btnNeuesWort);
+    bottom->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListView1, 1);
+    layout->addLayout(bottom);
+
+    // FormCreate
+    ListView1->SetSortImage(0, 0);
+    SortByColumn(0);
+}
+
+TFrmOpenWB::~TFrmOpenWB() = default;
+
+void TFrmOpenWB::SortByColumn(int column) {
+    m_words.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);
+    FillList();
+}
+
+void TFrmOpenWB::FillList() {
+    ListView1->Refill();
+    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
+}
+
+void TFrmOpenWB::ColumnClick(int column) {
+    if (column == m_sortColumn) {
+        ListView1->SetSortImage(column, ListView1->SortImage(column) == 0 ? 1 : 0);
+    } else {
+        for (int c = 0; c < 4; ++c)
+            ListView1->SetSortImage(c, -1);
+        ListView1->SetSortImage(column, 0);
+    }
+    m_sortColumn = column;
+    SortByColumn(column);
+}
+
+QString TFrmOpenWB::RowText(int listRow) const {
+    const int row = ListView1->SourceRow(listRow);
+    return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
+}
+
+TFrmDreiecke *TFrmOpenWB::PyramidOf(const QString &text) const {
+    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
+}
+
+void TFrmOpenWB::OpenPyramid(const QString &text) {
+    // An open window of the same key shows this text now.
+    if (TFrmDreiecke *open = PyramidOf(text); open && !open->InputPanel->isVisible())
+        open->ShowPyramid(text, false);
+    m_host.OpenPyramide({text});
+}
+
+void TFrmOpenWB::SelectWord(const QString &text) {
+    ListView1->SelectRow(ListView1->FindRow(text));
+}
+
+void TFrmOpenWB::NeuesWorthinzufgen1Click() {
+    m_wortEingabe.Store = &m_words;
+    m_wortEingabe.setWindowTitle(QStringLiteral("Wort hinzufügen"));
+    m_wortEingabe.SetPrompt(QStringLiteral("Bitte geben Sie das neue Wort ein"));
+    for (;;) {
+        m_wortEingabe.SetText(QString());
+        const QString word = Dialogs::Exec(&m_wortEingabe) == QDialog::Accepted ? m_wortEingabe.Text() : QString();
+        if (word.isEmpty())
+            return;
+        if (!m_words.Contains(Codec::FromQ(word))) {
+            m_words.Add(Codec::FromQ(word));
+            m_words.Save();
+            SortByColumn(m_sortColumn);
+            SelectWord(word);
+            return;
+        }
+        if (Dialogs::Message(this,
+                             QStringLiteral("Das Wort\n'") + word +
+                                 QStringLiteral("'\nexistiert bereits. Vorgang wiederholen ?"),
+                             QStringLiteral("Wort hinzufügen fehlgeschlagen"), Dialogs::Icon::Question,
+                             Dialogs::Yes | Dialogs::No, Dialogs::Yes) != Dialogs::Yes)
+            return;
+    }
+}
+
+void TFrmOpenWB::SelektiertesWortndern1Click() {
+    const QString old = RowText(ListView1->CurrentRow());
+    if (old.isEmpty())
+        return;
+    m_wortEingabe.Store = &m_words;
+    m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));
+    m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
+    m_wortEingabe.SetText(old);
+    m_wortEingabe.SetEditMode(true);
+    QPointer<TFrmDreiecke> window = PyramidOf(old);
+    if (Dialogs::Exec(&m_wortEingabe) != QDialog::Accepted)
+        return;
+    const QString corrected = m_wortEingabe.Text();
+    if (corrected == old)
+        return;
+    m_words.Remove(Codec::FromQ(old));
+    // A correction that cannot be stored (another word has its key) keeps the old word.
+    if (!m_words.Add(Codec::FromQ(corrected))) {
+        m_words.Add(Codec::FromQ(old));
+        Dialogs::Message(this,
+                         QStringLiteral("Das Wort\n'") + corrected +
+                             QStringLiteral("'\nkann nicht gespeichert werden, weil ein anderes Wort mit denselben "
+                                            "Buchstaben im Wörterbuch steht. '") +
+                             old + QStringLiteral("' bleibt erhalten."),
+                         QStringLiteral("Wort korrigieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+        return;
+    }
+    m_words.Save();
+    SortByColumn(m_sortColumn);
+    SelectWord(corrected);
+    if (window)
+        window->ShowPyramid(corrected, false);
+}
+
+void TFrmOpenWB::Lschen1Click() {
+    int row = ListView1->CurrentRow();
+    const QString word = RowText(row);
+    if (word.isEmpty())
+        return;
+    if (Dialogs::Message(this,
+                         QStringLiteral("Möchten Sie das Wort \n'") + word + QStringLiteral("'\nwirklich löschen"),
+                         QStringLiteral("Wort aus Wörterbuch löschen"), Dialogs::Icon::Warning,
+                         Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+        return;
+    QPointer<TFrmDreiecke> window = PyramidOf(word);
+    m_words.Remove(Codec::FromQ(word));
+    m_words.Save();
+    SortByColumn(m_sortColumn);
+    if (row >= ListView1->RowCount())
+        row = ListView1->RowCount() - 1;
+    ListView1->SelectRow(row);
+    if (window)
+        window->CloseWindow();
+}

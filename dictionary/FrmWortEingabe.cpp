@@ -1,0 +1,87 @@
+#include "dictionary/FrmWortEingabe.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "dictionary/Woerterbuch.h"
+#include "platform/Codec.h"
+#include "platform/LineEdits.h"
+#include "platform/Look.h"
+
+bool TfrmWortEingabe::Accepts(QChar c) {
+    const QChar u = c.toUpper();
+    return (u >= u'A' && u <= u'Z') || u == u'Ä' || u == u'Ö' || u == u'Ü' || c == u'ß' || c == u' ' || c == u'-';
+}
+
+TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmWortEingabe"));
+    setFixedSize(439, 119);
+    setStyleSheet(Look::Sheet(QStringLiteral("TfrmWortEingabe { background: @background; }"
+                                             "#lblPrompt { color: @accent; font-weight: bold; }"
+                                             "#lblMsg { color: #FFFF00; background: #FF0000; font-weight: bold; }")) +
+                  Look::ButtonSheet());
+    lblPrompt = new QLabel(this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    edtText = new QLineEdit(this);
+    LineEdits::FilterKeys(edtText, &TfrmWortEingabe::Accepts);
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    btnOk->setDefault(true);
+    btnESC = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnESC, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edtText, &QLineEdit::textChanged, this, &TfrmWortEingabe::edtTextChange);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblMsg, 1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnESC);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblPrompt);
+    layout->addWidget(edtText);
+    layout->addLayout(buttons);
+}
+
+void TfrmWortEingabe::SetPrompt(const QString &prompt) {
+    lblPrompt->setText(prompt);
+}
+
+void TfrmWortEingabe::SetText(const QString &text) {
+    edtText->setText(text);
+    edtTextChange(); // also when the text is what it was
+}
+
+void TfrmWortEingabe::SetEditMode(bool editMode) {
+    m_editMode = editMode;
+}
+
+QString TfrmWortEingabe::Text() const {
+    return edtText->text();
+}
+
+void TfrmWortEingabe::edtTextChange() {
+    const QString s = edtText->text().trimmed();
+    const bool enough = s.size() > 1;
+    lblMsg->clear();
+    if (!enough)
+        lblMsg->setText(QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
+    bool exists = false;
+    if (enough && Store) {
+        const FString word = Codec::FromQ(s);
+        exists = m_editMode ? Store->Get(word).Text == word : Store->Contains(word);
+    }
+    if (exists)
+        lblMsg->setText(QStringLiteral("Das Wort existiert bereits"));
+    btnOk->setEnabled(enough && !exists);
+}
+
+void TfrmWortEingabe::done(int result) {
+    m_editMode = false;
+    QDialog::done(result);
+}

@@ -1,0 +1,237 @@
+#include "pyramids/FrmOpenMFP.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/DocumentHost.h"
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+#include "platform/FilteredList.h"
+#include "platform/Look.h"
+#include "pyramids/FrmDreiecke.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+std::vector<TListColumn> Columns() {
+    TListColumn text{QStringLiteral("Mischfeld-Pyramide"),
+                     QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-1234567890.:"),
+                     {QStringLiteral("*")}};
+    TListColumn chain{QStringLiteral("Quersumme"), QStringLiteral("*?0123456789 /"), {QStringLiteral("*")}};
+    TListColumn triangle{QStringLiteral("Goldenes Dreieck"), QStringLiteral("*?123456789"), {QStringLiteral("*")}};
+    TListColumn target{QStringLiteral("Ziel-Zahl"), QStringLiteral("*?123456789"), {QStringLiteral("*")}};
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text.entries << QString(QLatin1Char(c)) + u'*';
+    for (char d = '1'; d <= '9'; ++d) {
+        chain.entries << u'*' + QString(QLatin1Char(d));
+        triangle.entries << QString(QLatin1Char(d)) + u'*';
+        target.entries << QString(QLatin1Char(d));
+    }
+    text.minimumWidth = 160;
+    chain.maxLength = 20;
+    chain.selectedEntry = 0;
+    triangle.maxLength = 2;
+    triangle.minimumWidth = 145;
+    triangle.reachesRight = true;
+    target.maxLength = 1;
+    target.pickOnly = true;
+    target.selectedEntry = 0;
+    target.reachesRight = true;
+    return {text, chain, triangle, target};
+}
+
+} // namespace
+
+class TfrmOpenMFP::TSource final : public TListSource {
+public:
+    explicit TSource(const std::vector<const TWoerterbuch::TWort *> &sorted) : m_sorted(sorted) {}
+    int Count() const override { return static_cast<int>(m_sorted.size()); }
+    QString Text(int row, int column) const override {
+        const TWoerterbuch::TWort &w = *m_sorted[static_cast<size_t>(row)];
+        switch (column) {
+        case 0: return Codec::ToQ(w.Text);
+        case 1: return Codec::ToQ(w.NumberChain);
+        case 2: return Codec::ToQ(w.GoldenTriangle);
+        default: return QString::number(w.TargetNumber);
+        }
+    }
+    FString FilterValue(int row, int column) const override {
+        const TWoerterbuch::TWort &w = *m_sorted[static_cast<size_t>(row)];
+        switch (column) {
+        case 0: return Cp1252::ToUpper(w.Text);
+        case 1: return w.NumberChain;
+        case 2: return w.GoldenTriangle.Length() > 2 ? FString(w.GoldenTriangle.Data(), 2) : w.GoldenTriangle;
+        default: return FString(std::to_string(w.TargetNumber).c_str());
+        }
+    }
+
+private:
+    const std::vector<const TWoerterbuch::TWort *> &m_sorted;
+};
+
+TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
+    : QDialog(parent), m_host(host), m_store(host.PyramidenStore()) {
+    setObjectName(QStringLiteral("frmOpenMFP"));
+    setWindowTitle(QStringLiteral("Mischfeld-Pyramide(n) öffnen"));
+    resize(571, 552);
+    setMinimumSize(587, 251);
+    setStyleSheet(Look::Sheet(QStringLiteral("TfrmOpenMFP { background: @background; }"
+                                             "#pnlCount { color: @accent; font-weight: bold; }")) +
+                  Look::ButtonSheet());
+
+    ListView1 = new TFilteredList(Columns(), QStringLiteral("nach "), this);
+    m_source = std::make_unique<TSource>(m_sorted);
+    ListView1->SetSource(m_source.get());
+    pnlCount = new QLabel(this);
+    pnlCount->setObjectName(QStringLiteral("pnlCount"));
+    pnlCount->setToolTip(QStringLiteral("Wortanzahl gesamt/gefiltert"));
+    btnOpen = new QPushButton(QStringLiteral("Ö&ffnen"), this);
+    btnOpen->setToolTip(QStringLiteral("Öffnet die selektierte(n) Mischfeld-Pyramide(n)"));
+    btnOpen->setEnabled(false);
+    btnDel = new QPushButton(QStringLiteral("Löschen"), this);
+    btnDel->setEnabled(false);
+    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), this);
+    btnCancel->setToolTip(QStringLiteral("Dialog schließen"));
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmOpenMFP::btnOpenClick);
+    connect(btnDel, &QPushButton::clicked, this, &TfrmOpenMFP::Lschen1Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    PopupMenu1 = new QMenu(this);
+    Pyramideffnen1 =
+        PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) öffnen"), this, &TfrmOpenMFP::btnOpenClick);
+    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) schliessen"), this,
+                                                &TfrmOpenMFP::Pyramideschliessen1Click);
+    PopupMenu1->addSeparator();
+    Lschen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide löschen"), this, &TfrmOpenMFP::Lschen1Click);
+    Lschen1->setEnabled(false);
+
+    connect(ListView1, &TFilteredList::headerClicked, this, &TfrmOpenMFP::ColumnClick);
+    connect(ListView1->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmOpenMFP::UpdateButtons);
+    connect(ListView1, &TFilteredList::rowMenuRequested, this, [this](int row, const QPoint &globalPos) {
+        const QString text = RowText(row);
+        if (text.isEmpty())
+            return;
+        const bool open = PyramidOf(text) != nullptr;
+        Pyramideffnen1->setEnabled(!open);
+        Pyramideschliessen1->setEnabled(open);
+        PopupMenu1->popup(globalPos);
+    });
+    connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
+        const QString text = RowText(row);
+        if (TFrmDreiecke *window = PyramidOf(text))
+            window->CloseWindow();
+        else if (!text.isEmpty())
+            m_host.OpenPyramide({text, -1, true});
+    });
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 6, 6, 6);
+    bottom->addWidget(pnlCount, 1);
+    for (QPushButton *b : {btnOpen, btnDel, btnCancel})
+        bottom->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListView1, 1);
+    layout->addLayout(bottom);
+
+    ListView1->SetSortImage(0, 0);
+    Sort();
+}
+
+TfrmOpenMFP::~TfrmOpenMFP() = default;
+
+void TfrmOpenMFP::Sort() {
+    m_store.SortedWords(m_sorted, ListView1->SortImage(m_sortColumn) == 1, m_sortColumn);
+    FillList();
+}
+
+void TfrmOpenMFP::FillList() {
+    ListView1->Refill();
+    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
+    UpdateButtons();
+}
+
+void TfrmOpenMFP::ColumnClick(int column) {
+    if (column == m_sortColumn) {
+        ListView1->SetSortImage(column, ListView1->SortImage(column) == 0 ? 1 : 0);
+    } else {
+        for (int c = 0; c < 4; ++c)
+            ListView1->SetSortImage(c, -1);
+        ListView1->SetSortImage(column, 0);
+    }
+    m_sortColumn = column;
+    Sort();
+}
+
+void TfrmOpenMFP::UpdateButtons() {
+    const bool selected = !ListView1->SelectedRows().isEmpty();
+    btnOpen->setEnabled(selected);
+    btnDel->setEnabled(selected);
+    Lschen1->setEnabled(selected);
+}
+
+QString TfrmOpenMFP::RowText(int listRow) const {
+    const int row = ListView1->SourceRow(listRow);
+    return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
+}
+
+TFrmDreiecke *TfrmOpenMFP::PyramidOf(const QString &text) const {
+    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
+}
+
+void TfrmOpenMFP::btnOpenClick() {
+    QStringList texts;
+    for (int row : ListView1->SelectedRows())
+        texts << RowText(row);
+    for (const QString &text : texts)
+        if (!PyramidOf(text))
+            m_host.OpenPyramide({text, -1, true});
+}
+
+void TfrmOpenMFP::Pyramideschliessen1Click() {
+    for (int row : ListView1->SelectedRows())
+        if (TFrmDreiecke *window = PyramidOf(RowText(row)))
+            window->CloseWindow();
+}
+
+void TfrmOpenMFP::Lschen1Click() {
+    int current = ListView1->CurrentRow();
+    const QList<int> rows = ListView1->SelectedRows();
+    if (rows.isEmpty())
+        return;
+    QStringList texts;
+    QString names;
+    for (int row : rows) {
+        texts << RowText(row);
+        names += u'\'' + texts.last() + QStringLiteral("'\n");
+    }
+    if (Dialogs::Message(this,
+                         QStringLiteral("Möchten Sie die Mischfeld-Pyramide(n) \n") + names +
+                             QStringLiteral("wirklich löschen?"),
+                         QStringLiteral("Mischfeld-Pyramide(n) löschen"), Dialogs::Icon::Warning,
+                         Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+        return;
+    for (const QString &text : texts) {
+        if (TFrmDreiecke *window = PyramidOf(text))
+            window->CloseWindow();
+        m_store.Remove(Codec::FromQ(text));
+    }
+    try {
+        m_store.Save();
+    } catch (const std::exception &e) {
+        Dialogs::ShowError(this, QString::fromUtf8(e.what()));
+    }
+    Sort();
+    if (current >= ListView1->RowCount())
+        current = ListView1->RowCount() - 1;
+    ListView1->SelectRow(current);
+}
