@@ -1,5 +1,5 @@
 // The RTF reader on hostile sizes: 5 MB of plain text (target: under 1 s), 50 MB of "{" and
-// 5 MB of formatting changes; wall time (median of 3) and the peak memory of the process.
+// 1 and 5 MB of formatting changes; wall time (median of 3) and the peak memory of the process.
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -46,10 +46,13 @@ int main(int argc, char **argv) {
     const QByteArray braces(50 * 1024 * 1024, '{');
     std::printf("50 MB of \"{\":               %8.1f ms  (peak %ld MB)\n", MedianMs(braces), PeakMb());
 
-    QByteArray mixed = "{\\rtf1 ";
-    while (mixed.size() < 5 * 1024 * 1024)
-        mixed += "\\b fett\\b0  normal {\\i kursiv} \\par ";
-    mixed += '}';
-    std::printf("5 MB of formatting changes: %8.1f ms  (peak %ld MB)\n", MedianMs(mixed), PeakMb());
+    // Linear: five times the text takes about five times as long.
+    for (const int megabytes : {1, 5}) {
+        QByteArray mixed = "{\\rtf1 ";
+        while (mixed.size() < megabytes * 1024 * 1024)
+            mixed += "\\b fett\\b0  normal {\\i kursiv} \\par ";
+        mixed += '}';
+        std::printf("%d MB of formatting changes: %8.1f ms  (peak %ld MB)\n", megabytes, MedianMs(mixed), PeakMb());
+    }
     return 0;
 }

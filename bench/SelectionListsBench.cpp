@@ -1,0 +1,127 @@
+// The selection lists under the offscreen platform: the dictionary browser with the 8,181
+// factory words (open, shown and painted; a refill after a filter change; a sort) and the chart
+// selection with 10,000 charts (open and refill). Medians of 9 runs.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "QuietAnswerer.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "charts/NumeroskopList.h"
+#include "charts/Numeroskopauswahl.h"
+#include "dictionary/FrmOpenWB.h"
+#include "dictionary/FrmWortEingabe.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FilteredList.h"
+
+namespace {
+
+double Median(const std::function<double()> &run) {
+    std::vector<double> ms;
+    for (int i = 0; i < 9; ++i)
+        ms.push_back(run());
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+double Ms(QElapsedTimer &timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Shown and painted once, as the user first sees it.
+void Show(QWidget *window) {
+    window->show();
+    window->repaint();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    Startup::InitApplication();
+    TQuietAnswerer answerer;
+    Dialogs::SetAnswerer(&answerer);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    TMain main;
+    main.FormCreate();
+    TfrmWortEingabe entry(&main);
+
+    const double openWB = Median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        TFrmOpenWB browser(main, entry, &main);
+        Show(&browser);
+        return Ms(timer);
+    });
+    TFrmOpenWB browser(main, entry, &main);
+    Show(&browser);
+    int toggle = 0;
+    const double refillWB = Median([&] {
+        // "4*" and "*" alternately in "Goldenes Dreieck", as typed; the timer's refill is timed.
+        browser.ListView1->FilterBox(2)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("4*"));
+        QElapsedTimer timer;
+        timer.start();
+        browser.FillList();
+        browser.ListView1->View()->viewport()->repaint();
+        return Ms(timer);
+    });
+    browser.ListView1->FilterBox(2)->setEditText(QStringLiteral("*"));
+    browser.FillList();
+    int column = 0;
+    const double sortWB = Median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        browser.SortByColumn(column++ % 4);
+        browser.ListView1->View()->viewport()->repaint();
+        return Ms(timer);
+    });
+
+    for (int i = 0; i < 10000; ++i) {
+        TNumeroskop chart;
+        chart.Vorname = FString(("Vorname" + std::to_string(i)).c_str());
+        chart.Nachname = FString(("Nachname" + std::to_string(i % 977)).c_str());
+        chart.Geburtsdatum = FString("29.02.1960");
+        chart.Geburtsort = FString("Hamburg");
+        chart.Wohnort = FString("Bonn");
+        main.Numeroskope.Store(chart);
+    }
+    const double openCharts = Median([&] {
+        QElapsedTimer timer;
+        timer.start();
+        TNumeroskopauswahl selection(main, &main);
+        selection.LoadList(main.Numeroskope);
+        Show(&selection);
+        return Ms(timer);
+    });
+    TNumeroskopauswahl selection(main, &main);
+    selection.LoadList(main.Numeroskope);
+    Show(&selection);
+    const double refillCharts = Median([&] {
+        selection.ListView1->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("NACHNAME1*"));
+        QElapsedTimer timer;
+        timer.start();
+        selection.ListView1->Refill();
+        selection.ListView1->View()->viewport()->repaint();
+        return Ms(timer);
+    });
+
+    std::printf("%-58s %7.2f ms  (target 150 ms)\n", "dictionary browser opens, 8,181 words shown", openWB);
+    std::printf("%-58s %7.2f ms  (target 30 ms)\n", "dictionary browser refill after a filter change", refillWB);
+    std::printf("%-58s %7.2f ms  (target 30 ms)\n", "dictionary browser sort", sortWB);
+    std::printf("%-58s %7.2f ms  (target 150 ms)\n", "chart selection opens, 10,000 charts", openCharts);
+    std::printf("%-58s %7.2f ms  (target 30 ms)\n", "chart selection refill after a filter change", refillCharts);
+    Dialogs::SetAnswerer(nullptr);
+    return 0;
+}
