@@ -109,7 +109,8 @@ int main(int argc, char **argv) {
     selection.LoadList(main.Numeroskope);
     Show(&selection);
     const double refillCharts = Median([&] {
-        selection.ListView1->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("NACHNAME1*"));
+        selection.ListView1->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*")
+                                                                    : QStringLiteral("NACHNAME1*"));
         QElapsedTimer timer;
         timer.start();
         selection.ListView1->Refill();

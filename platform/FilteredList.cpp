@@ -29,10 +29,15 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
     }
     QVariant data(const QModelIndex &index, int role) const override {
-        if (role != Qt::DisplayRole || !source || !index.isValid())
+        if (!source || !index.isValid())
+            return {};
+        const QString text = source->Text(rows[static_cast<size_t>(index.row())], index.column());
+        if (role == Qt::ToolTipRole) // the whole text where a narrow column cuts it
+            return text;
+        if (role != Qt::DisplayRole)
             return {};
         // Every cell is drawn behind one blank.
-        return QString(QStringLiteral(" ") + source->Text(rows[static_cast<size_t>(index.row())], index.column()));
+        return QString(QStringLiteral(" ") + text);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
@@ -270,6 +275,13 @@ void TFilteredList::resizeEvent(QResizeEvent *event) {
 
 void TFilteredList::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    if (!m_columnsSized) {
+        // The columns share the list's width at first; the user may resize them later.
+        m_columnsSized = true;
+        const int share = m_view->viewport()->width() / static_cast<int>(m_columns.size());
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            m_view->header()->resizeSection(static_cast<int>(c), qMax(m_columns[c].minimumWidth, share));
+    }
     ArrangeFilters();
 }
 

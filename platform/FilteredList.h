@@ -104,6 +104,7 @@ private:
     QWidget *m_strip = nullptr;
     TBalloon *m_balloon = nullptr;
     int m_hintColumn = -1;
+    bool m_columnsSized = false;
     QTimer m_refresh;
     QTimer m_hideHint;
 };
