@@ -3,6 +3,7 @@
 
 #include "GuiTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWortEingabe.h"
+#include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/FilteredList.h"
 #include "pyramids/FrmDreiecke.h"
@@ -350,4 +352,33 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
     Flush();
     EXPECT_EQ(main->FindPyramide(FString("EHE")), nullptr);
     EXPECT_EQ(main->Pyramiden.Count(), 1);
+}
+
+TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWaitForTheTyping) {
+    StartMain();
+    StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
+        TFilteredList *list = w->ListView1;
+        list->View()->header()->resizeSection(0, 200);
+        EXPECT_EQ(list->FilterBox(0)->width(), 200);
+        EXPECT_EQ(list->FilterBox(1)->x(), 1 + 200);
+
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(list->FilterBox(0), &enter);
+        EXPECT_TRUE(list->Balloon()->isVisible());
+        EXPECT_EQ(list->Balloon()->Title(), QStringLiteral("Vorname- Filter"));
+        EXPECT_EQ(list->Balloon()->Body(),
+                  QStringLiteral("Hier können Sie die Anzeige nach dem Vorname filtern lassen. \n"
+                                 "Dabei steht:\n* für eine beliebige Anzahl an Zeichen\n"
+                                 "? für ein beliebiges Zeichen.\n\n"));
+
+        // The list follows 800 ms after the last keystroke, once.
+        QLineEdit *edit = list->FilterBox(0)->lineEdit();
+        edit->selectAll();
+        TypeHere(edit, QStringLiteral("H*"));
+        QTest::qWait(400);
+        EXPECT_EQ(list->RowCount(), 2);
+        QTest::qWait(600);
+        EXPECT_EQ(list->RowCount(), 1);
+    });
 }
