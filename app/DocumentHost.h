@@ -8,7 +8,9 @@
 #include <QString>
 
 class FString;
+class QPrinter;
 class QWidget;
+class TReport;
 class TFrmDreiecke;
 class TFrmKV;
 class TNumeroskop;
@@ -45,6 +47,11 @@ public:
     virtual TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) = 0;
     // Opens a chart editor on a stored chart, unless a window shows an equal chart already.
     virtual void OpenNumeroskop(const TNumeroskop &chart) = 0;
+    // The report that prints charts.
+    virtual const TReport &Report() const = 0;
+    // Sets up a printer as chosen with "&Drucker auswählen...", else as the system's default
+    // printer; false when the system has no printer at all.
+    virtual bool ConfigurePrinter(QPrinter &printer) const = 0;
     // The room that document windows have in the frame.
     virtual QSize ClientSize() const = 0;
     // The parent of new document windows.

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,6 +22,7 @@
 #include "app/ResourceReader.h"
 #include "app/FrmKV.h"
 #include "charts/FrmNumeroskop.h"
+#include "charts/Report.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWortEingabe.h"
@@ -64,6 +66,7 @@ TMain::TMain(QWidget *parent)
     for (int n = 1; n <= 9; ++n)
         ZahlTexte[static_cast<size_t>(n - 1)] = std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
 
+    m_report = std::make_unique<TReport>();
     setObjectName(QStringLiteral("Main"));
     setWindowIcon(QIcon(Resource::TCustomResource::PathOf(QStringLiteral("ICON"), QStringLiteral("BILDER"))));
     setMinimumSize(824, 213);
@@ -467,10 +470,25 @@ void TMain::Drucken1Click() {
 
 void TMain::Druckereinstellung1Click() {
     QPrinter printer;
+    ConfigurePrinter(printer);
+    if (!Dialogs::Print(this, &printer))
+        return;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    PrinterName = toFile ? QString() : printer.printerName();
+    PrinterFile = toFile ? printer.outputFileName() : QString();
+}
+
+bool TMain::ConfigurePrinter(QPrinter &printer) const {
+    if (!PrinterFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrinterFile);
+        return true;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        return false;
     if (!PrinterName.isEmpty())
         printer.setPrinterName(PrinterName);
-    if (Dialogs::Print(this, &printer))
-        PrinterName = printer.printerName();
+    return true;
 }
 
 bool TMain::eventFilter(QObject *watched, QEvent *event) {

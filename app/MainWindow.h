@@ -48,6 +48,8 @@ public:
     TFrmDreiecke *FindPyramide(const FString &key) const override;
     TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) override;
     QSize ClientSize() const override;
+    const TReport &Report() const override { return *m_report; }
+    bool ConfigurePrinter(QPrinter &printer) const override;
     QWidget *DocumentOwner() override { return this; }
 
     void OpenNumeroskop(const TNumeroskop &chart) override;
@@ -72,6 +74,7 @@ public:
     TWoerterbuch Pyramiden;
     TVersionsInfo VersionsInfo;
     QString PrinterName; // chosen with "&Drucker auswählen...", empty for the default printer
+    QString PrinterFile; // or the PDF file chosen there as the "printer"
     // The word entry dialog, one for the whole run (the browser and the import set it up).
     QPointer<TfrmWortEingabe> frmWortEingabe;
 
@@ -143,5 +146,6 @@ private:
 
     TClientArea *m_clientArea = nullptr;
     QPointer<THelpWindow> m_help;
+    std::unique_ptr<TReport> m_report;
     bool m_mnemonicPressed = false;
 };

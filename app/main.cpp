@@ -1,5 +1,6 @@
 #include <QMessageBox>
 
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
@@ -9,8 +10,13 @@
 #include "platform/SingleInstance.h"
 
 int main(int argc, char **argv) {
+    // Work without a window needs no screen, also where there is none.
+    if (CommandLine::WantsNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     Startup::InitApplication();
+    if (const std::optional<int> exitCode = CommandLine::Run(QCoreApplication::arguments()))
+        return *exitCode;
     // Two programs saving the same files would overwrite each other's changes.
     TSingleInstance instance(Folders::DataFolder());
     if (!instance.Acquire()) {

@@ -11,4 +11,5 @@ public:
     bool Print(QPrinter *) override { return false; }
     std::optional<QString> Input(const QString &, const QString &, const QString &) override { return {}; }
     int Exec(QDialog *) override { return 0; }
+    bool Preview(QPrinter *, const std::function<void(QPrinter *)> &) override { return false; }
 };

@@ -1,6 +1,7 @@
 #include "charts/FrmNumeroskop.h"
 
 #include <QCloseEvent>
+#include <QPrinter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/Report.h"
 #include "dictionary/Woerterbuch.h"
 #include "charts/ErgebnisGrid.h"
 #include "charts/FrmPersTitel.h"
@@ -23,6 +25,7 @@
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
 #include "pyramids/FrmDreiecke.h"
@@ -530,10 +533,32 @@ bool TFrmNumeroskop::Speichern(bool query) {
 
 bool TFrmNumeroskop::Drucken(bool query) {
     if (!query && CompleteOrSay(QStringLiteral("gedruckt")))
-        Dialogs::Message(this,
-                         QStringLiteral("Das Drucken von Numeroskopen folgt mit einer späteren Version von Kalvora."),
-                         QStringLiteral("Drucken"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+        Print();
     return true;
+}
+
+void TFrmNumeroskop::Print() {
+    const TGridConnection heading(m_grid, TGridConnection::Ueberschrift);
+    const TGridConnection rows(m_grid, TGridConnection::Daten);
+    const QString title = heading.Value(0, QStringLiteral("Titel"));
+    QPrinter printer(QPrinter::HighResolution);
+    TReport::SetUpPage(printer);
+    if (!Host().ConfigurePrinter(printer)) {
+        // No printer on this system: the report goes into a PDF file.
+        const QString file = Dialogs::SaveFileName(
+            this, QStringLiteral("Numeroskop als PDF-Datei speichern"),
+            Folders::DocumentsFolder() + title + QStringLiteral(".pdf"), QStringLiteral("PDF-Datei (*.pdf)"),
+            QStringLiteral("pdf"));
+        if (file.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
+    printer.setDocName(title);
+    const TReport &report = Host().Report();
+    Dialogs::Preview(this, &printer, [&](QPrinter *device) {
+        report.Render(*device, QStringLiteral("Report1"), {{&heading, &rows, &report.Fussnote()}});
+    });
 }
 
 bool TFrmNumeroskop::CloseAllowed() {

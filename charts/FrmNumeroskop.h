@@ -93,6 +93,7 @@ private:
     // "Der Titel existiert bereits. Vorgang wiederholen ?": true for Yes.
     bool AskToRepeat(const QString &caption);
     bool StoreAndSave();
+    void Print();
 
     TNumeroskop m_chart;
     TNumeroskopRechnung m_grid;

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -139,6 +140,16 @@ int Exec(QDialog *dialog) {
     if (g_answerer)
         return g_answerer->Exec(dialog);
     return dialog->exec();
+}
+
+bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render) {
+    if (g_answerer)
+        return g_answerer->Preview(printer, render);
+    QPrintPreviewDialog dialog(printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
+    dialog.resize(900, 1000);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, render);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace Dialogs

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -46,6 +47,8 @@ public:
     // A dialog of the program's own: the answerer fills it in as the user would and returns
     // its result (QDialog::Accepted or Rejected) instead of showing it.
     virtual int Exec(QDialog *dialog) = 0;
+    // The print preview: true when the user printed (the answerer then calls render itself).
+    virtual bool Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) = 0;
 };
 
 // Installs an answerer (a test's); nullptr restores the real dialogs.
@@ -66,5 +69,7 @@ bool Print(QWidget *parent, QPrinter *printer);
 std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text = {});
 // Shows a dialog of the program's own modally and returns its result.
 int Exec(QDialog *dialog);
+// Shows the print preview of what render draws; printing from it prints to the printer.
+bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render);
 
 } // namespace Dialogs

@@ -552,16 +552,6 @@ TEST_F(ChartEditorTest, TheNoTitlesBalloonHidesWithItsPanel) {
     EXPECT_FALSE(balloon->isVisible());
 }
 
-TEST_F(ChartEditorTest, PrintingACompleteChartSaysItComesLater) {
-    TFrmNumeroskop *w = NewEditor();
-    FillComplete(w);
-    w->btnDrucken->click();
-    ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_EQ(answerer.messages[0].text,
-              QStringLiteral("Das Drucken von Numeroskopen folgt mit einer späteren Version von Kalvora."));
-    EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Information);
-}
-
 TEST_F(ChartEditorTest, ASaveThatCannotWriteSaysSoInGermanAndKeepsTheFile) {
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);

@@ -11,6 +11,7 @@
 #include "app/DocumentHost.h"
 #include "app/MainWindow.h" // the fixture's, not this test's
 #include "charts/NumeroskopList.h"
+#include "charts/Report.h"
 #include "dictionary/FrameWB.h"
 #include "dictionary/Woerterbuch.h"
 #include "engine/FormatedText.h"
@@ -35,12 +36,15 @@ public:
         return nullptr;
     }
     void OpenNumeroskop(const TNumeroskop &) override {}
+    const TReport &Report() const override { return report; }
+    bool ConfigurePrinter(QPrinter &) const override { return false; }
     QSize ClientSize() const override { return {1200, 900}; }
     QWidget *DocumentOwner() override { return &owner; }
 
     TWoerterbuch words;
     TWoerterbuch pyramids;
     TNumeroskopList charts;
+    TReport report;
     QWidget owner;
     std::vector<TFrmKV *> shown;
     QStringList opened;

@@ -93,6 +93,13 @@ int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
     return request.defaultButton ? request.defaultButton : Dialogs::Ok;
 }
 
+bool ScriptedAnswerer::Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) {
+    ++previews;
+    if (previewAnswer)
+        render(printer);
+    return previewAnswer;
+}
+
 int ScriptedAnswerer::Exec(QDialog *dialog) {
     if (dialogSteps.empty()) {
         ADD_FAILURE() << "a dialog the test did not expect: " << dialog->windowTitle().toStdString();

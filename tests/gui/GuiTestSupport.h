@@ -39,6 +39,8 @@ public:
     // Shows the dialog and lets the next step act on it as the user would (type, click OK);
     // the dialog's result is the answer.
     int Exec(QDialog *dialog) override;
+    // With previewAnswer set, prints from the preview: render draws onto the printer.
+    bool Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) override;
 
     // Answers in order. A plain message (OK only) needs none; a question without one, and a
     // dialog of the program's own without a step, fail the test. A file dialog without an
@@ -48,6 +50,8 @@ public:
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::function<void(QDialog *)>> dialogSteps;
     bool printAnswer = false;
+    bool previewAnswer = false;
+    int previews = 0;
 
     std::vector<Dialogs::MessageRequest> messages;
     std::vector<Dialogs::FileRequest> fileRequests;

@@ -1,0 +1,112 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "charts/NumeroskopList.h"
+#include "charts/NumeroskopRechnung.h"
+#include "charts/Report.h"
+#include "platform/Codec.h"
+#include "platform/Folders.h"
+
+namespace CommandLine {
+
+namespace {
+
+int Fail(const QString &message) {
+    QTextStream(stderr) << "kalvora: " << message << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+bool WantsNoWindow(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0 ||
+            std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+std::optional<int> Run(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kalvora – Zahlenmystik nach Cheiro. Ohne Optionen öffnet sich das Programmfenster."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe an."));
+    const QCommandLineOption pdf(QStringLiteral("pdf"),
+                                 QStringLiteral("Schreibt den Bericht der gespeicherten Numeroskope in die PDF-Datei "
+                                                "AUSGABE, ohne ein Fenster zu zeigen."),
+                                 QStringLiteral("AUSGABE"));
+    const QCommandLineOption chart(QStringLiteral("numeroskop"),
+                                   QStringLiteral("Nur die Numeroskope mit diesem Vornamen und Nachnamen "
+                                                  "(zum Beispiel \"Max Mustermann\")."),
+                                   QStringLiteral("NAME"));
+    parser.addOptions({help, pdf, chart});
+    if (!parser.parse(arguments))
+        return Fail(parser.errorText());
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(pdf))
+        return PrintChartsToPdf(parser.value(pdf), parser.value(chart));
+    if (parser.isSet(chart))
+        return Fail(QStringLiteral("--numeroskop gilt nur zusammen mit --pdf."));
+    return std::nullopt;
+}
+
+int PrintChartsToPdf(const QString &file, const QString &name) {
+    const QString folder = Folders::DataFolder();
+    if (folder.isEmpty())
+        return Fail(QStringLiteral("Der Datenordner kann nicht ermittelt werden."));
+    TNumeroskopList store;
+    store.FileName = std::filesystem::path(QString(folder + QStringLiteral("Numeroskope.kvsk")).toStdU16String());
+    const auto loaded = store.Load();
+    if (loaded == TNumeroskopList::TLoadResult::Damaged)
+        QTextStream(stderr) << "kalvora: Die Datei der Numeroskope ist beschädigt; gedruckt wird, was gelesen werden konnte."
+                            << Qt::endl;
+
+    std::vector<std::unique_ptr<TNumeroskopRechnung>> grids;
+    for (int i = 0; i < store.Count(); ++i) {
+        const TNumeroskop &c = store.Item(i);
+        const QString fullName = QString(Codec::ToQ(c.Vorname) + u' ' + Codec::ToQ(c.Nachname)).simplified();
+        if (name.isEmpty() || fullName == name.simplified())
+            grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(c)));
+    }
+    if (grids.empty())
+        return Fail(name.isEmpty() ? QStringLiteral("Es ist kein Numeroskop gespeichert.")
+                                   : QStringLiteral("Es ist kein Numeroskop für \"%1\" gespeichert.").arg(name));
+
+    std::vector<std::unique_ptr<TGridConnection>> connections;
+    std::vector<std::vector<const TReportConnection *>> charts;
+    const TReport report;
+    for (const auto &grid : grids) {
+        connections.push_back(std::make_unique<TGridConnection>(*grid, TGridConnection::Ueberschrift));
+        connections.push_back(std::make_unique<TGridConnection>(*grid, TGridConnection::Daten));
+        charts.push_back({connections[connections.size() - 2].get(), connections.back().get(), &report.Fussnote()});
+    }
+    // Written to a temporary file and renamed: a failed run leaves an older PDF as it was.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file));
+    {
+        QPdfWriter writer(&out);
+        TReport::SetUpPage(writer);
+        writer.setResolution(300);
+        writer.setTitle(name.isEmpty() ? QStringLiteral("Numeroskope") : QStringLiteral("Numeroskop für ") + name);
+        writer.setCreator(QStringLiteral("Kalvora"));
+        if (!report.Render(writer, QStringLiteral("Report1"), charts))
+            return Fail(QStringLiteral("Der Bericht kann nicht erstellt werden."));
+    }
+    if (!out.commit())
+        return Fail(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file));
+    return 0;
+}
+
+} // namespace CommandLine

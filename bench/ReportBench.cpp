@@ -1,0 +1,68 @@
+// The chart report as PDF: one chart (target 150 ms) and 1,000 charts in one file (target 20 s),
+// drawn the way "kalvora --pdf" draws them.
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "charts/NumeroskopRechnung.h"
+#include "charts/Report.h"
+
+namespace {
+
+TNumeroskop Chart(int i) {
+    TNumeroskop chart;
+    chart.Vorname = FString(("Maximilian" + std::to_string(i)).c_str());
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtszeit = FString("23:50");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = FString("Bonn");
+    chart.AddOrUpdateTitle({FString("Beruf"), FString("Baecker"), TTitleType::Text});
+    chart.AddOrUpdateTitle({FString("Hochzeit"), FString("12.06.1985"), TTitleType::Date});
+    return chart;
+}
+
+double PdfMs(const QString &file, int charts) {
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<TNumeroskopRechnung>> grids;
+    std::vector<std::unique_ptr<TGridConnection>> connections;
+    std::vector<std::vector<const TReportConnection *>> pages;
+    const TReport report;
+    for (int i = 0; i < charts; ++i) {
+        grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(Chart(i))));
+        connections.push_back(std::make_unique<TGridConnection>(*grids.back(), TGridConnection::Ueberschrift));
+        connections.push_back(std::make_unique<TGridConnection>(*grids.back(), TGridConnection::Daten));
+        pages.push_back({connections[connections.size() - 2].get(), connections.back().get(), &report.Fussnote()});
+    }
+    {
+        QPdfWriter writer(file);
+        TReport::SetUpPage(writer);
+        writer.setResolution(300);
+        report.Render(writer, QStringLiteral("Report1"), pages);
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bericht.pdf"));
+    PdfMs(file, 1); // warm-up: fonts
+    std::vector<double> one;
+    for (int i = 0; i < 9; ++i)
+        one.push_back(PdfMs(file, 1));
+    std::sort(one.begin(), one.end());
+    std::printf("%-40s %9.1f ms  (target 150 ms)\n", "PDF of one chart (median of 9)", one[4]);
+    std::printf("%-40s %9.1f ms  (target 20000 ms)\n", "PDF of 1,000 charts", PdfMs(file, 1000));
+    return 0;
+}

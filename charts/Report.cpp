@@ -1,0 +1,234 @@
+#include "charts/Report.h"
+
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPageSize>
+#include <QPainter>
+#include <QTextOption>
+#include <map>
+
+#include "charts/NumeroskopRechnung.h"
+#include "platform/Codec.h"
+#include "platform/Look.h"
+
+namespace {
+
+const char *const kDatenFields[] = {"Titel", "PersoenlicheDaten", "Quersumme", "GDreieck"};
+
+class TFussnote final : public TReportConnection {
+public:
+    QString Name() const override { return QStringLiteral("Fussnote"); }
+    QStringList Fields() const override { return {QStringLiteral("Fussnote"), QStringLiteral("Hyperlink")}; }
+    int RowCount() const override { return 2; }
+    QString Value(int, const QString &field) const override {
+        return field == QLatin1String("Fussnote") ? TReport::Footer()
+               : field == QLatin1String("Hyperlink") ? TReport::Hyperlink()
+                                                     : QString();
+    }
+};
+
+const TFussnote kFussnote;
+
+// Everything is measured in device pixels; sizes are given in millimetres and points.
+struct TMetrics {
+    explicit TMetrics(const QPagedPaintDevice &device) : dpi(device.logicalDpiY()) {}
+    int Mm(double mm) const { return qRound(mm * dpi / 25.4); }
+    QFont Font(const QString &family, double points, bool bold = false, bool italic = false) const {
+        QFont font(family);
+        font.setPixelSize(qMax(1, qRound(points * dpi / 72.0)));
+        font.setBold(bold);
+        font.setItalic(italic);
+        return font;
+    }
+    int dpi;
+};
+
+class TPageWriter {
+public:
+    TPageWriter(QPagedPaintDevice &device, QPainter &painter)
+        : m_device(device), m_painter(painter), m_metrics(device),
+          m_area(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size()) {
+        const int width = m_area.width();
+        // Caption, data, Quersumme, golden triangle.
+        m_columns = {0, width * 30 / 100, width * 64 / 100, width * 82 / 100, width};
+        m_text = m_metrics.Font(QStringLiteral("Arial"), 9.5);
+        m_bold = m_metrics.Font(QStringLiteral("Arial"), 9.5, true);
+        m_wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    void StartChart(const QString &heading, bool firstOfAll) {
+        if (!firstOfAll)
+            NewPage();
+        else
+            StartPage();
+        m_painter.setFont(m_metrics.Font(QStringLiteral("Arial"), 16, true, true));
+        const QRect headingRect(0, m_y, m_area.width(), m_area.height());
+        QRectF used;
+        m_painter.drawText(QRectF(headingRect), heading, Option(Qt::AlignLeft | Qt::AlignTop));
+        used = m_painter.boundingRect(QRectF(headingRect), heading, Option(Qt::AlignLeft | Qt::AlignTop));
+        m_y += qCeil(used.height()) + m_metrics.Mm(4);
+        ColumnHeadings();
+    }
+
+    void Row(const QStringList &cells) {
+        m_painter.setFont(m_text);
+        const int padding = m_metrics.Mm(1.2);
+        int height = m_painter.fontMetrics().height() + 2 * padding;
+        for (int c = 0; c < 4; ++c) {
+            const QRectF room(0, 0, m_columns[c + 1] - m_columns[c] - 2 * padding, 1e6);
+            height = qMax(height, qCeil(m_painter.boundingRect(room, cells.value(c), Option(Qt::AlignLeft)).height()) +
+                                      2 * padding);
+        }
+        if (m_y + height > FooterTop()) {
+            NewPage();
+            ColumnHeadings();
+            m_painter.setFont(m_text);
+        }
+        for (int c = 0; c < 4; ++c) {
+            const QRect box(m_columns[c], m_y, m_columns[c + 1] - m_columns[c], height);
+            m_painter.drawRect(box);
+            m_painter.drawText(QRectF(box.adjusted(padding, padding, -padding, -padding)), cells.value(c),
+                               Option(Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        m_y += height;
+    }
+
+    void Finish() { Footer(); }
+    int Pages() const { return m_pages; }
+
+private:
+    QTextOption Option(Qt::Alignment alignment) const {
+        QTextOption option(m_wrap);
+        option.setAlignment(alignment);
+        return option;
+    }
+
+    int FooterTop() const { return m_area.bottom() - m_metrics.Mm(12); }
+
+    void StartPage() {
+        ++m_pages;
+        m_y = 0;
+        m_painter.setPen(QPen(Qt::black, qMax(1, m_metrics.Mm(0.25))));
+    }
+
+    void NewPage() {
+        Footer();
+        m_device.newPage();
+        StartPage();
+    }
+
+    void ColumnHeadings() {
+        m_painter.setFont(m_bold);
+        const int height = m_painter.fontMetrics().height() * 2 + m_metrics.Mm(2.4);
+        const struct {
+            int from, to;
+            QString text;
+        } headings[] = {{0, 2, QStringLiteral("Persönliche Daten")},
+                        {2, 3, QStringLiteral("Quersumme")},
+                        {3, 4, QStringLiteral("Goldenes\nDreieck")}};
+        for (const auto &h : headings) {
+            const QRect box(m_columns[h.from], m_y, m_columns[h.to] - m_columns[h.from], height);
+            m_painter.drawRect(box);
+            m_painter.drawText(QRectF(box), h.text, Option(Qt::AlignCenter));
+        }
+        m_y += height;
+    }
+
+    void Footer() {
+        m_painter.setFont(m_metrics.Font(Look::FontFamily(), 8.5));
+        const QRect rect(0, FooterTop() + m_metrics.Mm(3), m_area.width(), m_area.bottom() - FooterTop());
+        m_painter.drawText(QRectF(rect), kFussnote.Value(0, QStringLiteral("Fussnote")) + u'\n' +
+                                              kFussnote.Value(1, QStringLiteral("Hyperlink")),
+                           Option(Qt::AlignHCenter | Qt::AlignTop));
+    }
+
+    QPagedPaintDevice &m_device;
+    QPainter &m_painter;
+    TMetrics m_metrics;
+    QRect m_area;
+    std::vector<int> m_columns;
+    QFont m_text, m_bold;
+    QTextOption m_wrap;
+    int m_y = 0;
+    int m_pages = 0;
+};
+
+} // namespace
+
+QString TGridConnection::Name() const {
+    return m_kind == Daten ? QStringLiteral("Daten") : QStringLiteral("Ueberschrift");
+}
+
+QStringList TGridConnection::Fields() const {
+    if (m_kind == Ueberschrift)
+        return {QStringLiteral("Titel")};
+    QStringList fields;
+    for (const char *f : kDatenFields)
+        fields << QString::fromLatin1(f);
+    return fields;
+}
+
+int TGridConnection::RowCount() const {
+    return m_kind == Daten ? m_grid.RowCount() - 1 : 1;
+}
+
+QString TGridConnection::Value(int row, const QString &field) const {
+    if (m_kind == Ueberschrift)
+        return QStringLiteral("Numeroskop für ") +
+               Codec::ToQ(m_grid.Cell(TNumeroskopRechnung::rowGesamtName, TNumeroskopRechnung::colDaten)).trimmed();
+    for (int c = 0; c < 4; ++c)
+        if (field == QLatin1String(kDatenFields[c]))
+            return Codec::ToQ(m_grid.Cell(row + 1, c)).trimmed();
+    return {};
+}
+
+TReport::TReport() = default;
+
+const TReportConnection &TReport::Fussnote() const {
+    return kFussnote;
+}
+
+void TReport::SetUpPage(QPagedPaintDevice &device) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
+}
+
+QString TReport::Footer() {
+    return QStringLiteral("KALVORA - Berechnungssystem der Zahlenmystik nach Cheiro");
+}
+
+QString TReport::Hyperlink() {
+    return QStringLiteral("https://www.kalvora.de");
+}
+
+bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
+                     const std::vector<std::vector<const TReportConnection *>> &charts) const {
+    m_pages = 0;
+    if (reportName != QLatin1String("Report1") || charts.empty())
+        return false;
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return false;
+    TPageWriter writer(device, painter);
+    bool first = true;
+    for (const auto &connections : charts) {
+        std::map<QString, const TReportConnection *> byName;
+        for (const TReportConnection *c : connections)
+            byName[c->Name()] = c;
+        const TReportConnection *heading = byName[QStringLiteral("Ueberschrift")];
+        const TReportConnection *rows = byName[QStringLiteral("Daten")];
+        if (!heading || !rows)
+            return false;
+        writer.StartChart(heading->Value(0, QStringLiteral("Titel")), first);
+        first = false;
+        for (int r = 0; r < rows->RowCount(); ++r) {
+            QStringList cells;
+            for (const char *f : kDatenFields)
+                cells << rows->Value(r, QString::fromLatin1(f));
+            writer.Row(cells);
+        }
+    }
+    writer.Finish();
+    m_pages = writer.Pages();
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The printed chart report: a heading, framed column headings, one framed line per grid row and
+// a two-line footer on every page. It reads its data by connection name at print time:
+// "Ueberschrift" (the heading), "Daten" (the rows) and its own "Fussnote" (the footer).
+//   chart window's grid -> connections -> TReport::Render -> printer or PDF pages
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPagedPaintDevice;
+class TNumeroskopRechnung;
+
+// One named data connection: rows of named string fields.
+class TReportConnection {
+public:
+    virtual ~TReportConnection() = default;
+    virtual QString Name() const = 0;
+    virtual QStringList Fields() const = 0;
+    virtual int RowCount() const = 0;
+    virtual QString Value(int row, const QString &field) const = 0;
+};
+
+// "Daten" and "Ueberschrift" of a chart grid, read when the report asks.
+class TGridConnection final : public TReportConnection {
+public:
+    enum Kind { Daten, Ueberschrift };
+    TGridConnection(const TNumeroskopRechnung &grid, Kind kind) : m_grid(grid), m_kind(kind) {}
+    QString Name() const override;
+    QStringList Fields() const override;
+    int RowCount() const override;
+    QString Value(int row, const QString &field) const override;
+
+private:
+    const TNumeroskopRechnung &m_grid;
+    Kind m_kind;
+};
+
+class TReport {
+public:
+    TReport();
+
+    // The footer's connection.
+    const TReportConnection &Fussnote() const;
+    // Draws the report "Report1" from the connections found by name (with the report's own
+    // footer) onto the device, starting on its current page; false for an unknown report or
+    // missing connections. Several charts go one after another, each from a new page.
+    bool Render(QPagedPaintDevice &device, const QString &reportName,
+                const std::vector<std::vector<const TReportConnection *>> &charts) const;
+    // The pages the last Render drew.
+    int PageCount() const { return m_pages; }
+
+    // A4 with margins of 15 mm, for every device the report is drawn on.
+    static void SetUpPage(QPagedPaintDevice &device);
+
+    static QString Footer();
+    static QString Hyperlink();
+
+private:
+    mutable int m_pages = 0;
+};

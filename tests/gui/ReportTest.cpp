@@ -1,0 +1,197 @@
+// The printed chart report, printed to PDF and read back with pdftotext.
+
+#include "GuiTestSupport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/MainWindow.h"
+#include "charts/FrmNumeroskop.h"
+#include "charts/FrmPersTitel.h"
+#include "charts/NumeroskopList.h"
+#include "charts/Report.h"
+#include "platform/Codec.h"
+#include "util/Cp1252.h"
+
+namespace {
+
+// The text of a PDF, page by page.
+QStringList PdfPages(const QString &pdf) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
+    QProcess process;
+    // In the order the report draws its texts.
+    process.start(tool, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// True when the texts appear in this order.
+bool InOrder(const QString &text, const QStringList &texts) {
+    qsizetype at = 0;
+    for (const QString &t : texts) {
+        at = text.indexOf(t, at);
+        if (at < 0) {
+            ADD_FAILURE() << "missing or out of order: " << t.toStdString();
+            return false;
+        }
+        at += t.size();
+    }
+    return true;
+}
+
+class ReportTest : public GuiTest {
+protected:
+    TFrmNumeroskop *EditorFor(const char *first, const char *last, int titles = 0) {
+        if (!main)
+            StartMain();
+        TNumeroskop chart;
+        chart.Vorname = L1252(first);
+        chart.Nachname = L1252(last);
+        chart.Geburtsdatum = FString("29.02.1960");
+        chart.Geburtsort = FString("Hamburg");
+        chart.Wohnort = L1252("Köln");
+        for (int t = 0; t < titles; ++t)
+            chart.AddOrUpdateTitle({FString(("Titel" + std::to_string(t + 1)).c_str()), FString("Wert"), TTitleType::Text});
+        main->OpenNumeroskop(chart);
+        return qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    }
+    // Prints the editor's chart through the preview into a PDF file chosen as the printer.
+    QStringList Print(TFrmNumeroskop *editor, const QString &name) {
+        const QString pdf = home->path() + u'/' + name;
+        main->PrinterFile = pdf;
+        answerer.previewAnswer = true;
+        editor->btnDrucken->click();
+        EXPECT_TRUE(QFile::exists(pdf));
+        return PdfPages(pdf);
+    }
+};
+
+} // namespace
+
+TEST_F(ReportTest, AChartPrintsItsHeadingEveryRowAndTheFooter) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    const QStringList pages = Print(editor, QStringLiteral("max.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(InOrder(pages[0], {"Numeroskop für Max Mustermann", "Persönliche Daten", "Quersumme", "Goldenes",
+                                   "Dreieck", "Vornamen", "Max", "10 / 1", "Nachname", "Mustermann", "Gesamt Name",
+                                   "Max Mustermann", "49 / 13 / 4", "Persönlichkeitszahl", "Herzzahl", "Monogrammzahl",
+                                   "Geburtsname", "Rufname", "Kosename", "Geburtsdatum", "29.02.1960", "29 / 11 / 2",
+                                   "Geburtszeit", "Sternzeichen", "Fische", "Schicksalszahl", "Geburtsort", "Hamburg",
+                                   "Prägeort", "Wohnort", "Köln", TReport::Footer(), TReport::Hyperlink()}));
+    EXPECT_EQ(answerer.previews, 1);
+}
+
+TEST_F(ReportTest, FortyTitlesContinueOnASecondPageWithTheHeadingsRepeated) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann", 40);
+    const QStringList pages = Print(editor, QStringLiteral("titles.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    QStringList titles;
+    for (int t = 1; t <= 40; ++t)
+        titles << QStringLiteral("Titel%1 ").arg(t);
+    const QString all = pages.join(QString());
+    EXPECT_TRUE(InOrder(all + u' ', titles));
+    for (const QString &page : pages) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Persönliche Daten")));
+        EXPECT_TRUE(page.contains(TReport::Footer()));
+    }
+}
+
+TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
+    StartMain();
+    main->actNumeroskoperstellen->trigger();
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    editor->edtVornamen->setText(QStringLiteral("Max"));
+    main->PrinterFile = home->path() + QStringLiteral("/none.pdf");
+    answerer.previewAnswer = true;
+    answerer.messages.clear();
+    editor->btnDrucken->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \n"
+                                                        "damit das Numeroskop gedruckt werden kann !!"));
+    EXPECT_EQ(answerer.previews, 0);
+    EXPECT_FALSE(QFile::exists(main->PrinterFile));
+}
+
+TEST_F(ReportTest, TwoOpenChartsEachPrintTheirOwn) {
+    TFrmNumeroskop *max = EditorFor("Max", "Mustermann");
+    TFrmNumeroskop *erika = EditorFor("Erika", "Musterfrau");
+    EXPECT_TRUE(Print(erika, QStringLiteral("erika.pdf")).value(0).contains(QStringLiteral("Numeroskop für Erika Musterfrau")));
+    const QString maxPage = Print(max, QStringLiteral("max.pdf")).value(0);
+    EXPECT_TRUE(maxPage.contains(QStringLiteral("Numeroskop für Max Mustermann")));
+    EXPECT_FALSE(maxPage.contains(QStringLiteral("Erika")));
+    // Through the main window's "Drucken": the active window's chart.
+    main->ClientArea()->setActiveSubWindow(max->SubWindow());
+    main->PrinterFile = home->path() + QStringLiteral("/active.pdf");
+    main->actDrucken->trigger();
+    EXPECT_TRUE(PdfPages(main->PrinterFile).value(0).contains(QStringLiteral("Max Mustermann")));
+}
+
+TEST_F(ReportTest, WithoutAnyPrinterItAsksForAPdfFile) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    QPrinter probe;
+    if (main->ConfigurePrinter(probe))
+        GTEST_SKIP() << "this machine has a printer";
+    const QString pdf = home->path() + QStringLiteral("/gewaehlt.pdf");
+    answerer.fileAnswers.push_back({pdf});
+    answerer.previewAnswer = true;
+    editor->btnDrucken->click();
+    ASSERT_EQ(answerer.fileRequests.size(), 1u);
+    EXPECT_EQ(answerer.fileRequests[0].filter, QStringLiteral("PDF-Datei (*.pdf)"));
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
+    // Two stored charts in this test's data folder.
+    StartMain();
+    for (const char *first : {"Max", "Erika"}) {
+        TNumeroskop chart;
+        chart.Vorname = FString(first);
+        chart.Nachname = FString("Mustermann");
+        chart.Geburtsdatum = FString("29.02.1960");
+        main->Numeroskope.Store(chart);
+    }
+    main->Numeroskope.Save();
+    const auto run = [&](const QStringList &arguments, QString *error = nullptr) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KALVORA_BIN), arguments);
+        process.waitForFinished(60000);
+        if (error)
+            *error = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    };
+    const QString one = home->path() + QStringLiteral("/one.pdf");
+    EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Erika Mustermann")}), 0);
+    QStringList pages = PdfPages(one);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Numeroskop für Erika Mustermann")));
+
+    const QString all = home->path() + QStringLiteral("/all.pdf");
+    EXPECT_EQ(run({QStringLiteral("--pdf"), all}), 0);
+    pages = PdfPages(all);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Mustermann")));
+    EXPECT_NE(pages[0].contains(QStringLiteral("Erika")), pages[1].contains(QStringLiteral("Erika")));
+
+    QString error;
+    EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Otto Normal")}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("Es ist kein Numeroskop für \"Otto Normal\" gespeichert.")));
+    EXPECT_EQ(run({QStringLiteral("--pdf"), QStringLiteral("/kein/ordner/x.pdf")}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden")));
+    EXPECT_EQ(run({QStringLiteral("--help")}, &error), 0);
+}
