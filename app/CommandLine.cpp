@@ -37,8 +37,10 @@ bool WantsNoWindow(int argc, char **argv) {
 
 std::optional<int> Run(const QStringList &arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Kalvora – Zahlenmystik nach Cheiro. Ohne Optionen öffnet sich das Programmfenster."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe an."));
+    parser.setApplicationDescription(
+        QStringLiteral("Kalvora – Zahlenmystik nach Cheiro. Ohne Optionen öffnet sich das Programmfenster."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Zeigt diese Hilfe an."));
     const QCommandLineOption pdf(QStringLiteral("pdf"),
                                  QStringLiteral("Schreibt den Bericht der gespeicherten Numeroskope in die PDF-Datei "
                                                 "AUSGABE, ohne ein Fenster zu zeigen."),
@@ -69,8 +71,9 @@ int PrintChartsToPdf(const QString &file, const QString &name) {
     store.FileName = std::filesystem::path(QString(folder + QStringLiteral("Numeroskope.kvsk")).toStdU16String());
     const auto loaded = store.Load();
     if (loaded == TNumeroskopList::TLoadResult::Damaged)
-        QTextStream(stderr) << "kalvora: Die Datei der Numeroskope ist beschädigt; gedruckt wird, was gelesen werden konnte."
-                            << Qt::endl;
+        QTextStream(stderr)
+            << "kalvora: Die Datei der Numeroskope ist beschädigt; gedruckt wird, was gelesen werden konnte."
+            << Qt::endl;
 
     std::vector<std::unique_ptr<TNumeroskopRechnung>> grids;
     for (int i = 0; i < store.Count(); ++i) {

@@ -545,10 +545,9 @@ void TFrmNumeroskop::Print() {
     TReport::SetUpPage(printer);
     if (!Host().ConfigurePrinter(printer)) {
         // No printer on this system: the report goes into a PDF file.
-        const QString file = Dialogs::SaveFileName(
-            this, QStringLiteral("Numeroskop als PDF-Datei speichern"),
-            Folders::DocumentsFolder() + title + QStringLiteral(".pdf"), QStringLiteral("PDF-Datei (*.pdf)"),
-            QStringLiteral("pdf"));
+        const QString file = Dialogs::SaveFileName(this, QStringLiteral("Numeroskop als PDF-Datei speichern"),
+                                                   Folders::DocumentsFolder() + title + QStringLiteral(".pdf"),
+                                                   QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
         if (file.isEmpty())
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);

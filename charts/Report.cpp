@@ -21,7 +21,7 @@ public:
     QStringList Fields() const override { return {QStringLiteral("Fussnote"), QStringLiteral("Hyperlink")}; }
     int RowCount() const override { return 2; }
     QString Value(int, const QString &field) const override {
-        return field == QLatin1String("Fussnote") ? TReport::Footer()
+        return field == QLatin1String("Fussnote")    ? TReport::Footer()
                : field == QLatin1String("Hyperlink") ? TReport::Hyperlink()
                                                      : QString();
     }
@@ -137,8 +137,9 @@ private:
     void Footer() {
         m_painter.setFont(m_metrics.Font(Look::FontFamily(), 8.5));
         const QRect rect(0, FooterTop() + m_metrics.Mm(3), m_area.width(), m_area.bottom() - FooterTop());
-        m_painter.drawText(QRectF(rect), kFussnote.Value(0, QStringLiteral("Fussnote")) + u'\n' +
-                                              kFussnote.Value(1, QStringLiteral("Hyperlink")),
+        m_painter.drawText(QRectF(rect),
+                           kFussnote.Value(0, QStringLiteral("Fussnote")) + u'\n' +
+                               kFussnote.Value(1, QStringLiteral("Hyperlink")),
                            Option(Qt::AlignHCenter | Qt::AlignTop));
     }
 

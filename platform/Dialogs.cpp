@@ -1,6 +1,8 @@
 #include "platform/Dialogs.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -85,6 +87,13 @@ QStringList AskFiles(QWidget *parent, const FileRequest &request) {
         // The program asks about overwriting itself, in its own words.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(request.defaultSuffix);
+        // A suggested file name: its folder (or the home folder where that is missing) and the name.
+        if (const QFileInfo suggested(request.directory); !request.directory.isEmpty() && !suggested.isDir()) {
+            const QString folder =
+                QDir(suggested.absolutePath()).exists() ? suggested.absolutePath() : QDir::homePath();
+            dialog.setDirectory(folder);
+            dialog.selectFile(suggested.fileName());
+        }
         break;
     case FileKind::Folder:
         dialog.setFileMode(QFileDialog::Directory);

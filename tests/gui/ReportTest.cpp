@@ -62,7 +62,8 @@ protected:
         chart.Geburtsort = FString("Hamburg");
         chart.Wohnort = L1252("Köln");
         for (int t = 0; t < titles; ++t)
-            chart.AddOrUpdateTitle({FString(("Titel" + std::to_string(t + 1)).c_str()), FString("Wert"), TTitleType::Text});
+            chart.AddOrUpdateTitle(
+                {FString(("Titel" + std::to_string(t + 1)).c_str()), FString("Wert"), TTitleType::Text});
         main->OpenNumeroskop(chart);
         return qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     }
@@ -83,12 +84,39 @@ TEST_F(ReportTest, AChartPrintsItsHeadingEveryRowAndTheFooter) {
     TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
     const QStringList pages = Print(editor, QStringLiteral("max.pdf"));
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(InOrder(pages[0], {"Numeroskop für Max Mustermann", "Persönliche Daten", "Quersumme", "Goldenes",
-                                   "Dreieck", "Vornamen", "Max", "10 / 1", "Nachname", "Mustermann", "Gesamt Name",
-                                   "Max Mustermann", "49 / 13 / 4", "Persönlichkeitszahl", "Herzzahl", "Monogrammzahl",
-                                   "Geburtsname", "Rufname", "Kosename", "Geburtsdatum", "29.02.1960", "29 / 11 / 2",
-                                   "Geburtszeit", "Sternzeichen", "Fische", "Schicksalszahl", "Geburtsort", "Hamburg",
-                                   "Prägeort", "Wohnort", "Köln", TReport::Footer(), TReport::Hyperlink()}));
+    EXPECT_TRUE(InOrder(pages[0], {"Numeroskop für Max Mustermann",
+                                   "Persönliche Daten",
+                                   "Quersumme",
+                                   "Goldenes",
+                                   "Dreieck",
+                                   "Vornamen",
+                                   "Max",
+                                   "10 / 1",
+                                   "Nachname",
+                                   "Mustermann",
+                                   "Gesamt Name",
+                                   "Max Mustermann",
+                                   "49 / 13 / 4",
+                                   "Persönlichkeitszahl",
+                                   "Herzzahl",
+                                   "Monogrammzahl",
+                                   "Geburtsname",
+                                   "Rufname",
+                                   "Kosename",
+                                   "Geburtsdatum",
+                                   "29.02.1960",
+                                   "29 / 11 / 2",
+                                   "Geburtszeit",
+                                   "Sternzeichen",
+                                   "Fische",
+                                   "Schicksalszahl",
+                                   "Geburtsort",
+                                   "Hamburg",
+                                   "Prägeort",
+                                   "Wohnort",
+                                   "Köln",
+                                   TReport::Footer(),
+                                   TReport::Hyperlink()}));
     EXPECT_EQ(answerer.previews, 1);
 }
 
@@ -126,7 +154,8 @@ TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
 TEST_F(ReportTest, TwoOpenChartsEachPrintTheirOwn) {
     TFrmNumeroskop *max = EditorFor("Max", "Mustermann");
     TFrmNumeroskop *erika = EditorFor("Erika", "Musterfrau");
-    EXPECT_TRUE(Print(erika, QStringLiteral("erika.pdf")).value(0).contains(QStringLiteral("Numeroskop für Erika Musterfrau")));
+    EXPECT_TRUE(
+        Print(erika, QStringLiteral("erika.pdf")).value(0).contains(QStringLiteral("Numeroskop für Erika Musterfrau")));
     const QString maxPage = Print(max, QStringLiteral("max.pdf")).value(0);
     EXPECT_TRUE(maxPage.contains(QStringLiteral("Numeroskop für Max Mustermann")));
     EXPECT_FALSE(maxPage.contains(QStringLiteral("Erika")));
@@ -176,7 +205,8 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
         return process.exitCode();
     };
     const QString one = home->path() + QStringLiteral("/one.pdf");
-    EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Erika Mustermann")}), 0);
+    EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Erika Mustermann")}),
+              0);
     QStringList pages = PdfPages(one);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Numeroskop für Erika Mustermann")));
@@ -189,7 +219,8 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
     EXPECT_NE(pages[0].contains(QStringLiteral("Erika")), pages[1].contains(QStringLiteral("Erika")));
 
     QString error;
-    EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Otto Normal")}, &error), 1);
+    EXPECT_EQ(
+        run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Otto Normal")}, &error), 1);
     EXPECT_TRUE(error.contains(QStringLiteral("Es ist kein Numeroskop für \"Otto Normal\" gespeichert.")));
     EXPECT_EQ(run({QStringLiteral("--pdf"), QStringLiteral("/kein/ordner/x.pdf")}, &error), 1);
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden")));
