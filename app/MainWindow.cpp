@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@
 #include "platform/LineEdits.h"
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrmOpenMFP.h"
+#include "util/Compress.h"
 #include "util/FileIO.h"
 
 namespace {
@@ -80,7 +82,7 @@ TMain::TMain(QWidget *parent)
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
     // Commands whose windows come with a later version stay disabled until then.
-    for (QAction *later : {actDatenSichern, actDatenRestore, actWBImport})
+    for (QAction *later : {actWBImport})
         later->setEnabled(false);
     UpdateWindowMenuState();
     Datei1Click();
@@ -536,8 +538,105 @@ void TMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void TMain::Export1Click() {}
-void TMain::Datenzurckspielen1Click() {}
+namespace {
+
+const std::vector<std::string> kStoreFiles = {"WB.KVWB", "Numeroskope.kvsk", "MFP.KVMFP"};
+
+QString Native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void TMain::Export1Click() {
+    const QString folder = Dialogs::Folder(this, QStringLiteral("Bitte das Zielverzeichnis angeben"), PersonalPath);
+    if (folder.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name =
+        QString::fromStdString(TCompress::ArchiveName(now.date().year(), now.date().month(), now.date().day(),
+                                                      now.time().hour(), now.time().minute(), now.time().second()));
+    // The separator is always added, as the user's folder is shown back to him.
+    const QString archive = Native(folder) + QDir::separator() + name;
+    TCompress compress;
+    for (const std::string &file : kStoreFiles)
+        compress.AddFile(ToPath(DataPath + QString::fromStdString(file)));
+    if (compress.Files().empty()) {
+        Dialogs::Message(this, QStringLiteral("Es gibt noch keine Daten, die gesichert werden könnten."),
+                         QStringLiteral("Kalvora Daten wurden nicht gesichert"), Dialogs::Icon::Information,
+                         Dialogs::Ok, Dialogs::Ok);
+        return;
+    }
+    try {
+        compress.Pack(ToPath(archive));
+    } catch (const std::exception &) {
+        Dialogs::Message(
+            this, QStringLiteral("Die Daten konnten nicht in\n") + archive + QStringLiteral("\ngespeichert werden"),
+            QStringLiteral("Kalvora Daten wurden nicht gesichert"), Dialogs::Icon::Error, Dialogs::Ok, Dialogs::Ok);
+        return;
+    }
+    Dialogs::Message(this, QStringLiteral("Die Daten wurden in\n") + archive + QStringLiteral("\ngespeichert"),
+                     QStringLiteral("Kalvora Daten wurden gesichert"), Dialogs::Icon::Information, Dialogs::Ok,
+                     Dialogs::Ok);
+}
+
+void TMain::Datenzurckspielen1Click() {
+    const QString archive = Dialogs::OpenFileName(this, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
+                                                  PersonalPath, QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
+    if (archive.isEmpty())
+        return;
+    RestoreArchive(archive);
+}
+
+bool TMain::RestoreArchive(const QString &archive) {
+    if (Dialogs::Message(this,
+                         QStringLiteral("Das Zurückspielen der Daten überschreibt \nalle ihre aktuellen Daten.\n"
+                                        "Alle offenen Fenster werden vorher geschlossen.\n\n"
+                                        "Sollen die Daten wirklich wieder hergestellt werden?"),
+                         QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+                         Dialogs::No) != Dialogs::Yes) {
+        Dialogs::Message(this, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"),
+                         QStringLiteral("Daten zurückspielen abgebrochen"), Dialogs::Icon::Information, Dialogs::Ok,
+                         Dialogs::Ok);
+        return false;
+    }
+    // The whole archive is checked before anything is closed or replaced.
+    const TCompress::TArchive read = TCompress::ReadFile(ToPath(archive), kStoreFiles);
+    if (!read.Ok()) {
+        Dialogs::Message(this,
+                         QStringLiteral("Die Sicherung\n") + Native(archive) +
+                             QStringLiteral("\nkann nicht zurückgespielt werden. ") +
+                             QString::fromStdString(read.error) + QStringLiteral("\n\nIhre Daten sind unverändert."),
+                         QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
+                         Dialogs::Ok);
+        return false;
+    }
+    const QList<TFrmKV *> windows = DocumentWindows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (QMdiSubWindow *sub = (*it)->SubWindow())
+            sub->close();
+    QString failure;
+    try {
+        for (const TCompress::TEntry &entry : read.entries)
+            FileIO::WriteAtomically(ToPath(DataPath + QString::fromStdString(entry.name)), entry.data);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    // The stores show what the files hold now.
+    Woerterbuch.Clear();
+    Woerterbuch.Load();
+    Numeroskope.Load();
+    Pyramiden.Clear();
+    LoadPyramiden();
+    if (!failure.isEmpty()) {
+        Dialogs::ShowError(this, failure);
+        return false;
+    }
+    Dialogs::Message(
+        this, QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen"),
+        QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+    return true;
+}
 void TMain::NewPyramidWindow(int kind) {
     auto *window = new TFrmDreiecke(*this);
     if (kind != TFrmDreiecke::Letters)

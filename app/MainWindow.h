@@ -53,6 +53,8 @@ public:
     QWidget *DocumentOwner() override { return this; }
 
     void OpenNumeroskop(const TNumeroskop &chart) override;
+    // Restores the data of a backup archive after asking (also for "kalvora DATEI.kvbk").
+    bool RestoreArchive(const QString &archive);
     // Rebuilds the entries of "&Fenster" (when it is about to show) and its enable state.
     void UpdateWindowMenu();
     void PlaceNewWindow(TFrmKV *window);

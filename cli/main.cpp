@@ -19,6 +19,7 @@
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "engine/Sternzeichen.h"
+#include "util/Compress.h"
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
 
@@ -47,6 +48,8 @@ constexpr const char *kUsage =
     "                                            Fenster sie zeigt (TYP: 0 Text, 1 Datum,\n"
     "                                            2 Uhrzeit, 3 Zahl)\n"
     "  numeroskope DATEI                         alle Numeroskope einer Datei (.kvsk)\n"
+    "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
+    "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
     "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
     "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
@@ -285,7 +288,8 @@ int CmdNumeroskop(const Args &args) {
             TNumeroskop::TPT title;
             title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
             title.Type = static_cast<TTitleType>(type[0] - '0');
-            title.Value = InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
+            title.Value =
+                InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
             if (title.Name.IsEmpty() || title.Name.Length() > 15)
                 throw UsageError{"Der Name eines Titels hat 1 bis 15 Zeichen: " + value};
             if (chart.HasTitle(title.Name))
@@ -321,7 +325,8 @@ int CmdNumeroskope(const Args &args) {
         Json titles = Json::array();
         TNumeroskop::TPT title;
         for (int t = 0; chart.GetTitle(t, title); ++t)
-            titles.push_back(Json{{"name", U8(title.Name)}, {"value", U8(title.Value)}, {"type", static_cast<int>(title.Type)}});
+            titles.push_back(
+                Json{{"name", U8(title.Name)}, {"value", U8(title.Value)}, {"type", static_cast<int>(title.Type)}});
         o["titel"] = titles;
         Print(o);
     }
@@ -330,6 +335,22 @@ int CmdNumeroskope(const Args &args) {
                   << " Numeroskope konnten vollständig gelesen werden.\n";
         return 1;
     }
+    return 0;
+}
+
+int CmdArchiv(const Args &args) {
+    if (args.size() != 1 || args[0].starts_with("--"))
+        throw UsageError{"archiv erwartet genau eine Datei."};
+    // The same check as the restore: only the three store files, each complete.
+    const TCompress::TArchive archive = TCompress::ReadFile(args[0], {"WB.KVWB", "Numeroskope.kvsk", "MFP.KVMFP"});
+    if (!archive.Ok()) {
+        std::cerr << "kalvora-rechner: Die Sicherung " << args[0] << " ist nicht in Ordnung: " << archive.error << "\n";
+        return 1;
+    }
+    Json entries = Json::array();
+    for (const TCompress::TEntry &e : archive.entries)
+        entries.push_back(Json{{"name", e.name}, {"size", e.size}, {"packedSize", e.packedSize}});
+    Print(Json{{"entries", entries}});
     return 0;
 }
 
@@ -349,6 +370,7 @@ int main(int argc, char **argv) {
     const std::map<std::string, std::function<int(const Args &)>> commands = {
         {"text", CmdText},       {"pyramide", CmdPyramide},     {"sternzeichen", CmdSternzeichen},
         {"woerter", CmdWoerter}, {"numeroskop", CmdNumeroskop}, {"numeroskope", CmdNumeroskope},
+        {"archiv", CmdArchiv},
     };
     const auto command = commands.find(all[0]);
     try {

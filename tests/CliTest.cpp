@@ -164,3 +164,24 @@ TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
     std::remove(path.c_str());
     EXPECT_EQ(RunRechner("numeroskope /gibt/es/nicht.kvsk").status, 1);
 }
+
+TEST(Rechner, ArchivListsASoundBackupAndRefusesADamagedOne) {
+    // An archive of one empty pyramid file: count, name, size 0, an 8-byte zlib stream.
+    std::string bytes("\x01\0\0\0\x09\0\0\0MFP.KVMFP\0\0\0\0\x08\0\0\0", 25);
+    bytes += std::string("\x78\xDA\x03\x00\x00\x00\x00\x01", 8);
+    const std::string path = testing::TempDir() + "kalvora-cli-" + std::to_string(getpid()) + ".kvbk";
+    const auto write = [&](const std::string &b) {
+        FILE *f = fopen(path.c_str(), "wb");
+        fwrite(b.data(), 1, b.size(), f);
+        fclose(f);
+    };
+    write(bytes);
+    Result r = RunRechner("archiv " + path);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.out).at(0),
+              nlohmann::json::parse(R"({"entries":[{"name":"MFP.KVMFP","size":0,"packedSize":8}]})"));
+    write(bytes + "x");
+    EXPECT_EQ(RunRechner("archiv " + path).status, 1);
+    std::remove(path.c_str());
+    EXPECT_EQ(RunRechner("archiv /gibt/es/nicht.kvbk").status, 1);
+}

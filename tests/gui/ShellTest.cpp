@@ -165,10 +165,11 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
               (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
     // Commands whose windows come later are disabled instead of doing nothing.
-    for (QAction *later : {main->actDatenSichern, main->actDatenRestore, main->actWBImport})
+    for (QAction *later : {main->actWBImport})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
     for (QAction *working : {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore,
-                             main->actMFPOpen, main->actNumeroskopOpen, main->actWBopen})
+                             main->actMFPOpen, main->actNumeroskopOpen, main->actWBopen, main->actDatenSichern,
+                             main->actDatenRestore})
         EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
 }
 

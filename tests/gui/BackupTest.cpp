@@ -1,0 +1,157 @@
+// Backing up all data and restoring it through the menu commands.
+
+#include "GuiTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+
+#include "app/MainWindow.h"
+#include "charts/FrmNumeroskop.h"
+#include "dictionary/Woerterbuch.h"
+#include "util/Compress.h"
+
+namespace {
+
+class BackupTest : public GuiTest {
+protected:
+    // Backs up into a folder of this test; returns the archive's path.
+    QString BackUp() {
+        const QString folder = home->path() + QStringLiteral("/Sicherungen");
+        QDir().mkpath(folder);
+        answerer.fileAnswers.push_back({folder});
+        answerer.messages.clear();
+        main->actDatenSichern->trigger();
+        const QStringList archives = QDir(folder).entryList({QStringLiteral("KVBACKUP_*.kvbk")});
+        EXPECT_EQ(archives.size(), 1);
+        return archives.isEmpty() ? QString() : folder + u'/' + archives.first();
+    }
+    void Restore(const QString &archive, int answer) {
+        answerer.fileAnswers.push_back({archive});
+        answerer.messageAnswers.push_back(answer);
+        answerer.messages.clear();
+        main->actDatenRestore->trigger();
+    }
+    QByteArray Data(const char *file) const { return ReadFile(DataFolder() + QString::fromLatin1(file)); }
+    void StoreChart(const char *first) {
+        TNumeroskop chart;
+        chart.Vorname = FString(first);
+        chart.Nachname = FString("Mustermann");
+        chart.Geburtsdatum = FString("29.02.1960");
+        chart.Geburtsort = FString("Hamburg");
+        chart.Wohnort = FString("Bonn");
+        main->Numeroskope.Store(chart);
+        main->Numeroskope.Save();
+    }
+};
+
+} // namespace
+
+TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
+    StartMain();
+    StoreChart("Max");
+    main->Pyramiden.Add(FString("Anna"));
+    main->Pyramiden.Save();
+    const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk"), pyramids = Data("MFP.KVMFP");
+
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
+    EXPECT_TRUE(
+        QFileInfo(archive).fileName().contains(QRegularExpression(QStringLiteral("^KVBACKUP_\\d{8}_\\d{6}\\.kvbk$"))));
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Kalvora Daten wurden gesichert"));
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Die Daten wurden in\n") + QDir::toNativeSeparators(archive) +
+                                             QStringLiteral("\ngespeichert"));
+    EXPECT_EQ(answerer.fileRequests.back().caption, QStringLiteral("Bitte das Zielverzeichnis angeben"));
+
+    // Changes after the backup, and a chart window with unsaved changes, then the restore.
+    StoreChart("Erika");
+    main->Woerterbuch.Add(FString("Zyxwu"));
+    main->Woerterbuch.Save();
+    main->Pyramiden.Remove(FString("Anna"));
+    main->Pyramiden.Save();
+    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(editor, nullptr);
+    editor->edtRufname->setText(QStringLiteral("Maxi"));
+
+    answerer.fileAnswers.push_back({archive});
+    answerer.messageAnswers = {Dialogs::Yes, Dialogs::No}; // restore; do not save the editor's changes
+    answerer.messages.clear();
+    main->actDatenRestore->trigger();
+    Flush();
+    ASSERT_EQ(answerer.messages.size(), 3u);
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
+    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Kalvora Daten wurden gelesen"));
+    EXPECT_TRUE(main->DocumentWindows().isEmpty());
+    EXPECT_EQ(Data("WB.KVWB"), words);
+    EXPECT_EQ(Data("Numeroskope.kvsk"), charts);
+    EXPECT_EQ(Data("MFP.KVMFP"), pyramids);
+    // The stores in memory hold the backed-up state.
+    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Zyxwu")));
+    EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
+}
+
+TEST_F(BackupTest, NoChangesNothingAndAnArchiveWithoutPyramidsKeepsThem) {
+    StartMain();
+    StoreChart("Max");
+    const QString archive = BackUp(); // dictionary and charts only
+    ASSERT_EQ(TCompress::ReadFile(archive.toStdString()).entries.size(), 2u);
+    main->Pyramiden.Add(FString("Anna"));
+    main->Pyramiden.Save();
+    const QByteArray pyramids = Data("MFP.KVMFP");
+    StoreChart("Erika");
+    const QByteArray charts = Data("Numeroskope.kvsk");
+
+    Restore(archive, Dialogs::No);
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"));
+    EXPECT_EQ(Data("Numeroskope.kvsk"), charts);
+
+    Restore(archive, Dialogs::Yes);
+    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_EQ(Data("MFP.KVMFP"), pyramids);
+    EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
+}
+
+TEST_F(BackupTest, ADamagedArchiveChangesNothingAndNoWindow) {
+    StartMain();
+    StoreChart("Max");
+    const QString archive = BackUp();
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() - 10);
+    file.close();
+    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    const QByteArray charts = Data("Numeroskope.kvsk"), words = Data("WB.KVWB");
+
+    Restore(archive, Dialogs::Yes);
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    EXPECT_EQ(answerer.messages[1].icon, Dialogs::Icon::Error);
+    EXPECT_TRUE(answerer.messages[1].text.contains(QDir::toNativeSeparators(archive)));
+    EXPECT_TRUE(answerer.messages[1].text.contains(QStringLiteral("Ihre Daten sind unverändert.")));
+    EXPECT_EQ(main->DocumentWindows().size(), 1);
+    EXPECT_EQ(Data("Numeroskope.kvsk"), charts);
+    EXPECT_EQ(Data("WB.KVWB"), words);
+}
+
+TEST_F(BackupTest, NothingToBackUpIsSaidAndAnUnwritableFolderFails) {
+    StartMain();
+    QFile::remove(DataFolder() + QStringLiteral("WB.KVWB"));
+    answerer.fileAnswers.push_back({home->path()});
+    main->actDatenSichern->trigger();
+    EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Es gibt noch keine Daten, die gesichert werden könnten."));
+    EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("*.kvbk")}).isEmpty());
+
+    main->Woerterbuch.Save();
+    answerer.fileAnswers.push_back({home->path() + QStringLiteral("/gibt/es/nicht")});
+    main->actDatenSichern->trigger();
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
+    EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
+}
