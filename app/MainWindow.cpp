@@ -26,6 +26,7 @@
 #include "charts/Report.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
+#include "dictionary/FrmWBImport.h"
 #include "dictionary/FrmWortEingabe.h"
 #include "engine/FormatedText.h"
 #include "interpretations/AboutBox.h"
@@ -81,9 +82,6 @@ TMain::TMain(QWidget *parent)
     CreateMenus();
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
-    // Commands whose windows come with a later version stay disabled until then.
-    for (QAction *later : {actWBImport})
-        later->setEnabled(false);
     UpdateWindowMenuState();
     Datei1Click();
 }
@@ -716,7 +714,29 @@ void TMain::Wrterbuch2Click() {
     TFrmOpenWB dialog(*this, *frmWortEingabe, this);
     Dialogs::Exec(&dialog);
 }
-void TMain::Importieren1Click() {}
+void TMain::Importieren1Click() {
+    const QStringList files = Dialogs::OpenFileNames(this, QStringLiteral("Wörter importieren"), PersonalPath,
+                                                     QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+    if (files.isEmpty())
+        return;
+    const int answer = Dialogs::Message(this, QStringLiteral("Soll das bisherige Wörterbuch vorher gelöscht werden?"),
+                                        QStringLiteral("Bisheriges Wörterbuch löschen"), Dialogs::Icon::Question,
+                                        Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::No);
+    if (answer == Dialogs::Cancel)
+        return;
+    if (!frmWortEingabe)
+        frmWortEingabe = new TfrmWortEingabe(this);
+    TfrmWBImport import(Woerterbuch, *frmWortEingabe, this);
+    import.ReplaceDictionary = answer == Dialogs::Yes;
+    // The files are read before the window shows; a stopped reading changes nothing.
+    if (!import.ScanFiles(files) || Dialogs::Exec(&import) != QDialog::Accepted)
+        return;
+    if (import.ReplaceDictionary)
+        Woerterbuch.Clear();
+    for (const QString &text : import.TakeOver())
+        Woerterbuch.Add(Codec::FromQ(text));
+    Woerterbuch.Save();
+}
 void TMain::ZahlenDeutungen1Click() {
     if (!Zahlendeutung) {
         Zahlendeutung = new TFormZahlendeutung(*this);

@@ -16,6 +16,7 @@
 #include "charts/NumeroskopRechnung.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
+#include "dictionary/WordImport.h"
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "engine/Sternzeichen.h"
@@ -48,6 +49,10 @@ constexpr const char *kUsage =
     "                                            Fenster sie zeigt (TYP: 0 Text, 1 Datum,\n"
     "                                            2 Uhrzeit, 3 Zahl)\n"
     "  numeroskope DATEI                         alle Numeroskope einer Datei (.kvsk)\n"
+    "  importwoerter DATEI... [--datei WB] [--ersetzen]\n"
+    "                                            die Wörter, die der Import aus den Text-\n"
+    "                                            dateien übernehmen würde (gegen das Werks-\n"
+    "                                            Wörterbuch oder die Datei WB)\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
@@ -338,6 +343,43 @@ int CmdNumeroskope(const Args &args) {
     return 0;
 }
 
+int CmdImportwoerter(const Args &args) {
+    std::optional<std::string> dictionaryFile;
+    bool replace = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--datei") {
+            if (i + 1 >= args.size())
+                throw UsageError{"--datei braucht einen Pfad."};
+            dictionaryFile = args[++i];
+        } else if (args[i] == "--ersetzen") {
+            replace = true;
+        } else if (args[i].starts_with("--")) {
+            throw UsageError{"Unbekannte Option für importwoerter: " + args[i]};
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty())
+        throw UsageError{"importwoerter erwartet mindestens eine Textdatei."};
+    TWoerterbuch store(".", FString("WB.KVWB"));
+    if (dictionaryFile) {
+        std::string bytes;
+        if (!FileIO::ReadAll(*dictionaryFile, bytes)) {
+            std::cerr << "kalvora-rechner: Die Datei " << *dictionaryFile << " kann nicht gelesen werden.\n";
+            return 1;
+        }
+        store.LoadFromBytes(bytes);
+    } else {
+        store.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
+    }
+    Json words = Json::array();
+    for (const FString &word : WordImport::ImportFiles(files, store, replace))
+        words.push_back(U8(word));
+    Print(Json{{"words", words}});
+    return 0;
+}
+
 int CmdArchiv(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"archiv erwartet genau eine Datei."};
@@ -368,9 +410,9 @@ int main(int argc, char **argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const Args &)>> commands = {
-        {"text", CmdText},       {"pyramide", CmdPyramide},     {"sternzeichen", CmdSternzeichen},
-        {"woerter", CmdWoerter}, {"numeroskop", CmdNumeroskop}, {"numeroskope", CmdNumeroskope},
-        {"archiv", CmdArchiv},
+        {"text", CmdText},       {"pyramide", CmdPyramide},           {"sternzeichen", CmdSternzeichen},
+        {"woerter", CmdWoerter}, {"numeroskop", CmdNumeroskop},       {"numeroskope", CmdNumeroskope},
+        {"archiv", CmdArchiv},   {"importwoerter", CmdImportwoerter},
     };
     const auto command = commands.find(all[0]);
     try {

@@ -164,12 +164,10 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
     EXPECT_EQ(MenuCaptions(bar[0]->menu()->actions()[5]->menu()),
               (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
-    // Commands whose windows come later are disabled instead of doing nothing.
-    for (QAction *later : {main->actWBImport})
-        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+    // Every command works from the start.
     for (QAction *working : {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore,
                              main->actMFPOpen, main->actNumeroskopOpen, main->actWBopen, main->actDatenSichern,
-                             main->actDatenRestore})
+                             main->actDatenRestore, main->actWBImport})
         EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
 }
 

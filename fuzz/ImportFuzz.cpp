@@ -1,0 +1,56 @@
+// Decoding and cutting an imported text: any bytes give only words of word characters, at least
+// two long, each key once; and the words do not depend on how the file is cut into pieces.
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string_view>
+
+#include "dictionary/Woerterbuch.h"
+#include "dictionary/WordImport.h"
+#include "engine/FormatedText.h"
+#include "fuzz/FuzzCheck.h"
+
+namespace {
+
+std::vector<FString> Cut(std::string_view bytes, size_t piece, const TWoerterbuch &dictionary) {
+    TWordCutter cutter(dictionary, false);
+    TTextDecoder decoder;
+    std::string text;
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        text.clear();
+        decoder.Feed(bytes.substr(at, piece), text);
+        cutter.Feed(text);
+    }
+    text.clear();
+    decoder.Finish(text);
+    cutter.Feed(text);
+    cutter.EndOfFile();
+    return cutter.Words();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1)
+        return 0;
+    static TWoerterbuch *dictionary = [] {
+        auto *d = new TWoerterbuch(std::filesystem::path(), FString("WB.KVWB"));
+        d->Add(FString("Haus"));
+        return d;
+    }();
+    const std::string_view bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
+    const std::vector<FString> whole = Cut(bytes, bytes.size() + 1, *dictionary);
+    const std::vector<FString> pieces = Cut(bytes, 1 + data[0] % 7, *dictionary);
+    FUZZ_CHECK(whole.size() == pieces.size());
+    std::set<std::string> keys;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        FUZZ_CHECK(whole[i] == pieces[i]);
+        FUZZ_CHECK(whole[i].Length() >= 2);
+        for (const char c : whole[i].View())
+            FUZZ_CHECK(c == ' ' || TWordCutter::IsWordCharacter(static_cast<unsigned char>(c)));
+        FUZZ_CHECK(keys.insert(std::string(NormalizeText(whole[i]).View())).second);
+        FUZZ_CHECK(!dictionary->Contains(whole[i]));
+    }
+    return 0;
+}
