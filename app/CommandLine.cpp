@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -35,7 +36,7 @@ bool WantsNoWindow(int argc, char **argv) {
     return false;
 }
 
-std::optional<int> Run(const QStringList &arguments) {
+std::optional<int> Run(const QStringList &arguments, QString *backupToRestore) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Kalvora – Zahlenmystik nach Cheiro. Ohne Optionen öffnet sich das Programmfenster."));
@@ -50,6 +51,9 @@ std::optional<int> Run(const QStringList &arguments) {
                                                   "(zum Beispiel \"Max Mustermann\")."),
                                    QStringLiteral("NAME"));
     parser.addOptions({help, pdf, chart});
+    parser.addPositionalArgument(QStringLiteral("DATEI.kvbk"),
+                                 QStringLiteral("Eine Datensicherung, die zurückgespielt werden soll."),
+                                 QStringLiteral("[DATEI.kvbk]"));
     if (!parser.parse(arguments))
         return Fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -60,6 +64,11 @@ std::optional<int> Run(const QStringList &arguments) {
         return PrintChartsToPdf(parser.value(pdf), parser.value(chart));
     if (parser.isSet(chart))
         return Fail(QStringLiteral("--numeroskop gilt nur zusammen mit --pdf."));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return Fail(QStringLiteral("Es kann nur eine Datensicherung zurückgespielt werden."));
+    if (!files.isEmpty() && backupToRestore)
+        *backupToRestore = QFileInfo(files.first()).absoluteFilePath();
     return std::nullopt;
 }
 

@@ -13,8 +13,8 @@ namespace CommandLine {
 bool WantsNoWindow(int argc, char **argv);
 
 // Parses the arguments; runs the work without a window when asked and returns its exit code,
-// or nothing when the window is to be shown.
-std::optional<int> Run(const QStringList &arguments);
+// or nothing when the window is to be shown (with a backup archive to restore, when one is given).
+std::optional<int> Run(const QStringList &arguments, QString *backupToRestore = nullptr);
 
 // Writes the report of the stored charts (all, or those of one "Vorname Nachname") into a
 // PDF file; a German message on standard error and 1 when there is none or it cannot be written.

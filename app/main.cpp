@@ -1,4 +1,5 @@
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -15,12 +16,13 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     Startup::InitApplication();
-    if (const std::optional<int> exitCode = CommandLine::Run(QCoreApplication::arguments()))
+    QString backup;
+    if (const std::optional<int> exitCode = CommandLine::Run(QCoreApplication::arguments(), &backup))
         return *exitCode;
     // Two programs saving the same files would overwrite each other's changes.
     TSingleInstance instance(Folders::DataFolder());
     if (!instance.Acquire()) {
-        if (!instance.AskRunningToShow())
+        if (!instance.AskRunningToShow(backup))
             Dialogs::Message(nullptr,
                              QStringLiteral("Kalvora läuft bereits. Bitte arbeiten Sie im geöffneten Fenster weiter."),
                              QStringLiteral("Kalvora"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
@@ -40,7 +42,12 @@ int main(int argc, char **argv) {
         window->raise();
         window->activateWindow();
     });
+    QObject::connect(&instance, &TSingleInstance::restoreRequested, main.get(),
+                     [window = main.get()](const QString &archive) { window->RestoreArchive(archive); });
     main->showMaximized();
     main->FormCreate();
+    // Started for a backup (a double click on it): the restore question comes first.
+    if (!backup.isEmpty())
+        QTimer::singleShot(0, main.get(), [window = main.get(), backup] { window->RestoreArchive(backup); });
     return app.exec();
 }

@@ -41,8 +41,11 @@ bool TSingleInstance::Acquire() {
             while (QLocalSocket *peer = m_server->nextPendingConnection()) {
                 connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
                 connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                    if (peer->readAll().contains("show"))
+                    const QByteArray message = peer->readAll();
+                    if (message.startsWith("show"))
                         emit showRequested();
+                    if (const qsizetype at = message.indexOf("\nrestore:"); at >= 0)
+                        emit restoreRequested(QString::fromUtf8(message.mid(at + 9)).trimmed());
                     peer->disconnectFromServer();
                 });
             }
@@ -51,12 +54,15 @@ bool TSingleInstance::Acquire() {
     return true;
 }
 
-bool TSingleInstance::AskRunningToShow() {
+bool TSingleInstance::AskRunningToShow(const QString &backupToRestore) {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(1000))
         return false;
-    socket.write("show\n");
+    QByteArray message("show\n");
+    if (!backupToRestore.isEmpty())
+        message += "restore:" + backupToRestore.toUtf8() + '\n';
+    socket.write(message);
     if (!socket.waitForBytesWritten(1000))
         return false;
     socket.disconnectFromServer();

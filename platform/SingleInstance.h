@@ -17,11 +17,13 @@ public:
 
     // True when this is the only running instance for the folder (the folder is created).
     bool Acquire();
-    // For a later start: asks the running instance to show its window; false when it does not answer.
-    bool AskRunningToShow();
+    // For a later start: asks the running instance to show its window (and to offer to restore
+    // a backup archive, when one is given); false when it does not answer.
+    bool AskRunningToShow(const QString &backupToRestore = {});
 
 signals:
     void showRequested();
+    void restoreRequested(const QString &archive);
 
 private:
     QString m_serverName;

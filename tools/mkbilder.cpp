@@ -1,5 +1,6 @@
 // Draws the program's pictures: the background tile ("Image1"), the picture along the bottom
-// of the main window ("Image2"), the program icon and the about box picture.
+// of the main window ("Image2"), the program icon (also in the desktop's icon sizes) and the
+// about box picture.
 //
 //   mkbilder OUTPUT_FOLDER
 
@@ -161,5 +162,12 @@ int main(int argc, char **argv) {
                     Bottom().save(out.filePath(QStringLiteral("Image2.png"))) &&
                     Icon().save(out.filePath(QStringLiteral("Kalvora.png"))) &&
                     About().save(out.filePath(QStringLiteral("About.png")));
-    return ok ? 0 : 1;
+    // The desktop's icon sizes (hicolor theme).
+    bool icons = true;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon =
+            size == 256 ? Icon() : Icon().scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        icons = icons && icon.save(out.filePath(QStringLiteral("icon-%1.png").arg(size)));
+    }
+    return ok && icons ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "app/HelpWindow.h"
 #include "app/ResourceReader.h"
 #include "app/VersionsInfo.h"
+#include "app/CommandLine.h"
 #include "app/DocumentHost.h"
 #include "app/FrmKV.h"
 #include "app/MainWindow.h"
@@ -430,4 +431,21 @@ TEST_F(ShellTest, ASecondInstanceOnTheSameFolderOnlyAsksTheFirstToShowItself) {
     EXPECT_TRUE(elsewhere.Acquire());
     // Nothing but the lock is written into the folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".kalvora.lock"});
+}
+
+TEST_F(ShellTest, ABackupGivenAtTheStartIsOfferedForRestoring) {
+    QString backup;
+    EXPECT_EQ(CommandLine::Run({QStringLiteral("kalvora"), QStringLiteral("KVBACKUP_20261212_101500.kvbk")}, &backup),
+              std::nullopt);
+    EXPECT_TRUE(backup.endsWith(QStringLiteral("/KVBACKUP_20261212_101500.kvbk")));
+    EXPECT_TRUE(QFileInfo(backup).isAbsolute());
+    // A second start passes its backup on to the running program.
+    const QString folder = DataFolder();
+    TSingleInstance first(folder);
+    ASSERT_TRUE(first.Acquire());
+    QSignalSpy restore(&first, &TSingleInstance::restoreRequested);
+    TSingleInstance second(folder);
+    EXPECT_TRUE(second.AskRunningToShow(backup));
+    ASSERT_TRUE(restore.wait(2000));
+    EXPECT_EQ(restore.first().at(0).toString(), backup);
 }
