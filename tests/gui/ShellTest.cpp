@@ -166,9 +166,9 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
               (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
     EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
     // Every command works from the start.
-    for (QAction *working : {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore,
-                             main->actMFPOpen, main->actNumeroskopOpen, main->actWBopen, main->actDatenSichern,
-                             main->actDatenRestore, main->actWBImport})
+    for (QAction *working :
+         {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore, main->actMFPOpen,
+          main->actNumeroskopOpen, main->actWBopen, main->actDatenSichern, main->actDatenRestore, main->actWBImport})
         EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
 }
 
