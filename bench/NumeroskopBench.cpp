@@ -68,6 +68,24 @@ void LoadAndSave10000Charts(benchmark::State &state) {
 }
 BENCHMARK(LoadAndSave10000Charts)->Unit(benchmark::kMillisecond);
 
+// Linear in the number of charts: the cost per chart at 100,000 as at 1,000.
+void LoadAndSaveCharts(benchmark::State &state) {
+    const int count = static_cast<int>(state.range(0));
+    TNumeroskopList list;
+    list.FileName = std::filesystem::temp_directory_path() / "kalvora-bench-scale.kvsk";
+    for (int i = 0; i < count; ++i)
+        list.Store(Chart(i, 3));
+    list.Save();
+    for (auto _ : state) {
+        list.Load();
+        list.Save();
+    }
+    state.counters["per_chart"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::filesystem::remove(list.FileName);
+}
+BENCHMARK(LoadAndSaveCharts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The two halves on their own.
 void Load10000Charts(benchmark::State &state) {
     TNumeroskopList list;

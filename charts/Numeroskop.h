@@ -61,7 +61,9 @@ public:
     const FString &Text(int i) const;
 
 private:
-    static constexpr int kTitleBuckets = 256;
+    // Titles are few and kept in order beside the table: a small table does (not the 256
+    // buckets of the store), so a chart with titles does not carry 4 KB of empty buckets.
+    static constexpr int kTitleBuckets = 8;
     THashList<TPT> m_byName;
     std::vector<std::unique_ptr<TPT>> m_titles;
 };

@@ -89,22 +89,26 @@ TNumeroskopList::~TNumeroskopList() {
 
 const TNumeroskop *TNumeroskopList::Find(const TNumeroskop &chart) const {
     const FString key = chart.Key();
-    return key.Length() > kMaxKeyLength ? nullptr : m_byKey.Find(THashKey(key));
+    const auto it = m_index.find(std::string(key.View()));
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 void TNumeroskopList::Remove(const TNumeroskop &chart) {
     if (chart.Key().Length() > kMaxKeyLength)
         return;
-    const THashKey key(chart.Key());
-    TNumeroskop *stored = m_byKey.Find(key);
-    if (!stored)
+    const FString key = chart.Key();
+    const auto it = m_index.find(std::string(key.View()));
+    if (it == m_index.end())
         return;
-    m_byKey.Remove(key);
+    TNumeroskop *stored = it->second;
+    m_index.erase(it);
+    m_byKey.Remove(THashKey(key));
     std::erase_if(m_order, [stored](const auto &c) { return c.get() == stored; });
 }
 
 void TNumeroskopList::Clear() {
     m_byKey.Clear();
+    m_index.clear();
     m_order.clear();
 }
 
@@ -152,11 +156,13 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
             chart->AddOrUpdateTitle(std::move(title));
         }
         // A key twice in the file is one chart: the later record wins.
-        if (TNumeroskop *stored = m_byKey.Find(THashKey(chart->Key()))) {
-            stored->Assign(*chart);
+        const FString key = chart->Key();
+        auto [slot, added] = m_index.try_emplace(std::string(key.View()), chart.get());
+        if (!added) {
+            slot->second->Assign(*chart);
             continue;
         }
-        m_byKey.Add(THashKey(chart->Key()), chart.get());
+        m_byKey.AddNew(THashKey(key), chart.get());
         m_order.push_back(std::move(chart));
     }
     return TLoadResult::Ok;
@@ -202,14 +208,16 @@ std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
 }
 
 void TNumeroskopList::Store(const TNumeroskop &chart) {
-    if (chart.Key().Length() > kMaxKeyLength)
+    const FString key = chart.Key();
+    if (key.Length() > kMaxKeyLength)
         throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
-    if (TNumeroskop *stored = m_byKey.Find(THashKey(chart.Key()))) {
-        stored->Assign(chart);
+    if (const auto it = m_index.find(std::string(key.View())); it != m_index.end()) {
+        it->second->Assign(chart);
         return;
     }
     m_order.push_back(std::make_unique<TNumeroskop>(chart));
-    m_byKey.Add(THashKey(chart.Key()), m_order.back().get());
+    m_index.emplace(std::string(key.View()), m_order.back().get());
+    m_byKey.AddNew(THashKey(key), m_order.back().get());
 }
 
 void TNumeroskopList::Save() {

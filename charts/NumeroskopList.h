@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "charts/Numeroskop.h"
@@ -46,7 +47,10 @@ public:
 private:
     TLoadResult ReadRecords(std::string_view bytes);
 
+    // The keyed collection fixes the file order; the index beside it finds charts in constant
+    // time, where the byte-sum hash puts similar keys into few, long buckets.
     THashList<TNumeroskop> m_byKey;
+    std::unordered_map<std::string, TNumeroskop *> m_index;
     std::vector<std::unique_ptr<TNumeroskop>> m_order;
     bool m_damaged = false;
 };

@@ -312,13 +312,24 @@ void TPointerHashList::Add(const THashKey &key, void *item) {
     if (m_buckets.empty())
         m_buckets.resize(static_cast<size_t>(m_bucketCount));
     const int b = BucketOf(key);
-    TBucket &bucket = m_buckets[static_cast<size_t>(b)];
-    for (TEntry *e = bucket.first; e; e = e->next) {
+    for (TEntry *e = m_buckets[static_cast<size_t>(b)].first; e; e = e->next) {
         if (e->key.HashValue() == key.HashValue() && e->key == key) {
             e->item = item;
             return;
         }
     }
+    Append(b, key, item);
+}
+
+void TPointerHashList::AddNew(const THashKey &key, void *item) {
+    auto guard = Lock();
+    if (m_buckets.empty())
+        m_buckets.resize(static_cast<size_t>(m_bucketCount));
+    Append(BucketOf(key), key, item);
+}
+
+void TPointerHashList::Append(int b, const THashKey &key, void *item) {
+    TBucket &bucket = m_buckets[static_cast<size_t>(b)];
     auto *entry = new TEntry;
     entry->key = key;
     entry->item = item;

@@ -144,6 +144,9 @@ public:
     virtual ~TPointerHashList();
 
     void Add(const THashKey &key, void *item);
+    // Add for a key the caller knows to be absent (it keeps its own index): no walk along the
+    // bucket, which a byte-sum hash makes long for similar keys. The order is the same as Add's.
+    void AddNew(const THashKey &key, void *item);
     void *Find(const THashKey &key) const;
     void Remove(const THashKey &key);
     void Clear();
@@ -158,6 +161,7 @@ private:
         TEntry *last = nullptr;
     };
     std::unique_lock<std::mutex> Lock() const;
+    void Append(int bucket, const THashKey &key, void *item);
     int BucketOf(const THashKey &key) const;
     void ClearEntries();
 
@@ -176,6 +180,7 @@ public:
     ~THashList() override = default;
 
     void Add(const THashKey &key, T *item) { TPointerHashList::Add(key, item); }
+    void AddNew(const THashKey &key, T *item) { TPointerHashList::AddNew(key, item); }
     T *Find(const THashKey &key) const { return static_cast<T *>(TPointerHashList::Find(key)); }
     T *Iterate(bool first) { return static_cast<T *>(TPointerHashList::Iterate(first)); }
 };

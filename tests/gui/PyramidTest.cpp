@@ -300,7 +300,8 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     // Right clicks into the grid: the menu offers what the row allows, and its choice acts.
     TErgebnisGrid *grid = editor->strngrdAusgabe;
     const auto at = [&](int row) { return grid->visualRect(grid->Model()->IndexOf(row, colDaten)).center(); };
-    const QString open = QStringLiteral("Mischfeld-Pyramide öffnen"), close = QStringLiteral("Mischfeld-Pyramide Schliessen"),
+    const QString open = QStringLiteral("Mischfeld-Pyramide öffnen"),
+                  close = QStringLiteral("Mischfeld-Pyramide Schliessen"),
                   save = QStringLiteral("Mischfeld-Pyramide Speichern");
     const struct {
         const char *step;
@@ -319,8 +320,9 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
         EXPECT_EQ(offered.value(open), s.open) << s.step;
         EXPECT_EQ(offered.value(close), s.close) << s.step;
         EXPECT_EQ(offered.value(save), s.save) << s.step;
-        if (!s.choose.isEmpty())
+        if (!s.choose.isEmpty()) {
             ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), at(s.row), s.choose)) << s.step;
+        }
     }
     EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
     EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
