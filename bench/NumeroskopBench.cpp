@@ -53,6 +53,21 @@ void WholeGridWithFiveTitles(benchmark::State &state) {
 }
 BENCHMARK(WholeGridWithFiveTitles)->Unit(benchmark::kMicrosecond);
 
+// A title of 1,000 and of 2,000 letters: the extra time is linear in the text's length.
+void WholeGridWithALongTitle(benchmark::State &state) {
+    TNumeroskop chart = Chart(0, 5);
+    std::string letters;
+    while (letters.size() < static_cast<size_t>(state.range(0)))
+        letters += "Anna Maria ";
+    letters.resize(static_cast<size_t>(state.range(0)));
+    chart.AddOrUpdateTitle({FString("Lang"), FString(letters.c_str()), TTitleType::Text});
+    for (auto _ : state) {
+        const TNumeroskopRechnung grid = TNumeroskopRechnung::Of(chart);
+        benchmark::DoNotOptimize(grid.RowCount());
+    }
+}
+BENCHMARK(WholeGridWithALongTitle)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 void LoadAndSave10000Charts(benchmark::State &state) {
     TNumeroskopList list;
     list.FileName = std::filesystem::temp_directory_path() / "kalvora-bench.kvsk";

@@ -13,9 +13,7 @@ namespace {
 const FString kBlank(" ");
 
 FString Q(const FString &text) {
-    TDreiecke d;
-    d.Set(TFormatedText(text));
-    return d.Quersumme();
+    return TDreiecke::QuersummeOf(TFormatedText(text));
 }
 
 FString G(const FString &text) {
@@ -23,9 +21,7 @@ FString G(const FString &text) {
 }
 
 FString QOfGroups(const FString &text, const char *separator) {
-    TDreiecke d;
-    d.SetDigitGroups(text, FString(separator));
-    return d.Quersumme();
+    return TDreiecke::QuersummeOfGroups(text, FString(separator));
 }
 
 FString GOfGroups(const FString &text, const char *separator) {

@@ -34,6 +34,29 @@ void TDreiecke::Set(const TFormatedText &text) {
     Compute(text.Digits());
 }
 
+FString TDreiecke::QuersummeOf(const TFormatedText &text) {
+    if (text.Key().Length() < 2)
+        return FString();
+    long total = 0;
+    for (const char c : text.Digits().View())
+        total += DigitValue(c);
+    return ChainFrom(FString(static_cast<int>(total)));
+}
+
+FString TDreiecke::QuersummeOfGroups(const FString &text, const FString &separator) {
+    const TSplit groups(text, separator);
+    FString all;
+    for (int g = 0; g < groups.Count(); ++g) {
+        FString digits(groups[g]);
+        char *p = digits.Data();
+        for (uint32_t i = 0; i < digits.Length(); ++i)
+            if (p[i] < '0' || p[i] > '9')
+                p[i] = '0';
+        all += digits;
+    }
+    return ChainFrom(DigitSum(all, true));
+}
+
 void TDreiecke::SetText(const FString &text) {
     m_isDate = false;
     Set(TFormatedText(text));

@@ -23,6 +23,11 @@ public:
     void SetDigitGroups(const FString &text, const FString &separator);
     void Compute(const FString &digits);
 
+    // The Quersumme chain alone, as Set and SetDigitGroups give it, without building the
+    // pyramid: the result grid needs only this, also for a text of a thousand letters.
+    static FString QuersummeOf(const TFormatedText &text);
+    static FString QuersummeOfGroups(const FString &text, const FString &separator);
+
     const std::vector<TPair> &PairCounts() const { return m_pairCounts; }
     const std::vector<FString> &Rows() const { return m_rows; }
     const FString &SourceText() const { return m_sourceText; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Dreiecke.h"
+#include "engine/FormatedText.h"
 #include "util/Cp1252.h"
 
 namespace {
@@ -119,4 +120,21 @@ TEST(TDreiecke, PairsSortByCountThenCode) {
     EXPECT_EQ(S(d.PairCounts()[1].first), "224");
     EXPECT_EQ(S(d.PairCounts()[2].first), "448");
     EXPECT_EQ(S(d.Quersumme()), "4");
+}
+
+TEST(TDreiecke, TheQuersummeAloneIsThePyramids) {
+    for (const char *text : {"", "A", "Anna", "Max Mustermann", "12 345", "heile deinen K\xF6rper", "0", "00"}) {
+        TDreiecke d;
+        d.SetText(FString(text));
+        EXPECT_EQ(std::string(TDreiecke::QuersummeOf(TFormatedText(FString(text))).View()),
+                  std::string(d.Quersumme().View()))
+            << text;
+    }
+    for (const char *groups : {"29.02.1960", "1 .02.1960", "23:50", "..", "12 345"}) {
+        TDreiecke d;
+        d.SetDigitGroups(FString(groups), FString("."));
+        EXPECT_EQ(std::string(TDreiecke::QuersummeOfGroups(FString(groups), FString(".")).View()),
+                  std::string(d.Quersumme().View()))
+            << groups;
+    }
 }
