@@ -98,19 +98,41 @@ FString DigitSum(const FString &text, bool oneStep) {
     return FromStd(current);
 }
 
+// The foot of the pyramid without its rows. A cell of row k is the digital root of the sum of
+// the k + 1 digits above it weighted with C(k, j) (0 only when they are all 0), because
+// ReducedPair is addition modulo 9 with 9 for a positive multiple of 9. So the two digits of the
+// second-to-last row need only C(n - 2, j) modulo 9: linear in the text's length, where
+// reducing row by row is quadratic.
 FString GoldenTriangleOf(const FString &digits) {
     if (digits.Length() <= 2)
         return digits + DigitSum(digits, false);
-    std::string row(digits.View());
-    for (char &c : row)
-        c = static_cast<char>(DigitValue(c));
-    while (row.size() > 2) {
-        for (size_t i = 0; i + 1 < row.size(); ++i)
-            row[i] = static_cast<char>(ReducedPair(row[i], row[i + 1]));
-        row.pop_back();
+    const size_t k = digits.Length() - 2;
+    // C(k, j) mod 9, carried as a unit modulo 9 and a power of 3.
+    static const int kInverse[9] = {0, 1, 5, 0, 7, 2, 0, 4, 8};
+    int unit = 1, threes = 0;
+    long left = 0, right = 0;
+    bool leftAny = false, rightAny = false;
+    for (size_t j = 0; j <= k; ++j) {
+        if (j > 0) {
+            size_t num = k - j + 1, den = j;
+            for (; num % 3 == 0; num /= 3)
+                ++threes;
+            for (; den % 3 == 0; den /= 3)
+                --threes;
+            unit = unit * static_cast<int>(num % 9) % 9 * kInverse[den % 9] % 9;
+        }
+        const int c = threes >= 2 ? 0 : threes == 1 ? unit * 3 % 9 : unit;
+        const int a = DigitValue(digits[static_cast<uint32_t>(j)]);
+        const int b = DigitValue(digits[static_cast<uint32_t>(j + 1)]);
+        left += c * a;
+        right += c * b;
+        leftAny = leftAny || a > 0;
+        rightAny = rightAny || b > 0;
     }
-    const char code[3] = {static_cast<char>('0' + row[0]), static_cast<char>('0' + row[1]),
-                          static_cast<char>('0' + ReducedPair(row[0], row[1]))};
+    const auto root = [](long sum, bool any) { return !any ? 0 : sum % 9 == 0 ? 9 : static_cast<int>(sum % 9); };
+    const int l = root(left, leftAny), r = root(right, rightAny);
+    const char code[3] = {static_cast<char>('0' + l), static_cast<char>('0' + r),
+                          static_cast<char>('0' + ReducedPair(l, r))};
     return FString(code, 3);
 }
 

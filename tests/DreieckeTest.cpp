@@ -138,3 +138,31 @@ TEST(TDreiecke, TheQuersummeAloneIsThePyramids) {
             << groups;
     }
 }
+
+TEST(TDreiecke, TheGoldenTriangleOfLongDigitStringsIsTheFootOfThePyramid) {
+    // The foot reduced row by row, as the pyramid does it.
+    const auto byRows = [](const std::string &digits) {
+        std::string row = digits;
+        for (char &c : row)
+            c = static_cast<char>(c - '0');
+        while (row.size() > 2) {
+            for (size_t i = 0; i + 1 < row.size(); ++i)
+                row[i] = static_cast<char>(ReducedPair(row[i], row[i + 1]));
+            row.pop_back();
+        }
+        return std::string{static_cast<char>('0' + row[0]), static_cast<char>('0' + row[1]),
+                           static_cast<char>('0' + ReducedPair(row[0], row[1]))};
+    };
+    uint32_t x = 7;
+    for (int length = 3; length < 400; length += 7) {
+        for (int round = 0; round < 5; ++round) {
+            std::string digits;
+            for (int i = 0; i < length; ++i) {
+                x = x * 1664525 + 1013904223;
+                // Zeros now and then, and whole runs of them.
+                digits += static_cast<char>('0' + (round == 4 && i < length - 2 ? 0 : (x >> 24) % 10));
+            }
+            EXPECT_EQ(std::string(GoldenTriangleOf(FString(digits.c_str())).View()), byRows(digits)) << digits;
+        }
+    }
+}
