@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const std::string_view foot = rows[rows.size() - 2].View();
         const std::string golden{foot[0], foot[1], rows.back().View()[0]};
         FUZZ_CHECK(pyramid.GoldenTriangle().View() == golden);
+        // The golden triangle computed without the rows is the same foot.
+        FUZZ_CHECK(GoldenTriangleOf(formatted.Digits()).View() == golden);
     }
 
     // Digit groups (a date) never fail either.
