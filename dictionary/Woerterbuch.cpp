@@ -63,8 +63,14 @@ const FString &TWoerterbuch::SectionText(const FString &key) const {
 void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
     word.GoldenTriangle = code;
     word.NumberChain = NumberChain(key, true);
-    const FString plain = NumberChain(key, false);
-    word.ChainSortKey = FString(static_cast<int>(plain.Length())) + plain;
+    // The chain without its " / " (the steps are digits only): one pass over the key, not two.
+    std::string plain;
+    plain.reserve(word.NumberChain.Length());
+    for (const char c : word.NumberChain.View())
+        if (c != ' ' && c != '/')
+            plain += c;
+    word.ChainSortKey =
+        FString(std::to_string(plain.size()).c_str()) + FString(plain.data(), static_cast<uint32_t>(plain.size()));
     word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
 }
 
