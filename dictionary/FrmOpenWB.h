@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class TDocumentHost;
 class TFilteredList;
+class TWordListSource;
 class TFrmDreiecke;
 class TfrmWortEingabe;
 
@@ -41,7 +42,6 @@ public:
     QAction *Pyramideschliessen1 = nullptr;
 
 private:
-    class TSource;
     void ColumnClick(int column);
     QString RowText(int listRow) const;
     TFrmDreiecke *PyramidOf(const QString &text) const;
@@ -52,7 +52,7 @@ private:
     TWoerterbuch &m_words;
     TfrmWortEingabe &m_wortEingabe;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
-    std::unique_ptr<TSource> m_source;
+    std::unique_ptr<TWordListSource> m_source;
     int m_sortColumn = 0;
     int m_menuRow = -1;
 };

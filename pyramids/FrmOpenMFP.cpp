@@ -11,70 +11,13 @@
 
 #include "app/DocumentHost.h"
 #include "engine/FormatedText.h"
+#include "dictionary/WordListSource.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
 #include "pyramids/FrmDreiecke.h"
 #include "util/Cp1252.h"
-
-namespace {
-
-std::vector<TListColumn> Columns() {
-    TListColumn text{QStringLiteral("Mischfeld-Pyramide"),
-                     QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-1234567890.:"),
-                     {QStringLiteral("*")}};
-    TListColumn chain{QStringLiteral("Quersumme"), QStringLiteral("*?0123456789 /"), {QStringLiteral("*")}};
-    TListColumn triangle{QStringLiteral("Goldenes Dreieck"), QStringLiteral("*?123456789"), {QStringLiteral("*")}};
-    TListColumn target{QStringLiteral("Ziel-Zahl"), QStringLiteral("*?123456789"), {QStringLiteral("*")}};
-    for (char c = 'A'; c <= 'Z'; ++c)
-        text.entries << QString(QLatin1Char(c)) + u'*';
-    for (char d = '1'; d <= '9'; ++d) {
-        chain.entries << u'*' + QString(QLatin1Char(d));
-        triangle.entries << QString(QLatin1Char(d)) + u'*';
-        target.entries << QString(QLatin1Char(d));
-    }
-    text.minimumWidth = 160;
-    chain.maxLength = 20;
-    chain.selectedEntry = 0;
-    triangle.maxLength = 2;
-    triangle.minimumWidth = 145;
-    triangle.reachesRight = true;
-    target.maxLength = 1;
-    target.pickOnly = true;
-    target.selectedEntry = 0;
-    target.reachesRight = true;
-    return {text, chain, triangle, target};
-}
-
-} // namespace
-
-class TfrmOpenMFP::TSource final : public TListSource {
-public:
-    explicit TSource(const std::vector<const TWoerterbuch::TWort *> &sorted) : m_sorted(sorted) {}
-    int Count() const override { return static_cast<int>(m_sorted.size()); }
-    QString Text(int row, int column) const override {
-        const TWoerterbuch::TWort &w = *m_sorted[static_cast<size_t>(row)];
-        switch (column) {
-        case 0: return Codec::ToQ(w.Text);
-        case 1: return Codec::ToQ(w.NumberChain);
-        case 2: return Codec::ToQ(w.GoldenTriangle);
-        default: return QString::number(w.TargetNumber);
-        }
-    }
-    FString FilterValue(int row, int column) const override {
-        const TWoerterbuch::TWort &w = *m_sorted[static_cast<size_t>(row)];
-        switch (column) {
-        case 0: return Cp1252::ToUpper(w.Text);
-        case 1: return w.NumberChain;
-        case 2: return w.GoldenTriangle.Length() > 2 ? FString(w.GoldenTriangle.Data(), 2) : w.GoldenTriangle;
-        default: return FString(std::to_string(w.TargetNumber).c_str());
-        }
-    }
-
-private:
-    const std::vector<const TWoerterbuch::TWort *> &m_sorted;
-};
 
 TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     : QDialog(parent), m_host(host), m_store(host.PyramidenStore()) {
@@ -86,8 +29,11 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
-    ListView1 = new TFilteredList(Columns(), QStringLiteral("nach "), this);
-    m_source = std::make_unique<TSource>(m_sorted);
+    ListView1 =
+        new TFilteredList(WordListColumns(QStringLiteral("Mischfeld-Pyramide"),
+                                          QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-1234567890.:"), 160, 145),
+                          QStringLiteral("nach "), this);
+    m_source = std::make_unique<TWordListSource>(m_sorted);
     ListView1->SetSource(m_source.get());
     pnlCount = new QLabel(this);
     pnlCount->setObjectName(QStringLiteral("pnlCount"));

@@ -14,6 +14,7 @@ class QMenu;
 class QPushButton;
 class TDocumentHost;
 class TFilteredList;
+class TWordListSource;
 class TFrmDreiecke;
 
 class TfrmOpenMFP final : public QDialog {
@@ -38,7 +39,6 @@ public:
     QAction *Lschen1 = nullptr;
 
 private:
-    class TSource;
     void ColumnClick(int column);
     void Sort();
     void UpdateButtons();
@@ -48,6 +48,6 @@ private:
     TDocumentHost &m_host;
     TWoerterbuch &m_store;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
-    std::unique_ptr<TSource> m_source;
+    std::unique_ptr<TWordListSource> m_source;
     int m_sortColumn = 0;
 };
