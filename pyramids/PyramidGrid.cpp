@@ -141,15 +141,40 @@ void TPyramidGrid::paintEvent(QPaintEvent *event) {
             if (mark != markNone)
                 p.fillRect(cell, mark == markGolden ? Look::kGolden : Look::kChosen);
             const QString text = CellText(column, row);
-            if (!text.isEmpty()) {
-                p.setPen(Look::kBackground);
-                p.drawText(cell, Qt::AlignCenter, text);
-            }
+            if (!text.isEmpty())
+                p.drawPixmap(cell.topLeft(), Glyph(text, row == 0));
             p.setPen(line);
             p.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
             p.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
         }
     }
+}
+
+const QPixmap &TPyramidGrid::Glyph(const QString &text, bool bold) {
+    const QSize cell(m_columnWidth, m_rowHeight);
+    const qreal ratio = devicePixelRatioF();
+    if (cell != m_glyphCell || font() != m_glyphFont || ratio != m_glyphRatio || m_glyphs.size() > 4096) {
+        m_glyphs.clear();
+        m_glyphCell = cell;
+        m_glyphFont = font();
+        m_glyphRatio = ratio;
+    }
+    const QString key = (bold ? QStringLiteral("b") : QStringLiteral("n")) + text;
+    auto it = m_glyphs.find(key);
+    if (it == m_glyphs.end()) {
+        QPixmap glyph(cell * ratio);
+        glyph.setDevicePixelRatio(ratio);
+        glyph.fill(Qt::transparent);
+        QPainter p(&glyph);
+        QFont f = font();
+        f.setBold(bold);
+        p.setFont(f);
+        p.setPen(Look::kBackground);
+        p.drawText(QRect(QPoint(0, 0), cell), Qt::AlignCenter, text);
+        p.end();
+        it = m_glyphs.insert(key, glyph);
+    }
+    return *it;
 }
 
 void TPyramidGrid::mousePressEvent(QMouseEvent *event) {

@@ -5,6 +5,8 @@
 // of digit row k in columns k, k + 2, ...
 
 #include <QAbstractScrollArea>
+#include <QHash>
+#include <QPixmap>
 #include <QStringList>
 #include <vector>
 
@@ -50,6 +52,9 @@ protected:
 private:
     size_t MarkIndex(int digitRow, int position) const;
     void UpdateScrollBars();
+    // A cell's text drawn once and kept: shaping the same digit for every cell is what a
+    // large pyramid's paint would spend its time on.
+    const QPixmap &Glyph(const QString &text, bool bold);
 
     const TDreiecke *m_pyramid = nullptr;
     QStringList m_base;
@@ -60,4 +65,8 @@ private:
     std::vector<unsigned char> m_marks; // per digit, row by row
     std::vector<size_t> m_rowStart;
     QPoint m_current{-1, -1};
+    QHash<QString, QPixmap> m_glyphs; // by "b"/"n" + text, for the present cell size and font
+    QSize m_glyphCell;
+    QFont m_glyphFont;
+    qreal m_glyphRatio = 0;
 };
