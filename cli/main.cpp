@@ -19,6 +19,7 @@
 #include "dictionary/WordImport.h"
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
+#include "engine/Rechenweg.h"
 #include "engine/Sternzeichen.h"
 #include "util/Compress.h"
 #include "util/Cp1252.h"
@@ -53,6 +54,8 @@ constexpr const char *kUsage =
     "                                            die Wörter, die der Import aus den Text-\n"
     "                                            dateien übernehmen würde (gegen das Werks-\n"
     "                                            Wörterbuch oder die Datei WB)\n"
+    "  rechenweg TEXT [--datum|--zeit|--zahlen]  der ganze Rechenweg: Buchstabenwerte, Summe,\n"
+    "                                            Quersumme Schritt für Schritt, Pyramide\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
@@ -380,6 +383,60 @@ int CmdImportwoerter(const Args &args) {
     return 0;
 }
 
+int CmdRechenweg(const Args &args) {
+    TRechenweg::TKind kind = TRechenweg::TKind::Text;
+    Args texts;
+    for (const std::string &a : args) {
+        if (a == "--datum")
+            kind = TRechenweg::TKind::Datum;
+        else if (a == "--zeit")
+            kind = TRechenweg::TKind::Zeit;
+        else if (a == "--zahlen")
+            kind = TRechenweg::TKind::Zahlen;
+        else if (a.starts_with("--"))
+            throw UsageError{"Unbekannte Option für rechenweg: " + a};
+        else
+            texts.push_back(a);
+    }
+    static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen"};
+    ForEachText(texts, [kind](const std::string &input) {
+        const FString text = Cp1252::FromUtf8(input);
+        const TRechenweg r =
+            kind == TRechenweg::TKind::Text ? TRechenweg::OfText(text) : TRechenweg::OfGroups(text, kind);
+        Json o;
+        o["text"] = input;
+        o["kind"] = kKinds[static_cast<int>(kind)];
+        if (kind == TRechenweg::TKind::Text) {
+            Json characters = Json::array();
+            for (const auto &c : r.characters) {
+                Json one{{"typed", U8(c.typed)}};
+                if (c.letters.IsEmpty())
+                    one["dropped"] = true;
+                else
+                    one["letters"] = U8(c.letters), one["values"] = c.values;
+                characters.push_back(one);
+            }
+            o["characters"] = characters;
+        } else {
+            Json groups = Json::array();
+            for (size_t g = 0; g < r.groups.size(); ++g)
+                groups.push_back(Json{{"digits", U8(r.groups[g])}, {"reduced", U8(r.groupChains[g])}});
+            o["groups"] = groups;
+        }
+        o["sum"] = r.sum;
+        o["steps"] = r.steps;
+        o["chain"] = U8(r.chain);
+        Json rows = Json::array();
+        for (const FString &row : r.rows)
+            rows.push_back(U8(row));
+        o["rows"] = rows;
+        o["goldenTriangle"] = U8(r.goldenTriangle);
+        o["triangle"] = U8(FormatTriangle(r.goldenTriangle));
+        Print(o);
+    });
+    return 0;
+}
+
 int CmdArchiv(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"archiv erwartet genau eine Datei."};
@@ -412,7 +469,7 @@ int main(int argc, char **argv) {
     const std::map<std::string, std::function<int(const Args &)>> commands = {
         {"text", CmdText},       {"pyramide", CmdPyramide},           {"sternzeichen", CmdSternzeichen},
         {"woerter", CmdWoerter}, {"numeroskop", CmdNumeroskop},       {"numeroskope", CmdNumeroskope},
-        {"archiv", CmdArchiv},   {"importwoerter", CmdImportwoerter},
+        {"archiv", CmdArchiv},   {"importwoerter", CmdImportwoerter}, {"rechenweg", CmdRechenweg},
     };
     const auto command = commands.find(all[0]);
     try {

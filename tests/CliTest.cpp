@@ -185,3 +185,15 @@ TEST(Rechner, ArchivListsASoundBackupAndRefusesADamagedOne) {
     std::remove(path.c_str());
     EXPECT_EQ(RunRechner("archiv /gibt/es/nicht.kvbk").status, 1);
 }
+
+TEST(Rechner, RechenwegAgreesWithText) {
+    for (const char *text : {"J\xC3\xBCrgen", "Max Mustermann", "heile deinen K\xC3\xB6rper"}) {
+        const auto path = Lines(RunRechner(std::string("rechenweg '") + text + "'").out).at(0);
+        const auto figures = Lines(RunRechner(std::string("text '") + text + "'").out).at(0);
+        EXPECT_EQ(path["chain"], figures["chain"]) << text;
+        EXPECT_EQ(path["goldenTriangle"], figures["goldenTriangle"]) << text;
+    }
+    const auto date = Lines(RunRechner("rechenweg --datum 29.02.1960").out).at(0);
+    EXPECT_EQ(date["chain"], "29 / 11 / 2");
+    EXPECT_EQ(date["rows"], nlohmann::json::parse(R"(["227","49","4"])"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The calculation path of a number: every step from the typed text to its number chain and
+// golden triangle, as data that can be checked with a pencil.
+
+#include <string>
+#include <vector>
+
+#include "util/HashList.h"
+
+struct TRechenweg {
+    struct TCharacter {
+        FString typed;           // the character as typed
+        FString letters;         // what it counts as (Ä as AE, ß as SS); empty when dropped
+        std::vector<int> values; // one value per letter or digit
+    };
+    enum class TKind { Text, Datum, Zeit, Zahlen };
+
+    TKind kind = TKind::Text;
+    std::vector<TCharacter> characters; // for a text
+    std::vector<FString> groups;        // for a date, a time or numbers: the digit groups
+    std::vector<FString> groupChains;   // each group reduced step by step ("1960 / 16 / 7")
+    long sum = 0;                       // of all digits
+    std::vector<long> steps;            // the sum reduced step by step, the sum first
+    FString chain;                      // as the grid and the calculator show it
+    std::vector<FString> rows;          // the pyramid's rows, top first
+    FString goldenTriangle;             // three digits
+
+    // A text; a date (DD.MM.YYYY), a time (HH:MM) or digits in groups split by blanks.
+    static TRechenweg OfText(const FString &text);
+    static TRechenweg OfGroups(const FString &text, TKind kind);
+};
