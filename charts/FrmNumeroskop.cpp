@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPrinter>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/RechenwegView.h"
 #include "charts/Report.h"
 #include "dictionary/Woerterbuch.h"
 #include "charts/ErgebnisGrid.h"
@@ -78,6 +80,18 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
         Host().PyramidenStore().Add(Codec::FromQ(ContextText()));
         Host().PyramidenStore().Save();
     });
+    GridMenu->addSeparator();
+    // The key is only named here; one action of the window takes it (two would be ambiguous).
+    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
+                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
+    // F2 shows the path of the grid's current row.
+    auto *f2 = new QAction(this);
+    f2->setShortcut(QKeySequence(Qt::Key_F2));
+    f2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(f2, &QAction::triggered, this, &TFrmNumeroskop::ShowRechenwegOfCurrentRow);
+    addAction(f2);
+    // The grid takes F2 as its edit key before any shortcut: it is asked here first.
+    strngrdAusgabe->installEventFilter(this);
     connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const int row = strngrdAusgabe->GridRowAt(pos);
         strngrdAusgabe->Model()->SetContextRow(row < 0 ? 0 : row);
@@ -258,7 +272,17 @@ void TFrmNumeroskop::ExecAddTitleMenu(const QPoint &globalPos) {
     menu.exec(globalPos);
 }
 
+void TFrmNumeroskop::ShowRechenwegOfCurrentRow() {
+    const QModelIndex current = strngrdAusgabe->currentIndex();
+    ShowRechenweg(current.isValid() ? TErgebnisModel::GridRow(current) : strngrdAusgabe->Model()->ContextRow());
+}
+
 bool TFrmNumeroskop::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == strngrdAusgabe && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
+        ShowRechenwegOfCurrentRow();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -311,9 +335,44 @@ void TFrmNumeroskop::TimeChanged() {
     AfterRecompute();
 }
 
+void TFrmNumeroskop::ShowRechenweg(int row) {
+    if (row <= 0 || row >= m_grid.RowCount())
+        return;
+    if (!m_rechenweg) {
+        m_rechenweg = new TRechenwegView(this);
+        // Beside the grid, not over it, and on the screen.
+        QPoint at = mapToGlobal(QPoint(width(), 0));
+        if (const QScreen *screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(qBound(area.left(), at.x(), area.right() - m_rechenweg->width()));
+            at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - m_rechenweg->height())));
+        }
+        m_rechenweg->move(at);
+    }
+    m_rechenwegRow = row;
+    UpdateRechenweg();
+    m_rechenweg->show();
+    m_rechenweg->raise();
+}
+
+void TFrmNumeroskop::UpdateRechenweg() {
+    if (!m_rechenweg || m_rechenwegRow <= 0 || m_rechenwegRow >= m_grid.RowCount())
+        return;
+    const int row = m_rechenwegRow;
+    // A row computes from its own text when it shows numbers for it.
+    const bool own = !m_grid.Cell(row, 2).Trimmed().IsEmpty() && !m_grid.Cell(row, 1).Trimmed().IsEmpty();
+    const int type = m_grid.RowType(row);
+    const TRechenweg::TKind kind = type == 1   ? TRechenweg::TKind::Datum
+                                   : type == 2 ? TRechenweg::TKind::Zeit
+                                   : type == 3 ? TRechenweg::TKind::Zahlen
+                                               : TRechenweg::TKind::Text;
+    m_rechenweg->ShowPath(Codec::ToQ(m_grid.Cell(row, 0)).trimmed(), own ? m_grid.Cell(row, 1) : FString(), kind);
+}
+
 void TFrmNumeroskop::AfterRecompute() {
     strngrdAusgabe->Model()->Refresh();
     strngrdAusgabe->AdaptColumnWidths();
+    UpdateRechenweg(); // the open path follows its row
     if (!m_fieldsFeedChart)
         return;
     const QLineEdit *fields[] = {edtVornamen,    edtNachname,     edtGeburtsname, edtRufname,   edtKosename,

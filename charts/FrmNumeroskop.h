@@ -21,6 +21,7 @@ class TBalloon;
 class TErgebnisGrid;
 class TFramePT;
 class TfrmPersTitel;
+class TRechenwegView;
 
 class TFrmNumeroskop final : public TFrmKV {
     Q_OBJECT
@@ -46,6 +47,11 @@ public:
     QAction *mniPyramideOeffnen = nullptr;
     QAction *mniPyramideSchliessen = nullptr;
     QAction *mniPyramideSpeichern = nullptr;
+    QAction *mniRechenweg = nullptr;
+    // The calculation path of a grid row in a small window beside the grid; it follows the row.
+    void ShowRechenweg(int row);
+    void ShowRechenwegOfCurrentRow();
+    QPointer<TRechenwegView> Rechenweg() const { return m_rechenweg; }
     QMenu *GridMenu = nullptr;
 
     QLineEdit *edtVornamen = nullptr;
@@ -93,6 +99,7 @@ private:
     // "Der Titel existiert bereits. Vorgang wiederholen ?": true for Yes.
     bool AskToRepeat(const QString &caption);
     bool StoreAndSave();
+    void UpdateRechenweg();
     void Print();
 
     TNumeroskop m_chart;
@@ -105,5 +112,7 @@ private:
     QVBoxLayout *m_framesLayout = nullptr;
     QPointer<TfrmPersTitel> m_addDialog;
     QPointer<TfrmPersTitel> m_changeDialog;
+    QPointer<TRechenwegView> m_rechenweg;
+    int m_rechenwegRow = 0;
     TBalloon *m_balloon = nullptr;
 };

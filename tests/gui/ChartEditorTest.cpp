@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
 #include "charts/NumeroskopRechnung.h"
+#include "charts/RechenwegView.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmPersTitel.h"
 #include "charts/FramePT.h"
@@ -186,9 +187,9 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
     const QString changed = QStringLiteral("Möchten Sie die Änderungen speichern?");
     const struct {
         const char *scenario;
-        bool storedFirst;        // the editor shows a stored chart
-        const char *callName;    // typed into "Rufname" before closing
-        int answer;              // 0: no question expected
+        bool storedFirst;     // the editor shows a stored chart
+        const char *callName; // typed into "Rufname" before closing
+        int answer;           // 0: no question expected
         QString question;
         bool closes;
         const char *storedCallName; // in the store afterwards, or nullptr for no chart
@@ -217,8 +218,8 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
         ASSERT_EQ(answerer.messages.size(), s.answer ? 1u : 0u) << s.scenario;
         if (s.answer) {
             EXPECT_EQ(answerer.messages[0].text, s.question) << s.scenario;
-            EXPECT_EQ(answerer.messages[0].caption, s.storedFirst ? QStringLiteral("Numeroskop geändert")
-                                                                  : QStringLiteral("Neues Numeroskop"));
+            EXPECT_EQ(answerer.messages[0].caption,
+                      s.storedFirst ? QStringLiteral("Numeroskop geändert") : QStringLiteral("Neues Numeroskop"));
             EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
         }
         if (!s.storedCallName)
@@ -333,9 +334,10 @@ TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
     w->SubWindow()->resize(700, 350);
     QApplication::processEvents();
     w->strngrdAusgabe->Model()->SetContextRow(rowGesamtName);
-    EXPECT_EQ(
-        w->strngrdAusgabe->Model()->data(w->strngrdAusgabe->Model()->IndexOf(rowGesamtName, colDaten), Qt::BackgroundRole).value<QColor>(),
-        QColor(0xFF, 0xA0, 0x78));
+    EXPECT_EQ(w->strngrdAusgabe->Model()
+                  ->data(w->strngrdAusgabe->Model()->IndexOf(rowGesamtName, colDaten), Qt::BackgroundRole)
+                  .value<QColor>(),
+              QColor(0xFF, 0xA0, 0x78));
     QScrollBar *bar = w->strngrdAusgabe->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 4);
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -569,4 +571,30 @@ TEST_F(ChartEditorTest, ASaveThatCannotWriteSaysSoInGermanAndKeepsTheFile) {
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("Numeroskope.kvsk")));
     EXPECT_EQ(ReadFile(file), saved);
     EXPECT_NE(main->ActiveDocument(), nullptr); // the editor stays open with the typed data
+}
+
+TEST_F(ChartEditorTest, TheCalculationPathOfARowFollowsItsInput) {
+    TFrmNumeroskop *w = NewEditor();
+    Type(w->edtVornamen, QStringLiteral("max"));
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
+    ASSERT_TRUE(w->Rechenweg());
+    EXPECT_TRUE(w->Rechenweg()->isVisible());
+    EXPECT_TRUE(w->Rechenweg()->PlainText().contains(QStringLiteral("Summe: 4 + 1 + 5 = 10")))
+        << w->Rechenweg()->PlainText().toStdString();
+    // It follows the row as the name changes.
+    Type(w->edtVornamen, QStringLiteral("i"));
+    EXPECT_TRUE(w->Rechenweg()->PlainText().contains(QStringLiteral("Summe: 4 + 1 + 5 + 1 = 11")));
+
+    // F2 on the birth date row: the date's groups.
+    w->medtGeburtstag->setFocus();
+    w->medtGeburtstag->setCursorPosition(0);
+    TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->Model()->IndexOf(rowGeburtsdatum, colDaten));
+    QTest::keyClick(grid, Qt::Key_F2);
+    const QString date = w->Rechenweg()->PlainText();
+    EXPECT_TRUE(date.contains(QStringLiteral("1960 → 16 → 7"))) << date.toStdString();
+    EXPECT_TRUE(date.contains(QStringLiteral("Goldenes Dreieck: 4 / 9 / 4")));
 }

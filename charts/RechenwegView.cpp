@@ -1,0 +1,91 @@
+#include "charts/RechenwegView.h"
+
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+
+namespace {
+
+QString Html(const QString &text) {
+    return text.toHtmlEscaped();
+}
+
+QString Steps(const std::vector<long> &steps) {
+    QStringList parts;
+    for (long s : steps)
+        parts << QString::number(s);
+    return parts.join(QStringLiteral(" → "));
+}
+
+} // namespace
+
+TRechenwegView::TRechenwegView(QWidget *parent) : QDialog(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("RechenwegView"));
+    // The typing stays in the editor, which the window follows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("Rechenweg"));
+    resize(420, 520);
+    Text = new QTextBrowser(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Text);
+}
+
+QString TRechenwegView::PlainText() const {
+    return Text->toPlainText();
+}
+
+void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind) {
+    setWindowTitle(QStringLiteral("Rechenweg: ") + caption);
+    QString html = QStringLiteral("<h3>") + Html(caption) + QStringLiteral("</h3>");
+    if (text.Trimmed().IsEmpty()) {
+        Text->setHtml(html + QStringLiteral("<p>Diese Zeile wird nicht aus einem eigenen Text berechnet.</p>"));
+        return;
+    }
+    const TRechenweg r = kind == TRechenweg::TKind::Text ? TRechenweg::OfText(text.Trimmed())
+                                                         : TRechenweg::OfGroups(text.Trimmed(), kind);
+    html += QStringLiteral("<p><b>") + Html(Codec::ToQ(text.Trimmed())) + QStringLiteral("</b></p>");
+    QStringList addends;
+    if (kind == TRechenweg::TKind::Text) {
+        html += QStringLiteral("<table border=1 cellpadding=3 cellspacing=0>"
+                               "<tr><th>Zeichen</th><th>zählt als</th><th>Wert</th></tr>");
+        for (const auto &c : r.characters) {
+            QStringList values;
+            for (int v : c.values) {
+                values << QString::number(v);
+                addends << QString::number(v);
+            }
+            html += QStringLiteral("<tr><td align=center>%1</td><td align=center>%2</td><td>%3</td></tr>")
+                        .arg(Html(Codec::ToQ(c.typed)),
+                             c.letters.IsEmpty() ? QStringLiteral("–") : Html(Codec::ToQ(c.letters)),
+                             c.values.empty() ? QStringLiteral("entfällt") : values.join(QStringLiteral(" + ")));
+        }
+        html += QStringLiteral("</table>");
+    } else {
+        html += QStringLiteral("<p>");
+        for (size_t g = 0; g < r.groups.size(); ++g) {
+            html += Html(Codec::ToQ(r.groupChains[g])).replace(QStringLiteral(" / "), QStringLiteral(" → ")) +
+                    QStringLiteral("<br>");
+            for (const char c : r.groups[g].View())
+                addends << QString::number(DigitValue(c));
+        }
+        html += QStringLiteral("</p>");
+    }
+    html += QStringLiteral("<p>Summe: ") + addends.join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
+            QString::number(r.sum) + QStringLiteral("<br>Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") +
+            Html(Codec::ToQ(r.chain)) + QStringLiteral(")</p>");
+    if (!r.rows.empty()) {
+        html += QStringLiteral("<p>Pyramide:</p><pre>");
+        for (size_t i = 0; i < r.rows.size(); ++i) {
+            QString row;
+            for (const char c : r.rows[i].View())
+                row += QLatin1Char(c) + QStringLiteral(" ");
+            html += QString(static_cast<qsizetype>(i), u' ') + row.trimmed() + u'\n';
+        }
+        html += QStringLiteral("</pre><p>Goldenes Dreieck: ") + Html(Codec::ToQ(FormatTriangle(r.goldenTriangle))) +
+                QStringLiteral("</p>");
+    }
+    Text->setHtml(html);
+}

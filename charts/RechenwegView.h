@@ -1,0 +1,22 @@
+#pragma once
+
+// The calculation path of one grid row, beside the chart editor's grid, read-only: every letter
+// with its value, the sum, each reduction step, the pyramid's rows and the golden triangle.
+
+#include <QDialog>
+
+#include "engine/Rechenweg.h"
+
+class QTextBrowser;
+
+class TRechenwegView final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRechenwegView(QWidget *parent);
+
+    // Shows the path of a row's text; an empty text says that the row has none.
+    void ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind);
+    QString PlainText() const;
+
+    QTextBrowser *Text = nullptr;
+};
