@@ -134,18 +134,11 @@ void TNumeroskopauswahl::UpdateButtons() {
 }
 
 void TNumeroskopauswahl::ColumnClick(int column) {
-    if (column == m_sortColumn) {
-        ListView1->SetSortImage(column, ListView1->SortImage(column) == 0 ? 1 : 0);
-    } else {
-        for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-            ListView1->SetSortImage(c, -1);
-        ListView1->SetSortImage(column, 0);
-    }
+    ListView1->ToggleSort(column);
     if (m_store) {
         m_store->Sort(kColumns[column].sortKey, ListView1->SortImage(column) == 1);
         ListView1->Refill();
     }
-    m_sortColumn = column;
     ListView1->ArrangeFilters();
     UpdateButtons();
 }

@@ -36,5 +36,4 @@ private:
     TDocumentHost &m_host;
     TNumeroskopList *m_store = nullptr;
     std::unique_ptr<TSource> m_source;
-    int m_sortColumn = -1;
 };

@@ -121,14 +121,7 @@ void TFrmOpenWB::FillList() {
 }
 
 void TFrmOpenWB::ColumnClick(int column) {
-    if (column == m_sortColumn) {
-        ListView1->SetSortImage(column, ListView1->SortImage(column) == 0 ? 1 : 0);
-    } else {
-        for (int c = 0; c < 4; ++c)
-            ListView1->SetSortImage(c, -1);
-        ListView1->SetSortImage(column, 0);
-    }
-    m_sortColumn = column;
+    ListView1->ToggleSort(column);
     SortByColumn(column);
 }
 
@@ -164,7 +157,7 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
         if (!m_words.Contains(Codec::FromQ(word))) {
             m_words.Add(Codec::FromQ(word));
             m_words.Save();
-            SortByColumn(m_sortColumn);
+            SortByColumn(ListView1->SortColumn());
             SelectWord(word);
             return;
         }
@@ -205,7 +198,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
         return;
     }
     m_words.Save();
-    SortByColumn(m_sortColumn);
+    SortByColumn(ListView1->SortColumn());
     SelectWord(corrected);
     if (window)
         window->ShowPyramid(corrected, false);
@@ -224,7 +217,7 @@ void TFrmOpenWB::Lschen1Click() {
     QPointer<TFrmDreiecke> window = PyramidOf(word);
     m_words.Remove(Codec::FromQ(word));
     m_words.Save();
-    SortByColumn(m_sortColumn);
+    SortByColumn(ListView1->SortColumn());
     if (row >= ListView1->RowCount())
         row = ListView1->RowCount() - 1;
     ListView1->SelectRow(row);

@@ -53,6 +53,5 @@ private:
     TfrmWortEingabe &m_wortEingabe;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
     std::unique_ptr<TWordListSource> m_source;
-    int m_sortColumn = 0;
     int m_menuRow = -1;
 };

@@ -245,6 +245,22 @@ int TFilteredList::SortImage(int column) const {
     return m_model->Image(column);
 }
 
+void TFilteredList::ToggleSort(int column) {
+    const int image = SortImage(column);
+    if (image < 0) {
+        for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+            SetSortImage(c, -1);
+    }
+    SetSortImage(column, image == 0 ? 1 : 0);
+}
+
+int TFilteredList::SortColumn() const {
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+        if (SortImage(c) >= 0)
+            return c;
+    return -1;
+}
+
 QString TFilteredList::HintOf(int column) const {
     const QString &caption = m_columns[static_cast<size_t>(column)].caption;
     return caption + QStringLiteral("- Filter|Hier können Sie die Anzeige ") + m_hintLead + caption +

@@ -66,6 +66,11 @@ public:
     // -1 none, 0 ascending, 1 descending.
     void SetSortImage(int column, int image);
     int SortImage(int column) const;
+    // A header click: the sorted column flips its direction, any other column becomes the
+    // sorted one, ascending.
+    void ToggleSort(int column);
+    // The column carrying the sort arrow, or -1.
+    int SortColumn() const;
 
     QTreeView *View() const { return m_view; }
     QComboBox *FilterBox(int column) const { return m_boxes.at(static_cast<size_t>(column)); }

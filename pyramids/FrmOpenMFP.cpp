@@ -96,7 +96,8 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
 TfrmOpenMFP::~TfrmOpenMFP() = default;
 
 void TfrmOpenMFP::Sort() {
-    m_store.SortedWords(m_sorted, ListView1->SortImage(m_sortColumn) == 1, m_sortColumn);
+    const int column = ListView1->SortColumn();
+    m_store.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);
     FillList();
 }
 
@@ -107,14 +108,7 @@ void TfrmOpenMFP::FillList() {
 }
 
 void TfrmOpenMFP::ColumnClick(int column) {
-    if (column == m_sortColumn) {
-        ListView1->SetSortImage(column, ListView1->SortImage(column) == 0 ? 1 : 0);
-    } else {
-        for (int c = 0; c < 4; ++c)
-            ListView1->SetSortImage(c, -1);
-        ListView1->SetSortImage(column, 0);
-    }
-    m_sortColumn = column;
+    ListView1->ToggleSort(column);
     Sort();
 }
 

@@ -49,5 +49,4 @@ private:
     TWoerterbuch &m_store;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
     std::unique_ptr<TWordListSource> m_source;
-    int m_sortColumn = 0;
 };
