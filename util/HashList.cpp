@@ -26,8 +26,10 @@ FString::FString(const FString &other) {
     Assign(other.Data(), other.Length());
 }
 
-FString::FString(FString &&other) noexcept : m_data(std::move(other.m_data)), m_length(other.m_length) {
-    other.Reset(0);
+FString::FString(FString &&other) noexcept : m_length(other.m_length) {
+    std::memcpy(m_buf, other.m_buf, kSmall);
+    other.m_length = 0;
+    other.m_buf[0] = '\0';
 }
 
 FString &FString::operator=(const FString &other) {
@@ -38,44 +40,62 @@ FString &FString::operator=(const FString &other) {
 
 FString &FString::operator=(FString &&other) noexcept {
     if (this != &other) {
-        m_data = std::move(other.m_data);
+        Free();
+        std::memcpy(m_buf, other.m_buf, kSmall);
         m_length = other.m_length;
-        other.Reset(0);
+        other.m_length = 0;
+        other.m_buf[0] = '\0';
     }
     return *this;
 }
 
-void FString::Reset(uint32_t length) {
-    if (length == 0) {
-        m_data.reset();
-    } else {
-        m_data = std::make_unique_for_overwrite<char[]>(size_t(length) + 1);
-        m_data[length] = '\0';
-    }
+char *FString::Prepare(uint32_t length) {
+    Free();
     m_length = length;
+    char *p = m_buf;
+    if (!IsSmall()) {
+        p = new char[size_t(length) + 1];
+        std::memcpy(m_buf, &p, sizeof p);
+    }
+    p[length] = '\0';
+    return p;
 }
 
 void FString::Assign(const char *text, uint32_t n) {
-    if (!text || n == 0) {
-        Reset(0);
+    if (!text)
+        n = 0;
+    // text may point into this string: copy it out before the old buffer goes.
+    if (n < kSmall) {
+        char copy[kSmall];
+        std::memcpy(copy, text ? text : "", n);
+        std::memcpy(Prepare(n), copy, n);
         return;
     }
-    auto data = std::make_unique_for_overwrite<char[]>(size_t(n) + 1);
-    std::memcpy(data.get(), text, n);
+    auto *data = new char[size_t(n) + 1];
+    std::memcpy(data, text, n);
     data[n] = '\0';
-    m_data = std::move(data);
+    Free();
     m_length = n;
+    std::memcpy(m_buf, &data, sizeof data);
 }
 
 void FString::Append(const char *bytes, uint32_t n) {
     if (!bytes || n == 0)
         return;
-    auto data = std::make_unique_for_overwrite<char[]>(size_t(m_length) + n + 1);
-    std::memcpy(data.get(), Data(), m_length);
-    std::memcpy(data.get() + m_length, bytes, n);
-    data[m_length + n] = '\0';
-    m_data = std::move(data);
-    m_length += n;
+    const uint32_t length = m_length + n;
+    if (length < kSmall) {
+        std::memmove(m_buf + m_length, bytes, n);
+        m_buf[length] = '\0';
+        m_length = length;
+        return;
+    }
+    auto *data = new char[size_t(length) + 1];
+    std::memcpy(data, Data(), m_length);
+    std::memcpy(data + m_length, bytes, n);
+    data[length] = '\0';
+    Free();
+    m_length = length;
+    std::memcpy(m_buf, &data, sizeof data);
 }
 
 FString FString::SubStr(uint32_t start, uint32_t count) const {
@@ -139,14 +159,13 @@ int FString::Format(const char *pattern, ...) {
     va_end(copy);
     if (length <= 0) {
         va_end(args);
-        Reset(0);
+        Assign(nullptr, 0);
         return length < 0 ? 0 : length;
     }
-    auto data = std::make_unique_for_overwrite<char[]>(size_t(length) + 1);
-    std::vsnprintf(data.get(), size_t(length) + 1, pattern, args);
+    std::string text(size_t(length), '\0');
+    std::vsnprintf(text.data(), size_t(length) + 1, pattern, args);
     va_end(args);
-    m_data = std::move(data);
-    m_length = static_cast<uint32_t>(length);
+    Assign(text.data(), static_cast<uint32_t>(length));
     return length;
 }
 

@@ -3,6 +3,7 @@
 // Byte strings in code page 1252, the field splitter and the keyed hash lists of the core.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -16,7 +17,7 @@ public:
     explicit FString(int value);
     FString(const FString &other);
     FString(FString &&other) noexcept;
-    ~FString() = default;
+    ~FString() { Free(); }
 
     FString &operator=(const FString &other);
     FString &operator=(FString &&other) noexcept;
@@ -42,10 +43,10 @@ public:
     std::string_view TrimmedView() const;
 
     const char *Data() const {
-        return m_data ? m_data.get() : &kEmpty;
+        return IsSmall() ? m_buf : Heap();
     }
     char *Data() {
-        return m_data ? m_data.get() : &kEmpty;
+        return IsSmall() ? m_buf : Heap();
     }
     uint32_t Length() const {
         return m_length;
@@ -73,12 +74,26 @@ public:
     FString &operator+=(char c);
 
 private:
-    void Reset(uint32_t length);
+    // Texts shorter than kSmall (names, dates, digit codes, most words) live inside the string,
+    // so a store of many short texts costs no allocation per text. A longer text is on the heap
+    // and its pointer is kept in the first bytes of m_buf.
+    static constexpr uint32_t kSmall = 20;
+    bool IsSmall() const {
+        return m_length < kSmall;
+    }
+    char *Heap() const {
+        char *p;
+        std::memcpy(&p, m_buf, sizeof p);
+        return p;
+    }
+    void Free() {
+        if (!IsSmall())
+            delete[] Heap();
+    }
+    // Makes room for length bytes plus the final NUL; the old text is gone.
+    char *Prepare(uint32_t length);
 
-    // The empty text shares one NUL byte instead of owning a buffer, so that empty and
-    // moved-from strings cost no allocation.
-    static inline char kEmpty = '\0';
-    std::unique_ptr<char[]> m_data;
+    char m_buf[kSmall] = {};
     uint32_t m_length = 0;
 };
 
