@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 
 #include "charts/NumeroskopList.h"
@@ -83,6 +84,19 @@ void LoadAndSave10000Charts(benchmark::State &state) {
 }
 BENCHMARK(LoadAndSave10000Charts)->Unit(benchmark::kMillisecond);
 
+// The same without the disk: what is left is the store's own work.
+void LoadAndSave10000ChartsInMemory(benchmark::State &state) {
+    TNumeroskopList list;
+    for (int i = 0; i < 10000; ++i)
+        list.Store(Chart(i, 3));
+    std::string bytes = list.SaveToBytes();
+    for (auto _ : state) {
+        list.LoadFromBytes(bytes);
+        bytes = list.SaveToBytes();
+    }
+}
+BENCHMARK(LoadAndSave10000ChartsInMemory)->Unit(benchmark::kMillisecond);
+
 // Linear in the number of charts: the cost per chart at 100,000 as at 1,000.
 void LoadAndSaveCharts(benchmark::State &state) {
     const int count = static_cast<int>(state.range(0));
@@ -100,6 +114,32 @@ void LoadAndSaveCharts(benchmark::State &state) {
     std::filesystem::remove(list.FileName);
 }
 BENCHMARK(LoadAndSaveCharts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What 100,000 charts cost in memory once loaded: the heap in use after Load less before.
+void Memory100000Charts(benchmark::State &state) {
+    const auto file = std::filesystem::temp_directory_path() / "kalvora-bench-memory.kvsk";
+    {
+        TNumeroskopList list;
+        list.FileName = file;
+        for (int i = 0; i < 100000; ++i)
+            list.Store(Chart(i, 3));
+        list.Save();
+    }
+    double megabytes = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        TNumeroskopList list;
+        list.FileName = file;
+        list.Load();
+        const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        megabytes = static_cast<double>(after - before) / 1e6;
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.counters["heap_MB"] = megabytes;
+    std::filesystem::remove(file);
+}
+BENCHMARK(Memory100000Charts)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The two halves on their own.
 void Load10000Charts(benchmark::State &state) {

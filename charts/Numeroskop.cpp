@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-TNumeroskop::TNumeroskop() : m_byName(kTitleBuckets, false) {}
+TNumeroskop::TNumeroskop() = default;
 
-TNumeroskop::TNumeroskop(const TNumeroskop &other) : m_byName(kTitleBuckets, false) {
+TNumeroskop::TNumeroskop(const TNumeroskop &other) {
     Assign(other);
 }
 
@@ -37,13 +37,35 @@ void TNumeroskop::Assign(const TNumeroskop &other) {
     ClearTitles();
     for (int i = 0; i < kTextCount; ++i)
         Text(i) = other.Text(i);
+    m_titles.reserve(other.m_titles.size());
     for (const auto &title : other.m_titles)
         AddOrUpdateTitle(*title);
 }
 
 void TNumeroskop::ClearTitles() {
-    m_byName.Clear();
+    m_byName.reset();
     m_titles.clear();
+}
+
+TNumeroskop::TPT *TNumeroskop::FindTitle(const FString &name) const {
+    if (m_byName)
+        return m_byName->Find(THashKey(name));
+    for (const auto &title : m_titles)
+        if (title->Name == name)
+            return title.get();
+    return nullptr;
+}
+
+void TNumeroskop::IndexTitles() {
+    if (m_titles.size() <= kTitlesWithoutTable) {
+        m_byName.reset();
+        return;
+    }
+    if (m_byName && static_cast<size_t>(m_byName->BucketCount()) >= m_titles.size())
+        return;
+    m_byName = std::make_unique<THashList<TPT>>(static_cast<int>(m_titles.size() * 2), false);
+    for (const auto &title : m_titles)
+        m_byName->Add(THashKey(title->Name), title.get());
 }
 
 void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
@@ -51,42 +73,50 @@ void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
 }
 
 void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
-    const THashKey key(title.Name);
-    if (TPT *found = m_byName.Find(key)) {
+    // A name must stay usable as a key, with or without the table.
+    if (title.Name.Length() > 65535)
+        throw std::length_error("THashKey: key longer than 65535 bytes");
+    if (TPT *found = FindTitle(title.Name)) {
         found->Value = std::move(title.Value);
         return;
     }
     m_titles.push_back(std::make_unique<TPT>(std::move(title)));
-    m_byName.Add(key, m_titles.back().get());
+    if (m_byName)
+        m_byName->Add(THashKey(m_titles.back()->Name), m_titles.back().get());
+    IndexTitles();
 }
 
 bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, TTitleType type) {
-    TPT *title = m_byName.Find(THashKey(oldName));
+    TPT *title = FindTitle(oldName);
     if (!title)
         return false;
-    const TPT *other = m_byName.Find(THashKey(newName));
+    const TPT *other = FindTitle(newName);
     if (other && other != title)
         return false;
     if (newName == oldName && type == title->Type)
         return false;
-    m_byName.Remove(THashKey(oldName));
+    if (m_byName) {
+        m_byName->Remove(THashKey(oldName));
+        m_byName->Add(THashKey(newName), title);
+    }
     if (type != title->Type)
         title->Value = FString();
-    m_byName.Add(THashKey(newName), title);
     title->Name = newName;
     title->Type = type;
     return true;
 }
 
 bool TNumeroskop::HasTitle(const FString &name) const {
-    return m_byName.Find(THashKey(name)) != nullptr;
+    return FindTitle(name) != nullptr;
 }
 
 void TNumeroskop::DeleteTitle(int index) {
     if (index < 0 || index >= TitleCount())
         return;
-    m_byName.Remove(THashKey(m_titles[static_cast<size_t>(index)]->Name));
+    if (m_byName)
+        m_byName->Remove(THashKey(m_titles[static_cast<size_t>(index)]->Name));
     m_titles.erase(m_titles.begin() + index);
+    IndexTitles();
 }
 
 bool TNumeroskop::GetTitle(int index, TPT &title) const {
@@ -109,13 +139,16 @@ bool TNumeroskop::Equals(const TNumeroskop &other) const {
 }
 
 FString TNumeroskop::Key() const {
-    FString key;
     std::string bytes;
-    bytes.reserve(Vorname.Length() + Nachname.Length() + Geburtsname.Length() + Geburtsdatum.Length());
+    const std::string_view key = KeyInto(bytes);
+    return FString(key.data(), static_cast<uint32_t>(key.size()));
+}
+
+std::string_view TNumeroskop::KeyInto(std::string &buffer) const {
+    buffer.clear();
     for (const FString *part : {&Vorname, &Nachname, &Geburtsname, &Geburtsdatum})
-        bytes.append(part->View());
-    key.Assign(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return key;
+        buffer.append(part->View());
+    return buffer;
 }
 
 bool TNumeroskop::IsComplete() const {

@@ -4,6 +4,8 @@
 // the calculation derives every number from these texts.
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/HashList.h"
@@ -35,12 +37,15 @@ public:
     // The title at 0 <= index < TitleCount(), without a copy.
     const TPT &TitleAt(int index) const { return *m_titles.at(static_cast<size_t>(index)); }
     int TitleCount() const { return static_cast<int>(m_titles.size()); }
+    void ReserveTitles(size_t count) { m_titles.reserve(count); }
 
     bool Equals(const TNumeroskop &other) const;
     bool Differs(const TNumeroskop &other) const { return !Equals(other); }
 
     // The chart's identity in the store: first names, surname, birth name, birth date.
     FString Key() const;
+    // The same bytes, written into a buffer the caller reuses: no allocation per chart.
+    std::string_view KeyInto(std::string &buffer) const;
     // Complete enough to be saved or printed.
     bool IsComplete() const;
 
@@ -61,9 +66,12 @@ public:
     const FString &Text(int i) const;
 
 private:
-    // Titles are few and kept in order beside the table: a small table does (not the 256
-    // buckets of the store), so a chart with titles does not carry 4 KB of empty buckets.
-    static constexpr int kTitleBuckets = 8;
-    THashList<TPT> m_byName;
+    TPT *FindTitle(const FString &name) const;
+
+    // Titles are kept in order. A chart has a handful, found by a look along the list; only a
+    // chart with many gets a table by name, sized for them, so no chart carries empty buckets.
+    static constexpr size_t kTitlesWithoutTable = 8;
+    void IndexTitles();
+    std::unique_ptr<THashList<TPT>> m_byName;
     std::vector<std::unique_ptr<TPT>> m_titles;
 };

@@ -87,28 +87,86 @@ TNumeroskopList::~TNumeroskopList() {
     Clear();
 }
 
+void TNumeroskopList::TIndex::Clear() {
+    m_slots.clear();
+    m_mask = 0;
+    m_count = 0;
+}
+
+void TNumeroskopList::TIndex::Reserve(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    if (size <= m_slots.size())
+        return;
+    std::vector<TSlot> old(size);
+    old.swap(m_slots);
+    m_mask = size - 1;
+    for (const TSlot &slot : old)
+        if (slot.chart) {
+            size_t i = slot.hash & m_mask;
+            while (m_slots[i].chart)
+                i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
+}
+
+void TNumeroskopList::TIndex::Insert(size_t hash, TNumeroskop *chart) {
+    Reserve(m_count + 1);
+    size_t i = hash & m_mask;
+    while (m_slots[i].chart)
+        i = (i + 1) & m_mask;
+    m_slots[i] = {hash, chart};
+    ++m_count;
+}
+
+void TNumeroskopList::TIndex::Erase(TNumeroskop *chart, size_t hash) {
+    if (m_slots.empty())
+        return;
+    size_t i = hash & m_mask;
+    while (m_slots[i].chart && m_slots[i].chart != chart)
+        i = (i + 1) & m_mask;
+    if (!m_slots[i].chart)
+        return;
+    m_slots[i] = {};
+    --m_count;
+    // Move later entries of the run back so that no search stops early at the gap.
+    for (size_t j = (i + 1) & m_mask; m_slots[j].chart; j = (j + 1) & m_mask) {
+        const size_t home = m_slots[j].hash & m_mask;
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between) {
+            m_slots[i] = m_slots[j];
+            m_slots[j] = {};
+            i = j;
+        }
+    }
+}
+
+TNumeroskop *TNumeroskopList::Lookup(std::string_view key, size_t hash) const {
+    return m_index.Find(hash, [&](const TNumeroskop *chart) { return chart->KeyInto(m_compareBuffer) == key; });
+}
+
 const TNumeroskop *TNumeroskopList::Find(const TNumeroskop &chart) const {
-    const FString key = chart.Key();
-    const auto it = m_index.find(std::string(key.View()));
-    return it == m_index.end() ? nullptr : it->second;
+    const std::string_view key = chart.KeyInto(m_keyBuffer);
+    return Lookup(key, std::hash<std::string_view>{}(key));
 }
 
 void TNumeroskopList::Remove(const TNumeroskop &chart) {
-    if (chart.Key().Length() > kMaxKeyLength)
+    const std::string_view key = chart.KeyInto(m_keyBuffer);
+    if (key.size() > kMaxKeyLength)
         return;
-    const FString key = chart.Key();
-    const auto it = m_index.find(std::string(key.View()));
-    if (it == m_index.end())
+    const size_t hash = std::hash<std::string_view>{}(key);
+    TNumeroskop *stored = Lookup(key, hash);
+    if (!stored)
         return;
-    TNumeroskop *stored = it->second;
-    m_index.erase(it);
-    m_byKey.Remove(THashKey(key));
+    m_index.Erase(stored, hash);
+    m_byKey.Remove(THashKey(key.data(), key.size()));
     std::erase_if(m_order, [stored](const auto &c) { return c.get() == stored; });
 }
 
 void TNumeroskopList::Clear() {
     m_byKey.Clear();
-    m_index.clear();
+    m_index.Clear();
     m_order.clear();
 }
 
@@ -140,14 +198,20 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
     int32_t count = 0;
     if (!reader.Int32(count) || count < 0)
         return TLoadResult::Damaged;
+    // A chart takes at least 14 bytes of the file: the count is not trusted further than that.
+    const size_t expected = std::min(static_cast<size_t>(count), bytes.size() / 14);
+    m_order.reserve(expected);
+    m_index.Reserve(expected);
     for (int32_t c = 0; c < count; ++c) {
         auto chart = std::make_unique<TNumeroskop>();
         for (int i = 0; i < TNumeroskop::kTextCount; ++i)
             if (!reader.Text(chart->Text(i)))
                 return TLoadResult::Damaged;
         int32_t titles = 0;
-        if (!reader.Int32(titles) || titles < 0 || chart->Key().Length() > kMaxKeyLength)
+        const std::string_view key = chart->KeyInto(m_keyBuffer);
+        if (!reader.Int32(titles) || titles < 0 || key.size() > kMaxKeyLength)
             return TLoadResult::Damaged;
+        chart->ReserveTitles(std::min<size_t>(static_cast<size_t>(titles), 16));
         for (int32_t t = 0; t < titles; ++t) {
             std::string_view text;
             TNumeroskop::TPT title;
@@ -156,13 +220,13 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
             chart->AddOrUpdateTitle(std::move(title));
         }
         // A key twice in the file is one chart: the later record wins.
-        const FString key = chart->Key();
-        auto [slot, added] = m_index.try_emplace(std::string(key.View()), chart.get());
-        if (!added) {
-            slot->second->Assign(*chart);
+        const size_t hash = std::hash<std::string_view>{}(key);
+        if (TNumeroskop *stored = Lookup(key, hash)) {
+            stored->Assign(*chart);
             continue;
         }
-        m_byKey.AddNew(THashKey(key), chart.get());
+        m_index.Insert(hash, chart.get());
+        m_byKey.AddNew(THashKey(key.data(), key.size()), chart.get());
         m_order.push_back(std::move(chart));
     }
     return TLoadResult::Ok;
@@ -208,16 +272,17 @@ std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
 }
 
 void TNumeroskopList::Store(const TNumeroskop &chart) {
-    const FString key = chart.Key();
-    if (key.Length() > kMaxKeyLength)
+    const std::string_view key = chart.KeyInto(m_keyBuffer);
+    if (key.size() > kMaxKeyLength)
         throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
-    if (const auto it = m_index.find(std::string(key.View())); it != m_index.end()) {
-        it->second->Assign(chart);
+    const size_t hash = std::hash<std::string_view>{}(key);
+    if (TNumeroskop *stored = Lookup(key, hash)) {
+        stored->Assign(chart);
         return;
     }
     m_order.push_back(std::make_unique<TNumeroskop>(chart));
-    m_index.emplace(std::string(key.View()), m_order.back().get());
-    m_byKey.AddNew(THashKey(key), m_order.back().get());
+    m_index.Insert(hash, m_order.back().get());
+    m_byKey.AddNew(THashKey(key.data(), key.size()), m_order.back().get());
 }
 
 void TNumeroskopList::Save() {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "charts/Numeroskop.h"
@@ -46,11 +45,42 @@ public:
 
 private:
     TLoadResult ReadRecords(std::string_view bytes);
+    TNumeroskop *Lookup(std::string_view key, size_t hash) const;
 
     // The keyed collection fixes the file order; the index beside it finds charts in constant
-    // time, where the byte-sum hash puts similar keys into few, long buckets.
+    // time, where the byte-sum hash puts similar keys into few, long buckets. It holds only a
+    // hash of each key (the key is compared on a hit), so it costs no copy of the key.
     THashList<TNumeroskop> m_byKey;
-    std::unordered_map<std::string, TNumeroskop *> m_index;
+    class TIndex {
+    public:
+        void Clear();
+        void Reserve(size_t count);
+        void Insert(size_t hash, TNumeroskop *chart);
+        void Erase(TNumeroskop *chart, size_t hash);
+        // Calls match(chart) for each chart of that hash until it returns true.
+        template <typename Match> TNumeroskop *Find(size_t hash, Match match) const {
+            if (m_slots.empty())
+                return nullptr;
+            for (size_t i = hash & m_mask; m_slots[i].chart; i = (i + 1) & m_mask)
+                if (m_slots[i].hash == hash && match(m_slots[i].chart))
+                    return m_slots[i].chart;
+            return nullptr;
+        }
+
+    private:
+        struct TSlot {
+            size_t hash = 0;
+            TNumeroskop *chart = nullptr;
+        };
+        // Open addressing with linear probing, at most half full: one look into one flat
+        // array per chart, no allocation per chart.
+        std::vector<TSlot> m_slots;
+        size_t m_mask = 0;
+        size_t m_count = 0;
+    };
+    TIndex m_index;
+    mutable std::string m_keyBuffer;
+    mutable std::string m_compareBuffer;
     std::vector<std::unique_ptr<TNumeroskop>> m_order;
     bool m_damaged = false;
 };

@@ -80,7 +80,7 @@ TEST(TNumeroskop, TitlesKeepTheirOrderAndNames) {
     EXPECT_FALSE(chart.GetTitle(3, t));
 
     EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), TTitleType::Text));   // taken
-    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), TTitleType::Number));   // taken, whatever the type
+    EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Los"), TTitleType::Number)); // taken, whatever the type
     EXPECT_FALSE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), TTitleType::Text)); // nothing to do
     EXPECT_TRUE(chart.RenameTitle(FString("Beruf"), FString("Beruf"), TTitleType::Date));  // type change empties
     chart.GetTitle(0, t);
@@ -97,6 +97,25 @@ TEST(TNumeroskop, TitlesKeepTheirOrderAndNames) {
     chart.DeleteTitle(5);
     chart.DeleteTitle(-1);
     EXPECT_EQ(chart.TitleCount(), 2);
+}
+
+// Past a handful of titles the chart finds them through a table: the same answers.
+TEST(TNumeroskop, ManyTitlesAreFoundRenamedAndDeletedAsFew) {
+    TNumeroskop chart;
+    for (int i = 0; i < 40; ++i)
+        chart.AddOrUpdateTitle(Title(("T" + std::to_string(i)).c_str(), std::to_string(i).c_str(), TTitleType::Text));
+    chart.AddOrUpdateTitle(Title("T39", "neu", TTitleType::Text));
+    EXPECT_EQ(chart.TitleCount(), 40);
+    EXPECT_TRUE(chart.RenameTitle(FString("T5"), FString("Fuenf"), TTitleType::Text));
+    EXPECT_FALSE(chart.RenameTitle(FString("T6"), FString("T7"), TTitleType::Text));
+    EXPECT_TRUE(chart.HasTitle(FString("Fuenf")));
+    EXPECT_FALSE(chart.HasTitle(FString("T5")));
+    while (chart.TitleCount() > 3)
+        chart.DeleteTitle(0);
+    EXPECT_EQ(TitleNames(chart), (std::vector<std::string>{"T37", "T38", "T39"}));
+    EXPECT_TRUE(chart.HasTitle(FString("T38")));
+    EXPECT_FALSE(chart.HasTitle(FString("Fuenf")));
+    EXPECT_EQ(S(chart.TitleAt(2).Value), "neu");
 }
 
 TEST(TNumeroskop, EqualityComparesTextsNamesAndValuesButNotTypes) {
@@ -170,6 +189,27 @@ TEST_F(ChartFileTest, ChangingAKeyTextStoresASecondChartAndRemoveIgnoresStranger
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(S(list.Item(0).Nachname), "Mustermann");
     EXPECT_NE(list.Find(Mustermann()), nullptr);
+}
+
+// Thousands of charts with similar keys, half of them removed again: every chart is still
+// found exactly when it is stored, and the file keeps them all.
+TEST_F(ChartFileTest, ManyChartsStoreFindAndRemove) {
+    const auto chart = [](int i) {
+        TNumeroskop c = Mustermann();
+        c.Vorname = FString(("Max" + std::to_string(i)).c_str());
+        return c;
+    };
+    for (int i = 0; i < 3000; ++i)
+        list.Store(chart(i));
+    for (int i = 0; i < 3000; i += 2)
+        list.Remove(chart(i));
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(list.Find(chart(i)) != nullptr, i % 2 == 1) << i;
+    list.Save();
+    list.Load();
+    EXPECT_EQ(list.Count(), 1500);
+    for (int i = 1; i < 3000; i += 2)
+        ASSERT_NE(list.Find(chart(i)), nullptr) << i;
 }
 
 TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {
