@@ -38,8 +38,8 @@ void TNumeroskop::Assign(const TNumeroskop &other) {
     for (int i = 0; i < kTextCount; ++i)
         Text(i) = other.Text(i);
     m_titles.reserve(other.m_titles.size());
-    for (const auto &title : other.m_titles)
-        AddOrUpdateTitle(*title);
+    for (const TPT &title : other.m_titles)
+        AddOrUpdateTitle(title);
 }
 
 void TNumeroskop::ClearTitles() {
@@ -50,9 +50,9 @@ void TNumeroskop::ClearTitles() {
 TNumeroskop::TPT *TNumeroskop::FindTitle(const FString &name) const {
     if (m_byName)
         return m_byName->Find(THashKey(name));
-    for (const auto &title : m_titles)
-        if (title->Name == name)
-            return title.get();
+    for (const TPT &title : m_titles)
+        if (title.Name == name)
+            return const_cast<TPT *>(&title);
     return nullptr;
 }
 
@@ -61,11 +61,10 @@ void TNumeroskop::IndexTitles() {
         m_byName.reset();
         return;
     }
-    if (m_byName && static_cast<size_t>(m_byName->BucketCount()) >= m_titles.size())
-        return;
+    // The titles are kept by value, so the table is made again whenever they may have moved.
     m_byName = std::make_unique<THashList<TPT>>(static_cast<int>(m_titles.size() * 2), false);
-    for (const auto &title : m_titles)
-        m_byName->Add(THashKey(title->Name), title.get());
+    for (TPT &title : m_titles)
+        m_byName->Add(THashKey(title.Name), &title);
 }
 
 void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
@@ -80,10 +79,12 @@ void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
         found->Value = std::move(title.Value);
         return;
     }
-    m_titles.push_back(std::make_unique<TPT>(std::move(title)));
-    if (m_byName)
-        m_byName->Add(THashKey(m_titles.back()->Name), m_titles.back().get());
-    IndexTitles();
+    const TPT *before = m_titles.data();
+    m_titles.push_back(std::move(title));
+    if (m_byName && m_titles.data() == before)
+        m_byName->Add(THashKey(m_titles.back().Name), &m_titles.back());
+    else if (m_titles.size() > kTitlesWithoutTable)
+        IndexTitles();
 }
 
 bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, TTitleType type) {
@@ -113,16 +114,15 @@ bool TNumeroskop::HasTitle(const FString &name) const {
 void TNumeroskop::DeleteTitle(int index) {
     if (index < 0 || index >= TitleCount())
         return;
-    if (m_byName)
-        m_byName->Remove(THashKey(m_titles[static_cast<size_t>(index)]->Name));
     m_titles.erase(m_titles.begin() + index);
-    IndexTitles();
+    if (m_byName)
+        IndexTitles();
 }
 
 bool TNumeroskop::GetTitle(int index, TPT &title) const {
     if (index < 0 || index >= TitleCount())
         return false;
-    title = *m_titles[static_cast<size_t>(index)];
+    title = m_titles[static_cast<size_t>(index)];
     return true;
 }
 
@@ -133,7 +133,7 @@ bool TNumeroskop::Equals(const TNumeroskop &other) const {
     if (TitleCount() != other.TitleCount())
         return false;
     for (size_t i = 0; i < m_titles.size(); ++i)
-        if (!(m_titles[i]->Name == other.m_titles[i]->Name) || !(m_titles[i]->Value == other.m_titles[i]->Value))
+        if (!(m_titles[i].Name == other.m_titles[i].Name) || !(m_titles[i].Value == other.m_titles[i].Value))
             return false;
     return true;
 }

@@ -35,7 +35,7 @@ public:
     void DeleteTitle(int index);
     bool GetTitle(int index, TPT &title) const;
     // The title at 0 <= index < TitleCount(), without a copy.
-    const TPT &TitleAt(int index) const { return *m_titles.at(static_cast<size_t>(index)); }
+    const TPT &TitleAt(int index) const { return m_titles.at(static_cast<size_t>(index)); }
     int TitleCount() const { return static_cast<int>(m_titles.size()); }
     void ReserveTitles(size_t count) { m_titles.reserve(count); }
 
@@ -73,5 +73,5 @@ private:
     static constexpr size_t kTitlesWithoutTable = 8;
     void IndexTitles();
     std::unique_ptr<THashList<TPT>> m_byName;
-    std::vector<std::unique_ptr<TPT>> m_titles;
+    std::vector<TPT> m_titles;
 };

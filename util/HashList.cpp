@@ -1,5 +1,6 @@
 #include "util/HashList.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -349,7 +350,7 @@ void TPointerHashList::AddNew(const THashKey &key, void *item) {
 
 void TPointerHashList::Append(int b, const THashKey &key, void *item) {
     TBucket &bucket = m_buckets[static_cast<size_t>(b)];
-    auto *entry = new TEntry;
+    TEntry *entry = NewEntry();
     entry->key = key;
     entry->item = item;
     if (bucket.last)
@@ -391,25 +392,40 @@ void TPointerHashList::Remove(const THashKey &key) {
             bucket.last = previous;
         if (m_iterCursor == e)
             m_iterCursor = e->next;
-        delete e;
+        DeleteEntry(e);
         --m_count;
         return;
     }
 }
 
-void TPointerHashList::ClearEntries() {
-    for (TBucket &bucket : m_buckets) {
-        if (m_count == 0)
-            break;
-        TEntry *e = bucket.first;
-        while (e) {
-            TEntry *next = e->next;
-            delete e;
-            --m_count;
-            e = next;
-        }
-        bucket = TBucket{};
+TPointerHashList::TEntry *TPointerHashList::NewEntry() {
+    if (TEntry *entry = m_free) {
+        m_free = entry->next;
+        entry->next = nullptr;
+        return entry;
     }
+    if (m_blocks.empty() || m_blockUsed == m_blockSize) {
+        m_blockSize = m_blocks.empty() ? 8 : std::min<size_t>(m_blockSize * 2, 4096);
+        m_blocks.push_back(std::make_unique<TEntry[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    return &m_blocks.back()[m_blockUsed++];
+}
+
+void TPointerHashList::DeleteEntry(TEntry *entry) {
+    entry->key = THashKey();
+    entry->item = nullptr;
+    entry->next = m_free;
+    m_free = entry;
+}
+
+void TPointerHashList::ClearEntries() {
+    for (TBucket &bucket : m_buckets)
+        bucket = TBucket{};
+    m_blocks.clear();
+    m_blockSize = 0;
+    m_blockUsed = 0;
+    m_free = nullptr;
     m_count = 0;
     m_iterCursor = nullptr;
     m_iterating = false;

@@ -179,7 +179,15 @@ private:
     void Append(int bucket, const THashKey &key, void *item);
     int BucketOf(const THashKey &key) const;
     void ClearEntries();
+    TEntry *NewEntry();
+    void DeleteEntry(TEntry *entry);
 
+    // Entries come from blocks that grow with the list, and removed ones are reused: a list
+    // of many thousand entries costs a few allocations, not one per entry.
+    std::vector<std::unique_ptr<TEntry[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_blockUsed = 0;
+    TEntry *m_free = nullptr;
     int m_iterBucket = 0;
     TEntry *m_iterCursor = nullptr;
     bool m_iterating = false;
