@@ -93,7 +93,50 @@ void TDreiecke::Compute(const FString &digits) {
     m_rows.clear();
     m_rows.reserve(digits.Length());
     m_rows.push_back(digits);
-    std::string row(digits.View());
+    m_pairCounts.clear();
+    long total = 0;
+    for (uint32_t i = 0; i < digits.Length(); ++i)
+        total += DigitValue(digits[i]);
+    m_quersumme = ChainFrom(FString(static_cast<int>(total)));
+
+    const std::string_view all = digits.View();
+    if (std::all_of(all.begin(), all.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // The usual case: each row is made and its small triangles counted by code in one pass.
+        std::array<int, 1000> counts{};
+        std::string row(all), below;
+        while (row.size() > 1) {
+            below.resize(row.size() - 1);
+            const char *u = row.data();
+            char *b = below.data();
+            for (size_t i = 0; i + 1 < row.size(); ++i) {
+                const int x = u[i] - '0', y = u[i + 1] - '0';
+                const int sum = x + y;
+                const int z = sum < 10 ? sum : sum - 9;
+                b[i] = static_cast<char>('0' + z);
+                ++counts[static_cast<size_t>(x * 100 + y * 10 + z)];
+            }
+            m_rows.emplace_back(below.data(), static_cast<uint32_t>(below.size()));
+            row.swap(below);
+        }
+        // Most frequent first, equal counts by code: codes are unique, so this order is total.
+        std::vector<std::pair<int, int>> byCount; // count, code
+        for (int code = 0; code < 1000; ++code)
+            if (counts[static_cast<size_t>(code)])
+                byCount.emplace_back(counts[static_cast<size_t>(code)], code);
+        std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        m_pairCounts.reserve(byCount.size());
+        for (const auto &[count, code] : byCount) {
+            const char key[3] = {static_cast<char>('0' + code / 100), static_cast<char>('0' + code / 10 % 10),
+                                 static_cast<char>('0' + code % 10)};
+            m_pairCounts.emplace_back(FString(key, 3), count);
+        }
+        m_goldenTriangle = m_rows.size() >= 2 ? m_rows[m_rows.size() - 2] + m_rows[m_rows.size() - 1] : FString();
+        return;
+    }
+
+    std::string row(all);
     std::string below;
     while (row.size() > 1) {
         below.resize(row.size() - 1);
@@ -103,14 +146,8 @@ void TDreiecke::Compute(const FString &digits) {
         row.swap(below);
     }
 
-    long total = 0;
-    for (uint32_t i = 0; i < digits.Length(); ++i)
-        total += DigitValue(digits[i]);
-    m_quersumme = ChainFrom(FString(static_cast<int>(total)));
-
-    // Codes of digits only are counted in a table; anything else (Compute may be handed
-    // any text) falls back to a search of the list.
-    m_pairCounts.clear();
+    // Compute may be handed any text: a code with other characters is counted by a search of
+    // the list.
     std::array<int, 1000> slot;
     slot.fill(-1);
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -49,27 +50,59 @@ FString LetterValue(char ch) {
     return v ? FString(&v, 1) : FString();
 }
 
-// Calls emit(c) for every character of the text's key, without building the key.
-template <typename Emit> void ForEachKeyChar(const FString &text, Emit emit) {
-    for (const char ch : text.TrimmedView()) {
-        const unsigned char c = Cp1252::ToUpper(static_cast<unsigned char>(ch));
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-            emit(static_cast<char>(c));
-        } else if (c == 0xC4 || c == 0xD6 || c == 0xDC) {
-            emit(c == 0xC4 ? 'A' : c == 0xD6 ? 'O' : 'U');
-            emit('E');
-        } else if (c == 0xDF) {
-            emit('S');
-            emit('S');
+// Per byte the key characters it stands for: none, itself in upper case, or two for Ä, Ö, Ü
+// and ß; built once from the upper-case mapping.
+struct TKeyChars {
+    unsigned char length = 0;
+    char chars[2] = {};
+};
+const std::array<TKeyChars, 256> &KeyTable() {
+    static const std::array<TKeyChars, 256> table = [] {
+        std::array<TKeyChars, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const unsigned char c = Cp1252::ToUpper(static_cast<unsigned char>(i));
+            TKeyChars &k = t[static_cast<size_t>(i)];
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+                k = {1, {static_cast<char>(c), 0}};
+            else if (c == 0xC4 || c == 0xD6 || c == 0xDC)
+                k = {2, {c == 0xC4 ? 'A' : c == 0xD6 ? 'O' : 'U', 'E'}};
+            else if (c == 0xDF)
+                k = {2, {'S', 'S'}};
         }
+        return t;
+    }();
+    return table;
+}
+
+// Calls emit(c) for every character of the text's key, without building the key. Blanks and
+// control characters at the ends have no key character, so trimming changes nothing here.
+template <typename Emit> void ForEachKeyChar(const FString &text, Emit emit) {
+    const auto &table = KeyTable();
+    for (const char ch : text.View()) {
+        const TKeyChars &k = table[static_cast<unsigned char>(ch)];
+        if (k.length > 0)
+            emit(k.chars[0]);
+        if (k.length > 1)
+            emit(k.chars[1]);
     }
 }
 
+// The text's key into a buffer on the stack where it fits.
+template <typename Use> auto WithKey(const FString &text, Use use) {
+    char small[256];
+    std::string large;
+    char *out = small;
+    if (text.Length() > sizeof small / 2) {
+        large.resize(size_t(text.Length()) * 2);
+        out = large.data();
+    }
+    size_t n = 0;
+    ForEachKeyChar(text, [&](char c) { out[n++] = c; });
+    return use(std::string_view(out, n));
+}
+
 FString NormalizeText(const FString &text) {
-    std::string key;
-    key.reserve(text.Length() + 4);
-    ForEachKeyChar(text, [&](char c) { key += c; });
-    return FromStd(key);
+    return WithKey(text, [](std::string_view key) { return FString(key.data(), static_cast<uint32_t>(key.size())); });
 }
 
 FString DigitsOf(const FString &text) {
@@ -106,6 +139,21 @@ FString DigitSum(const FString &text, bool oneStep) {
 FString GoldenTriangleOf(const FString &digits) {
     if (digits.Length() <= 2)
         return digits + DigitSum(digits, false);
+    // A short row is reduced faster row by row than through the binomials.
+    if (digits.Length() <= 64) {
+        unsigned char row[64];
+        const int n = static_cast<int>(digits.Length());
+        for (int i = 0; i < n; ++i)
+            row[i] = static_cast<unsigned char>(DigitValue(digits[static_cast<uint32_t>(i)]));
+        for (int length = n; length > 2; --length)
+            for (int i = 0; i + 1 < length; ++i) {
+                const int sum = row[i] + row[i + 1];
+                row[i] = static_cast<unsigned char>(sum < 10 ? sum : sum - 9);
+            }
+        const char code[3] = {static_cast<char>('0' + row[0]), static_cast<char>('0' + row[1]),
+                              static_cast<char>('0' + ReducedPair(row[0], row[1]))};
+        return FString(code, 3);
+    }
     const size_t k = digits.Length() - 2;
     // C(k, j) mod 9, carried as a unit modulo 9 and a power of 3.
     static const int kInverse[9] = {0, 1, 5, 0, 7, 2, 0, 4, 8};
@@ -140,18 +188,23 @@ FString NumberChain(const FString &text, bool withSlash) {
     const auto &table = ValueTable();
     long total = 0;
     ForEachKeyChar(text, [&](char c) { total += table[static_cast<unsigned char>(c)] - '0'; });
-    std::string current = ToDecimal(total);
-    std::string chain = current;
-    while (current.size() > 1) {
+    char chain[96];
+    char *out = chain;
+    for (long step = total;;) {
+        char number[24];
+        const int length = static_cast<int>(std::to_chars(number, number + sizeof number, step).ptr - number);
+        for (int i = 0; i < length; ++i)
+            *out++ = number[i];
+        if (step < 10)
+            break;
         long sum = 0;
-        for (char c : current)
-            sum += DigitValue(c);
-        current = ToDecimal(sum);
+        for (int i = 0; i < length; ++i)
+            sum += number[i] - '0';
+        step = sum;
         if (withSlash)
-            chain += " / ";
-        chain += current;
+            *out++ = ' ', *out++ = '/', *out++ = ' ';
     }
-    return FromStd(chain);
+    return FString(chain, static_cast<uint32_t>(out - chain));
 }
 
 FString FormatTriangle(const FString &code) {
@@ -181,9 +234,12 @@ void TFormatedText::SetText(const FString &text) {
     if (text == m_text)
         return;
     m_text = text;
-    m_key = NormalizeText(text);
     const auto &table = ValueTable();
-    m_digits = m_key;
+    WithKey(text, [&](std::string_view key) {
+        m_key.Assign(key.data(), static_cast<uint32_t>(key.size()));
+        m_digits.Assign(key.data(), static_cast<uint32_t>(key.size()));
+        return 0;
+    });
     char *p = m_digits.Data();
     for (uint32_t i = 0; i < m_digits.Length(); ++i)
         p[i] = table[static_cast<unsigned char>(p[i])];
@@ -191,13 +247,19 @@ void TFormatedText::SetText(const FString &text) {
 
     // Every blank starts a new initial, so two blanks in a row give a blank initial.
     const std::string_view rest = text.TrimmedView();
-    std::string initials;
+    m_initials = FString();
+    char initials[64];
+    uint32_t n = 0;
     for (size_t start = 0; start <= rest.size();) {
         const size_t blank = std::min(rest.find(' ', start), rest.size());
-        initials += start < rest.size() ? rest[start] : ' ';
+        if (n == sizeof initials) {
+            m_initials.Append(initials, n);
+            n = 0;
+        }
+        initials[n++] = start < rest.size() ? rest[start] : ' ';
         start = blank + 1;
     }
-    m_initials = FromStd(initials);
+    m_initials.Append(initials, n);
 }
 
 void TFormatedText::SetDigitGroups(const FString &text, const FString &separator) {

@@ -24,7 +24,12 @@ FString::FString(int value) {
 }
 
 FString::FString(const FString &other) {
-    Assign(other.Data(), other.Length());
+    if (other.IsSmall()) {
+        std::memcpy(m_buf, other.m_buf, kSmall);
+        m_length = other.m_length;
+    } else {
+        Assign(other.Data(), other.Length());
+    }
 }
 
 FString::FString(FString &&other) noexcept : m_length(other.m_length) {
@@ -34,8 +39,15 @@ FString::FString(FString &&other) noexcept : m_length(other.m_length) {
 }
 
 FString &FString::operator=(const FString &other) {
-    if (this != &other)
+    if (this == &other)
+        return *this;
+    if (other.IsSmall()) {
+        Free();
+        std::memcpy(m_buf, other.m_buf, kSmall);
+        m_length = other.m_length;
+    } else {
         Assign(other.Data(), other.Length());
+    }
     return *this;
 }
 
@@ -50,26 +62,22 @@ FString &FString::operator=(FString &&other) noexcept {
     return *this;
 }
 
-char *FString::Prepare(uint32_t length) {
-    Free();
-    m_length = length;
-    char *p = m_buf;
-    if (!IsSmall()) {
-        p = new char[size_t(length) + 1];
-        std::memcpy(m_buf, &p, sizeof p);
-    }
-    p[length] = '\0';
-    return p;
-}
-
 void FString::Assign(const char *text, uint32_t n) {
     if (!text)
         n = 0;
     // text may point into this string: copy it out before the old buffer goes.
     if (n < kSmall) {
-        char copy[kSmall];
-        std::memcpy(copy, text ? text : "", n);
-        std::memcpy(Prepare(n), copy, n);
+        if (IsSmall()) {
+            if (n)
+                std::memmove(m_buf, text, n);
+        } else {
+            char copy[kSmall];
+            std::memcpy(copy, text, n);
+            Free();
+            std::memcpy(m_buf, copy, n);
+        }
+        m_buf[n] = '\0';
+        m_length = n;
         return;
     }
     auto *data = new char[size_t(n) + 1];

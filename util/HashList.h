@@ -90,8 +90,6 @@ private:
         if (!IsSmall())
             delete[] Heap();
     }
-    // Makes room for length bytes plus the final NUL; the old text is gone.
-    char *Prepare(uint32_t length);
 
     char m_buf[kSmall] = {};
     uint32_t m_length = 0;

@@ -1,0 +1,48 @@
+#pragma once
+
+// Times a job of the core against a minimal version of the same job, alternately and in the
+// same run, so that the machine's load of the moment falls on both. The counters are the
+// medians of the thread's CPU time and their ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace Yardstick {
+
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <typename Job> double Time(Job &&job) {
+    const double start = ThreadSeconds();
+    job();
+    return ThreadSeconds() - start;
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Core, typename Minimal>
+void Compare(benchmark::State &state, Core &&core, Minimal &&minimal, double unit = 1e3) {
+    std::vector<double> coreTimes, minimalTimes;
+    for (auto _ : state) {
+        coreTimes.push_back(Time(core));
+        minimalTimes.push_back(Time(minimal));
+    }
+    const double c = Median(coreTimes), m = Median(minimalTimes);
+    const char *suffix = unit == 1e3 ? "_ms" : "_us";
+    state.counters[std::string("core") + suffix] = c * unit;
+    state.counters[std::string("minimal") + suffix] = m * unit;
+    state.counters["ratio"] = m > 0 ? c / m : 0;
+}
+
+} // namespace Yardstick
