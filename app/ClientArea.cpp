@@ -7,13 +7,22 @@
 #include "platform/Look.h"
 
 TClientArea::TClientArea(QWidget *parent) : QMdiArea(parent) {
-    m_tile.load(Resource::TCustomResource::PathOf(QStringLiteral("IMAGE1"), QStringLiteral("BILDER")));
-    m_bottom.load(Resource::TCustomResource::PathOf(QStringLiteral("IMAGE2"), QStringLiteral("BILDER")));
+    const QString tile = Resource::TCustomResource::PathOf(QStringLiteral("IMAGE1"), QStringLiteral("BILDER"));
+    const QString bottom = Resource::TCustomResource::PathOf(QStringLiteral("IMAGE2"), QStringLiteral("BILDER"));
+    // The format is named: finding it out would load every image plugin to ask it.
+    m_decoding = std::async(std::launch::async, [tile, bottom] {
+        return std::pair{QImage(tile, "PNG"), QImage(bottom, "PNG")};
+    });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TClientArea::paintEvent(QPaintEvent *event) {
+    if (m_decoding.valid()) {
+        const auto [tile, bottom] = m_decoding.get();
+        m_tile = QPixmap::fromImage(tile);
+        m_bottom = QPixmap::fromImage(bottom);
+    }
     QPainter painter(viewport());
     const QRect area = viewport()->rect();
     if (m_tile.isNull())

@@ -52,4 +52,3 @@ void TFrmKV::CloseWindow() {
     else
         close();
 }
-

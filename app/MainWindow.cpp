@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,12 +68,15 @@ const char *kPyramidenFile = "MFP.KVMFP";
 TMain::TMain(QWidget *parent)
     : QMainWindow(parent), Woerterbuch(ToPath(ProgramFolder()), FString(kWoerterbuchFile)),
       Pyramiden(ToPath(ProgramFolder()), FString(kPyramidenFile)) {
+    // A missing resource still ends the program before its window shows; reading the texts
+    // waits until a number is interpreted, which keeps them out of the start-up.
     for (int n = 1; n <= 9; ++n)
-        ZahlTexte[static_cast<size_t>(n - 1)] = std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
+        if (!QFile::exists(Resource::TCustomResource::PathOf(QStringLiteral("Zahl%1").arg(n), QStringLiteral("TEXT"))))
+            throw EKalvora(QStringLiteral(":Resource 'Zahl%1', Typ='TEXT' not found!!").arg(n));
 
     m_report = std::make_unique<TReport>();
     setObjectName(QStringLiteral("Main"));
-    setWindowIcon(QIcon(Resource::TCustomResource::PathOf(QStringLiteral("ICON"), QStringLiteral("BILDER"))));
+    setWindowIcon(QApplication::windowIcon());
     setMinimumSize(824, 213);
     resize(808, 658 + 30);
     m_clientArea = new TClientArea(this);
@@ -276,7 +281,10 @@ void TMain::LoadWoerterbuch() {
         const Resource::TBinary factory(QStringLiteral("WB"));
         Woerterbuch.LoadFromText(FString(factory.Data(), static_cast<uint32_t>(factory.Size())));
         Woerterbuch.Save();
-        Dialogs::Inform(this, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
+        // Said once the window runs, so that building the message does not hold up the start.
+        QTimer::singleShot(0, this, [this] {
+            Dialogs::Inform(this, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
+        });
         return;
     }
     Woerterbuch.Load();
@@ -300,7 +308,10 @@ QString TMain::ZahlText(const QString &text) const {
     const int n = text.trimmed().toInt(&ok);
     if (!ok || n < 1 || n > 9)
         return {};
-    return Codec::ToQ(ZahlTexte[static_cast<size_t>(n - 1)]->Text());
+    auto &resource = ZahlTexte[static_cast<size_t>(n - 1)];
+    if (!resource)
+        resource = std::make_unique<Resource::TString>(QStringLiteral("Zahl%1").arg(n));
+    return Codec::ToQ(resource->Text());
 }
 
 // ---- Document windows ----

@@ -68,7 +68,8 @@ public:
 
     // Members in the order of construction.
     TWoerterbuch Woerterbuch;
-    std::array<std::unique_ptr<Resource::TString>, 9> ZahlTexte;
+    // Read on first use; their presence is checked at construction.
+    mutable std::array<std::unique_ptr<Resource::TString>, 9> ZahlTexte;
     TNumeroskopList Numeroskope;
     QString DataPath;
     QString PersonalPath;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QResource>
 
 #include "platform/Look.h"
@@ -24,7 +25,7 @@ void InitApplication() {
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     TApplication::LoadGermanTranslations();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/KALVORA/BILDER/ICON")));
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/KALVORA/BILDER/ICON"), "PNG")));
 }
 
 } // namespace Startup

@@ -1,5 +1,8 @@
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -44,6 +47,14 @@ int main(int argc, char **argv) {
     });
     QObject::connect(&instance, &TSingleInstance::restoreRequested, main.get(),
                      [window = main.get()](const QString &archive) { window->RestoreArchive(archive); });
+    // For the start-up measurement: report when the first event loop runs (on a first start
+    // that is the message about the new dictionary, written by then), then end at once.
+    if (qEnvironmentVariableIsSet("KALVORA_READY_PROBE"))
+        QTimer::singleShot(0, &app, [] {
+            std::printf("ready %lld\n", static_cast<long long>(QDeadlineTimer::current().deadlineNSecs()));
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
     main->showMaximized();
     main->FormCreate();
     // Started for a backup (a double click on it): the restore question comes first.

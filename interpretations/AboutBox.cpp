@@ -18,7 +18,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     const TVersionsInfo info;
     setWindowTitle(info.ProductName());
     m_url = info.Value(QStringLiteral("WebPage"));
-    m_picture.load(Resource::TCustomResource::PathOf(QStringLiteral("ABOUT"), QStringLiteral("BILDER")));
+    m_picture.load(Resource::TCustomResource::PathOf(QStringLiteral("ABOUT"), QStringLiteral("BILDER")), "PNG");
     setStyleSheet(
         Look::Sheet(QStringLiteral("QLabel { color: @accent; background: transparent; font-family: @font; }")));
 

@@ -171,6 +171,8 @@ TMain &GuiTest::StartMain() {
     main->show();
     QApplication::setActiveWindow(main.get());
     main->FormCreate();
+    // What the program says once its event loop runs (the first start's message).
+    QApplication::processEvents();
     return *main;
 }
 
