@@ -1,5 +1,8 @@
 #include "app/FrmKV.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <vector>
 
@@ -40,6 +43,68 @@ bool TFrmKV::Speichern(bool) {
 }
 bool TFrmKV::Oeffnen(bool) {
     return false;
+}
+
+void TFrmKV::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange)
+        FitSubWindowTitle();
+}
+
+void TFrmKV::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    FitSubWindowTitle();
+}
+
+// The sub-window's title bar shows as much of the caption as fits. The sub-window shapes its
+// whole title for every layout pass, which for a caption of a long text costs milliseconds per
+// keystroke; so it gets the caption cut well beyond what its width can show, which it draws
+// the same. The window keeps the whole caption (window menu, tests), and a maximized
+// sub-window, whose title goes into the main window's, gets it whole.
+TFrmKV::TLimits TFrmKV::Limits(const QWidget *sub) const {
+    return {minimumSizeHint(), minimumSize(), maximumSize(), sub->windowState()};
+}
+
+// The sub-window answers every layout request from inside the window by working out its size
+// limits, which shapes its whole title each time; a typed letter sends several. Only those
+// that change what the limits follow get through.
+bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
+    // Maximized or back: the title goes whole into the main window's, or cut into its own bar.
+    if (watched == m_guardedSub && event->type() == QEvent::WindowStateChange)
+        FitSubWindowTitle();
+    if (watched == m_guardedSub && event->type() == QEvent::LayoutRequest) {
+        const TLimits limits = Limits(m_guardedSub);
+        if (limits == m_lastLimits)
+            return true;
+        m_lastLimits = limits;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmKV::FitSubWindowTitle() {
+    QMdiSubWindow *sub = SubWindow();
+    if (!sub)
+        return;
+    if (m_guardedSub != sub) {
+        if (m_guardedSub)
+            m_guardedSub->removeEventFilter(this);
+        m_guardedSub = sub;
+        m_lastLimits = {};
+        sub->installEventFilter(this);
+    }
+    const QString full = windowTitle();
+    QString shown = full;
+    if (!sub->isMaximized()) {
+        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+        const int limit = sub->width() + sub->width() / 20 + 20;
+        qsizetype n = 0;
+        for (int width = 0; n < full.size() && width <= limit; ++n)
+            width += metrics.horizontalAdvance(full[n]);
+        if (n + 8 < full.size())
+            shown = full.left(full[n + 7].isHighSurrogate() ? n + 9 : n + 8);
+    }
+    if (sub->windowTitle() != shown)
+        sub->setWindowTitle(shown);
 }
 
 QMdiSubWindow *TFrmKV::SubWindow() const {

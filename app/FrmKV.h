@@ -4,6 +4,7 @@
 // widget lives in a QMdiSubWindow of the main window, which is deleted on close; what the
 // window needs of the program it asks its host.
 
+#include <QPointer>
 #include <QWidget>
 
 class QMdiSubWindow;
@@ -32,7 +33,25 @@ public:
 
     TDocumentHost &Host() const { return m_host; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void FitSubWindowTitle();
+    // What the sub-window's size limits follow; a layout request that leaves it unchanged
+    // need not reach the sub-window.
+    struct TLimits {
+        QSize minimumHint, minimum, maximum;
+        Qt::WindowStates state;
+        bool operator==(const TLimits &) const = default;
+    };
+    TLimits Limits(const QWidget *sub) const;
+    QPointer<QMdiSubWindow> m_guardedSub;
+    TLimits m_lastLimits;
+
     TDocumentHost &m_host;
     QString m_windowNumber;
     int m_helpContext = 0;

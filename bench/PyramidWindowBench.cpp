@@ -1,18 +1,23 @@
 // Timed driver for the pyramid window under the offscreen platform:
 //   - typing the 300th letter of a text (rebuild, view, word frame, highlights, a second open
 //     pyramid window following), painted;
-//   - opening a pyramid window for a 1,000-letter text, painted.
-// Prints the median and the worst of several runs in milliseconds.
+//   - opening a pyramid window for a 1,000-letter text, painted;
+//   - scrolling a 3,000-letter pyramid: one visible screen painted after each scroll step.
+// Prints the median and the worst of several runs in milliseconds. With an argument (typing,
+// opening, scrolling) only that part runs, for a profiler.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include <map>
 
 #include "app/Startup.h"
 #include "app/MainWindow.h"
@@ -20,8 +25,29 @@
 #include "platform/Dialogs.h"
 #include "QuietAnswerer.h"
 #include "pyramids/FrmDreiecke.h"
+#include "pyramids/PyramidGrid.h"
 
 namespace {
+// With PAINT_PROBE set: the paint time of each kind of widget while typing, to find what a
+// keystroke paints.
+struct TPaintProbe : QObject {
+    std::map<QString, std::pair<int, double>> stats; // paints, milliseconds
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        QElapsedTimer t;
+        t.start();
+        o->removeEventFilter(this);
+        QApplication::sendEvent(o, e);
+        o->installEventFilter(this);
+        const QString key = QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName() +
+                            QStringLiteral(" in ") + QString::fromLatin1(o->parent()->metaObject()->className());
+        auto &[count, ms] = stats[key];
+        ++count;
+        ms += t.nsecsElapsed() / 1e6;
+        return true;
+    }
+};
 
 void Type(QWidget *w, QChar c) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -72,9 +98,24 @@ int main(int argc, char **argv) {
     typing->Text->setText(Letters(299));
     Flush();
 
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // "grab FILE": a picture of the main window with both pyramid windows, to compare looks.
+    if (only == QLatin1String("grab") && argc > 2) {
+        typing->Text->setText(Letters(40));
+        follower->SubWindow()->move(0, 0);
+        typing->SubWindow()->move(500, 200);
+        Flush();
+        return main.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
+    const auto wanted = [&](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
+
+    TPaintProbe probe;
+    if (qEnvironmentVariableIsSet("PAINT_PROBE"))
+        for (QWidget *w : main.findChildren<QWidget *>())
+            w->installEventFilter(&probe);
     std::vector<double> keystroke;
     const QChar letters[] = {u'A', u'E', u'N', u'S', u'T', u'O', u'M', u'K'};
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; wanted("typing") && run < 50; ++run) {
         QElapsedTimer timer;
         timer.start();
         Type(typing->Text, letters[run % 8]);
@@ -83,10 +124,13 @@ int main(int argc, char **argv) {
         typing->Text->backspace();
         Flush();
     }
-    Report("typing the 300th letter (2 windows open)", keystroke, 30);
+    if (wanted("typing"))
+        Report("typing the 300th letter (2 windows open)", keystroke, 16);
+    for (const auto &[widget, paints] : probe.stats)
+        std::printf("  %-56s %4d paints %8.2f ms\n", qPrintable(widget), paints.first, paints.second);
 
     std::vector<double> opening;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; wanted("opening") && run < 7; ++run) {
         const QString text = Letters(1000 + run); // a new text each time: no window to reuse
         QElapsedTimer timer;
         timer.start();
@@ -96,7 +140,28 @@ int main(int argc, char **argv) {
         window->SubWindow()->close();
         Flush();
     }
-    Report("opening a window for a 1,000-letter text", opening, 300);
+    if (wanted("opening"))
+        Report("opening a window for a 1,000-letter text", opening, 300);
+
+    if (wanted("scrolling")) {
+        TFrmDreiecke *window = main.OpenPyramide({Letters(3000)});
+        window->SubWindow()->showMaximized();
+        Flush();
+        QAbstractScrollArea *area = window->findChild<TPyramidGrid *>();
+        std::vector<double> frames;
+        for (int step = 0; area && step < 60; ++step) {
+            QScrollBar *bar = step % 2 ? area->horizontalScrollBar() : area->verticalScrollBar();
+            bar->setValue(bar->value() + bar->pageStep() / 4 + 1);
+            QElapsedTimer timer;
+            timer.start();
+            area->viewport()->repaint();
+            frames.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        if (frames.empty())
+            std::printf("no scrollable pyramid found\n");
+        else
+            Report("painting a screen of a 3,000-letter pyramid", frames, 8);
+    }
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "dictionary/FrameWB.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,11 +47,15 @@ int TTabRow::IndexOf(const QString &code) const {
 }
 
 void TTabRow::SetMark(int index, int mark) {
+    if (m_marks[static_cast<size_t>(index)] == mark)
+        return;
     m_marks[static_cast<size_t>(index)] = mark;
     update();
 }
 
 void TTabRow::SetCurrentQuietly(int index) {
+    if (m_current == index)
+        return;
     m_current = index;
     update();
 }
@@ -66,7 +71,12 @@ QColor TTabRow::TabColor(int index) const {
 }
 
 int TTabRow::TabWidth() const {
-    return fontMetrics().horizontalAdvance(QStringLiteral(" X-X-X "));
+    // Measured once per font: a row asks for it for every tab it paints.
+    if (m_tabWidthFont != font() || m_tabWidth < 0) {
+        m_tabWidthFont = font();
+        m_tabWidth = fontMetrics().horizontalAdvance(QStringLiteral(" X-X-X "));
+    }
+    return m_tabWidth;
 }
 
 QSize TTabRow::sizeHint() const {
@@ -86,21 +96,62 @@ void TTabRow::paintEvent(QPaintEvent *) {
     p.drawLine(0, height() - 1, width(), height() - 1);
     for (int i = 0; i < 9; ++i) {
         const QRect r = TabRect(i).adjusted(0, i == m_current ? -2 : 0, 0, 0);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, 4), 4, 4);
-        p.fillPath(path, TabColor(i));
-        p.setPen(QColor(110, 110, 110));
-        p.drawPath(path);
-        const QString &c = Code(i);
-        p.setPen(Mark(i) != 0 ? Look::kBackground : palette().color(QPalette::Disabled, QPalette::WindowText));
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("%1-%2-%3").arg(c[0]).arg(c[1]).arg(c[2]));
+        p.drawPixmap(r.topLeft(), TabPicture(i, r.size()));
     }
+}
+
+// A tab drawn once per look (colour, chosen, size) and kept: a row is painted again whenever
+// the rows move, and antialiased outlines and text for 81 tabs would cost a frame.
+const QPixmap &TTabRow::TabPicture(int index, QSize size) {
+    const QColor color = TabColor(index);
+    const bool marked = Mark(index) != 0;
+    const qreal ratio = devicePixelRatioF();
+    TTabLook &look = m_looks[static_cast<size_t>(index)];
+    if (!look.picture.isNull() && look.color == color && look.marked == marked && look.size == size &&
+        look.ratio == ratio && look.font == font())
+        return look.picture;
+    look = {QPixmap(size * ratio), color, marked, size, ratio, font()};
+    look.picture.setDevicePixelRatio(ratio);
+    look.picture.fill(Qt::transparent);
+    QPainter p(&look.picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r(QPoint(0, 0), size);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, 4), 4, 4);
+    p.fillPath(path, color);
+    p.setPen(QColor(110, 110, 110));
+    p.drawPath(path);
+    const QString &c = Code(index);
+    p.setFont(font());
+    p.setPen(marked ? Look::kBackground : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("%1-%2-%3").arg(c[0]).arg(c[1]).arg(c[2]));
+    return look.picture;
 }
 
 void TTabRow::mousePressEvent(QMouseEvent *event) {
     for (int i = 0; i < 9; ++i)
         if (TabRect(i).contains(event->position().toPoint()))
             emit tabClicked(i);
+}
+
+// ---- TSteadyScrollBar ----
+
+void TSteadyScrollBar::sliderChange(SliderChange change) {
+    if (change == SliderStepsChange && pageStep() == m_pageStep)
+        return;
+    m_pageStep = pageStep();
+    QScrollBar::sliderChange(change);
+}
+
+// ---- TGridLineStyle ----
+
+TGridLineStyle::TGridLineStyle(QColor grid) : QProxyStyle(QApplication::style()->name()), m_grid(grid) {}
+
+int TGridLineStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                              QStyleHintReturn *data) const {
+    if (hint == SH_Table_GridLineColor)
+        return static_cast<int>(m_grid.rgba());
+    return QProxyStyle::styleHint(hint, option, widget, data);
 }
 
 // ---- TWordModel ----
@@ -160,9 +211,19 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     strngrdWoerterbuch->verticalHeader()->setDefaultSectionSize(22);
     strngrdWoerterbuch->setSelectionMode(QAbstractItemView::SingleSelection);
     strngrdWoerterbuch->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    strngrdWoerterbuch->setStyleSheet(
-        Look::Sheet(QStringLiteral("QTableView { background: #FFFFFF; color: @background; gridline-color: #C8C8C8;"
-                                   " selection-background-color: #C0C0C0; selection-color: @background; }")));
+    // Colours by palette and a style for the grid line colour, not by a style sheet: the list is
+    // painted again for every letter typed, and a style sheet makes that several times slower.
+    QPalette colours = strngrdWoerterbuch->palette();
+    colours.setColor(QPalette::Window, Qt::white); // the frame's outline follows it
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Look::kBackground);
+    colours.setColor(QPalette::Highlight, QColor(0xC0, 0xC0, 0xC0));
+    colours.setColor(QPalette::HighlightedText, Look::kBackground);
+    strngrdWoerterbuch->setPalette(colours);
+    auto *gridStyle = new TGridLineStyle(QColor(0xC8, 0xC8, 0xC8));
+    gridStyle->setParent(strngrdWoerterbuch);
+    strngrdWoerterbuch->setStyle(gridStyle);
+    strngrdWoerterbuch->setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
     auto *panel4 = new QWidget(m_stack);
     panel4->setStyleSheet(Look::Sheet(QStringLiteral("background: @background;")));
     auto *panel4Layout = new QVBoxLayout(panel4);
@@ -217,17 +278,23 @@ void TFrameWB::resizeEvent(QResizeEvent *event) {
 void TFrameWB::ArrangeTabRows(int row) {
     if (row == m_arrangedRow)
         return;
-    m_arrangedRow = row;
-    for (TTabRow *r : m_rows) {
-        m_topLayout->removeWidget(r);
-        m_bottomLayout->removeWidget(r);
-    }
+    // Only the rows that change sides move, each to its place in order: the others keep their
+    // parent and are not laid out and painted again.
     for (TTabRow *r : m_rows) {
         const bool top = r->Row() <= row;
-        r->setParent(top ? pnlTop : pnlBottom);
-        (top ? m_topLayout : m_bottomLayout)->addWidget(r);
+        QWidget *panel = top ? pnlTop : pnlBottom;
+        if (r->parentWidget() == panel && m_arrangedRow != 0)
+            continue;
+        m_topLayout->removeWidget(r);
+        m_bottomLayout->removeWidget(r);
+        r->setParent(panel);
+        if (top)
+            m_topLayout->insertWidget(r->Row() - 1, r);
+        else
+            m_bottomLayout->insertWidget(r->Row() - row - 1, r);
         r->show();
     }
+    m_arrangedRow = row;
     pnlTop->setFixedHeight(row * m_rows[0]->height());
     pnlBottom->setFixedHeight((9 - row) * m_rows[0]->height());
 }
@@ -249,21 +316,38 @@ void TFrameWB::ShowWords(const QString &code) {
     std::vector<FString> list;
     if (Dictionary)
         Dictionary->WordsOfTriangle(Codec::FromQ(code), list);
-    QStringList words;
-    words.reserve(static_cast<qsizetype>(list.size()));
-    for (const FString &w : list)
-        words.append(Codec::ToQ(w));
-    if (words.isEmpty()) {
+    // The same words as shown (the usual case while a text is typed): only the counts change.
+    if (list == m_shownWords && code == m_shownWordsCode && m_stack->currentIndex() == (list.empty() ? 0 : 1)) {
+        ShowCounts(code);
+        return;
+    }
+    m_shownWords = list;
+    m_shownWordsCode = code;
+    if (list.empty()) {
         m_words->SetWords({});
         m_stack->setCurrentIndex(0);
     } else {
-        QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(words.begin(), words.end(),
-                  [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-        m_words->SetWords(words);
+        // Sorted once per code and kept while the code's words stay the same: a typed letter
+        // changes the code, and the codes come round again.
+        TSortedWords &sorted = m_sortedWords[code];
+        if (sorted.source != list) {
+            sorted.source = list;
+            sorted.words.clear();
+            sorted.words.reserve(static_cast<qsizetype>(list.size()));
+            for (const FString &w : list)
+                sorted.words.append(Codec::ToQ(w));
+            QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::sort(sorted.words.begin(), sorted.words.end(),
+                      [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        }
+        m_words->SetWords(sorted.words);
         m_stack->setCurrentIndex(1);
     }
+    ShowCounts(code);
+}
+
+void TFrameWB::ShowCounts(const QString &code) {
     int count = 0;
     qsizetype lines = 0;
     if (Triangles) {
@@ -322,12 +406,19 @@ QString TFrameWB::SelectedWord() const {
 }
 
 void TFrameWB::ShowTriangles(const TDreiecke &pyramid) {
-    MarkTriangle(QString(), 0);
-    const QString golden = Codec::ToQ(pyramid.GoldenTriangle());
-    for (const auto &[code, count] : pyramid.PairCounts()) {
-        const QString c = Codec::ToQ(code);
-        MarkTriangle(c, c == golden ? 2 : 1);
-    }
+    // All marks are worked out first: a tab whose mark stays is not painted again.
+    std::array<std::array<int, 9>, 9> marks{};
+    const FString &golden8 = pyramid.GoldenTriangle();
+    for (const auto &[code, count] : pyramid.PairCounts())
+        if (code.Length() == 3 && code[0] >= '1' && code[0] <= '9' && code[1] >= '1' && code[1] <= '9')
+            marks[static_cast<size_t>(code[0] - '1')][static_cast<size_t>(code[1] - '1')] = code == golden8 ? 2 : 1;
+    for (TTabRow *row : m_rows)
+        for (int i = 0; i < 9; ++i) {
+            const QString &c = row->Code(i);
+            const int r = c[0].digitValue(), m = c[1].digitValue();
+            row->SetMark(i, r >= 1 && m >= 1 ? marks[static_cast<size_t>(r - 1)][static_cast<size_t>(m - 1)] : 0);
+        }
+    const QString golden = Codec::ToQ(golden8);
     SelectTriangle(golden);
     // The counts belong to the new pyramid even when the chosen code stayed the same.
     ShowWords(SelectedTriangle);

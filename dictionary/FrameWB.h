@@ -4,6 +4,11 @@
 // of the chosen code in a two-column grid, and how often the code occurs in the pyramid.
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QFont>
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -51,6 +56,18 @@ private:
 
     int m_row;
     std::array<QString, 9> m_codes;
+    struct TTabLook {
+        QPixmap picture;
+        QColor color;
+        bool marked = false;
+        QSize size;
+        qreal ratio = 0;
+        QFont font;
+    };
+    const QPixmap &TabPicture(int index, QSize size);
+    std::array<TTabLook, 9> m_looks;
+    mutable QFont m_tabWidthFont;
+    mutable int m_tabWidth = -1;
     std::array<int, 9> m_marks{};
     int m_current = -1;
 };
@@ -67,6 +84,30 @@ public:
 
 private:
     QStringList m_words;
+};
+
+// A scroll bar that is painted again only when its look changes: an item view sets its page
+// step on every reset, even to the same value.
+class TSteadyScrollBar final : public QScrollBar {
+public:
+    explicit TSteadyScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    void sliderChange(SliderChange change) override;
+
+private:
+    int m_pageStep = -1;
+};
+
+// The application's style with the word list's own grid line colour.
+class TGridLineStyle final : public QProxyStyle {
+public:
+    explicit TGridLineStyle(QColor grid);
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override;
+
+private:
+    QColor m_grid;
 };
 
 class TFrameWB final : public QWidget {
@@ -105,8 +146,17 @@ protected:
 private:
     // The change event of a row: -1 chooses nothing.
     void TabChanged(TTabRow *row, int index);
+    void ShowCounts(const QString &code);
 
     std::array<TTabRow *, 9> m_rows{};
+    // The words on show and their code: the list is sorted and reset only when they change.
+    std::vector<FString> m_shownWords;
+    QString m_shownWordsCode;
+    struct TSortedWords {
+        std::vector<FString> source;
+        QStringList words;
+    };
+    QHash<QString, TSortedWords> m_sortedWords; // by code
     int m_arrangedRow = 0;
     QVBoxLayout *m_topLayout = nullptr;
     QVBoxLayout *m_bottomLayout = nullptr;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -19,11 +21,18 @@ namespace {
 const int kPanel2Width = 58;
 }
 
+void TFrameDreiecke::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    for (const QRect &r : event->region())
+        painter.fillRect(r, Look::kBackground);
+}
+
 TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrameDreiecke"));
     setMinimumSize(229, 109);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(Look::Sheet(QStringLiteral("TFrameDreiecke { background: @background; }")));
+    // Painted here rather than by a style sheet, which would slow every child's painting;
+    // opaque, so that a child's repaint does not reach the window around it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(39);

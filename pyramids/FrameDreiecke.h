@@ -36,6 +36,9 @@ public:
 signals:
     void NummernClick();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void NummernMouseMove(int column, int row, const QPoint &globalPos);
 

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -43,8 +45,10 @@ const TKindInfo kKinds[] = {
 TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwner()) {
     setObjectName(QStringLiteral("FrmDreiecke"));
     SetHelpContext(5);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(Look::Sheet(QStringLiteral("TFrmDreiecke { background: @background; }")) + Look::ButtonSheet());
+    // The background is painted here, and the button look is set on the buttons: a style sheet
+    // on the window would send every child's painting through the slower style sheet style.
+    // It covers the whole window, so a child's repaint stops here instead of the frame's.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(860, 619);
 
     FrameDreiecke1 = new TFrameDreiecke(this);
@@ -115,6 +119,8 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
+    for (QPushButton *button : {btnAddToWB, btnSave, btnClose})
+        button->setStyleSheet(Look::ButtonSheet());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -279,6 +285,12 @@ void TFrmDreiecke::Lschen1Click() {
     Host().WoerterbuchStore().Save();
     FrameWB1->ShowTriangles(m_pyramid);
     ShowTriangleCode(FrameWB1->SelectedTriangle, true);
+}
+
+void TFrmDreiecke::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    for (const QRect &r : event->region())
+        painter.fillRect(r, Look::kBackground);
 }
 
 void TFrmDreiecke::showEvent(QShowEvent *event) {

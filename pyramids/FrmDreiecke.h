@@ -57,6 +57,7 @@ signals:
     void triangleCodeChosen(const QString &code);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -14,10 +14,10 @@ TPyramidGrid::TPyramidGrid(QWidget *parent) : QAbstractScrollArea(parent) {
     font.setPixelSize(12);
     font.setBold(true);
     setFont(font);
-    viewport()->setAutoFillBackground(true);
-    QPalette p = viewport()->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    viewport()->setPalette(p);
+    // The paint event fills what it paints; a background filled before it would be a second
+    // pass over the whole view.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TPyramidGrid::Load(const TDreiecke *pyramid, const QStringList &base, int columns) {
@@ -105,12 +105,17 @@ QPoint TPyramidGrid::CellAt(const QPoint &pos) const {
 void TPyramidGrid::UpdateScrollBars() {
     const int width = m_columns * (m_columnWidth + 1);
     const int height = m_rowCount * (m_rowHeight + 1);
-    horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(m_columnWidth + 1);
-    verticalScrollBar()->setRange(0, qMax(0, height - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setSingleStep(m_rowHeight + 1);
+    // A scroll bar paints itself again on every change of its steps, even to the same value.
+    const auto set = [](QScrollBar *bar, int maximum, int page, int single) {
+        if (bar->maximum() != maximum || bar->minimum() != 0)
+            bar->setRange(0, maximum);
+        if (bar->pageStep() != page)
+            bar->setPageStep(page);
+        if (bar->singleStep() != single)
+            bar->setSingleStep(single);
+    };
+    set(horizontalScrollBar(), qMax(0, width - viewport()->width()), viewport()->width(), m_columnWidth + 1);
+    set(verticalScrollBar(), qMax(0, height - viewport()->height()), viewport()->height(), m_rowHeight + 1);
     viewport()->update();
 }
 
@@ -132,7 +137,6 @@ void TPyramidGrid::paintEvent(QPaintEvent *event) {
     const QFont normal = font();
     QFont bold = normal;
     bold.setBold(true);
-    const QColor line(200, 200, 200);
     for (int row = firstRow; row <= lastRow; ++row) {
         p.setFont(row == 0 ? bold : normal);
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -143,10 +147,21 @@ void TPyramidGrid::paintEvent(QPaintEvent *event) {
             const QString text = CellText(column, row);
             if (!text.isEmpty())
                 p.drawPixmap(cell.topLeft(), Glyph(text, row == 0));
-            p.setPen(line);
-            p.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
-            p.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
         }
+    }
+    if (firstRow > lastRow || firstColumn > lastColumn)
+        return;
+    // The grid: each cell's right and bottom border, drawn as one line per column and per row
+    // (the same pixels as cell by cell, in a few dozen lines instead of thousands).
+    p.setPen(QColor(200, 200, 200));
+    const QRect first = CellRect(firstColumn, firstRow), last = CellRect(lastColumn, lastRow);
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        const int x = CellRect(column, firstRow).right() + 1;
+        p.drawLine(x, first.top(), x, last.bottom() + 1);
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = CellRect(firstColumn, row).bottom() + 1;
+        p.drawLine(first.left(), y, last.right() + 1, y);
     }
 }
 

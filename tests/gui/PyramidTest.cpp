@@ -401,3 +401,51 @@ TEST_F(PyramidTest, AltWPressesTheWindowsAddButtonNotTheMenu) {
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
 }
+
+// The title bar gets the caption cut well past what it can show, and shows the same; the
+// window keeps the whole caption, and a maximized window passes it on whole.
+TEST_F(PyramidTest, ALongCaptionIsCutForTheTitleBarButReadsTheSame) {
+    TFrmDreiecke *w = NewWindow();
+    const QString letters = QString(150, u'x').replace(u'x', QStringLiteral("anna"));
+    TypeHere(w->Text, letters);
+    QMdiSubWindow *sub = w->SubWindow();
+    for (const int width : {420, 900, 1500}) {
+        sub->resize(width, sub->height());
+        Flush();
+        const QString full = w->windowTitle();
+        const QString shown = sub->windowTitle();
+        EXPECT_TRUE(full.endsWith(letters));
+        EXPECT_TRUE(full.startsWith(shown)) << width;
+        EXPECT_LT(shown.size(), full.size()) << width;
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        for (const bool bold : {false, true}) {
+            font.setBold(bold);
+            const QFontMetrics metrics(font);
+            EXPECT_EQ(metrics.elidedText(shown, Qt::ElideRight, width), metrics.elidedText(full, Qt::ElideRight, width))
+                << width << " " << bold;
+        }
+    }
+    sub->showMaximized();
+    Flush();
+    EXPECT_EQ(sub->windowTitle(), w->windowTitle());
+    sub->showNormal();
+    Flush();
+    EXPECT_LT(sub->windowTitle().size(), w->windowTitle().size());
+}
+
+// The word list is kept while its code's words stay the same, and follows the dictionary.
+TEST_F(PyramidTest, TheWordListFollowsTheDictionaryWhileItsCodeStays) {
+    TFrmDreiecke *w = NewWindow();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    TFrameWB *frame = w->FrameWB1;
+    ASSERT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
+    ASSERT_TRUE(frame->Words()->Words().contains(QStringLiteral("Anna")));
+    ASSERT_TRUE(main->Woerterbuch.Remove(FString("Anna")));
+    w->Text->clear();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
+    EXPECT_FALSE(frame->Words()->Words().contains(QStringLiteral("Anna")));
+    ASSERT_TRUE(main->Woerterbuch.Add(FString("Anna")));
+    frame->ShowWords(QStringLiteral("775"));
+    EXPECT_TRUE(frame->Words()->Words().contains(QStringLiteral("Anna")));
+}
