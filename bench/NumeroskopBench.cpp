@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <malloc.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "Yardstick.h"
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
 #include "util/Cp1252.h"
@@ -96,6 +99,94 @@ void LoadAndSave10000ChartsInMemory(benchmark::State &state) {
     }
 }
 BENCHMARK(LoadAndSave10000ChartsInMemory)->Unit(benchmark::kMillisecond);
+
+// The minimal version of the in-memory load and save: the records cut out of the bytes as views
+// and written back, nothing kept beyond them.
+struct TPlainChart {
+    std::string_view texts[10];
+    std::vector<std::string_view> titles;
+};
+
+bool PlainRead(std::string_view bytes, std::vector<TPlainChart> &charts) {
+    size_t pos = 0;
+    const auto int32 = [&](uint32_t &v) {
+        if (bytes.size() - pos < 4)
+            return false;
+        v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[pos + static_cast<size_t>(i)]);
+        pos += 4;
+        return true;
+    };
+    const auto text = [&](std::string_view &t) {
+        const size_t zero = bytes.find('\0', pos);
+        if (zero == std::string_view::npos)
+            return false;
+        t = bytes.substr(pos, zero - pos);
+        pos = zero + 1;
+        return true;
+    };
+    uint32_t count = 0;
+    if (!int32(count))
+        return false;
+    charts.resize(count);
+    for (TPlainChart &chart : charts) {
+        for (std::string_view &t : chart.texts)
+            if (!text(t))
+                return false;
+        uint32_t titles = 0;
+        if (!int32(titles))
+            return false;
+        chart.titles.resize(titles);
+        for (std::string_view &t : chart.titles)
+            if (!text(t))
+                return false;
+    }
+    return true;
+}
+
+void PlainWrite(const std::vector<TPlainChart> &charts, std::string &out) {
+    out.clear();
+    const auto int32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    int32(static_cast<uint32_t>(charts.size()));
+    for (const TPlainChart &chart : charts) {
+        for (std::string_view t : chart.texts)
+            out.append(t), out += '\0';
+        int32(static_cast<uint32_t>(chart.titles.size()));
+        for (std::string_view t : chart.titles)
+            out.append(t), out += '\0';
+    }
+}
+
+void LoadAndSave10000ChartsAgainstMinimal(benchmark::State &state) {
+    TNumeroskopList list;
+    for (int i = 0; i < 10000; ++i)
+        list.Store(Chart(i, 3));
+    const std::string bytes = list.SaveToBytes();
+    std::vector<TPlainChart> plain;
+    std::string written;
+    if (!PlainRead(bytes, plain) || (PlainWrite(plain, written), written != bytes)) {
+        state.SkipWithError("the minimal reader does not give the same bytes");
+        return;
+    }
+    std::string saved;
+    Yardstick::Compare(
+        state,
+        [&] {
+            list.LoadFromBytes(bytes);
+            saved = list.SaveToBytes();
+        },
+        [&] {
+            PlainRead(bytes, plain);
+            PlainWrite(plain, written);
+        });
+    if (saved != bytes)
+        state.SkipWithError("the store did not give the same bytes");
+}
+BENCHMARK(LoadAndSave10000ChartsAgainstMinimal)->Unit(benchmark::kMillisecond);
 
 // Linear in the number of charts: the cost per chart at 100,000 as at 1,000.
 void LoadAndSaveCharts(benchmark::State &state) {

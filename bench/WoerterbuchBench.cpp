@@ -2,9 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <charconv>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
+#include "Yardstick.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
 
@@ -23,6 +27,94 @@ void LoadFromText(benchmark::State &state) {
     }
 }
 BENCHMARK(LoadFromText)->Unit(benchmark::kMillisecond);
+
+// The minimal version: the same bytes cut into sections and entries as views, each entry's
+// number chain worked out from its key with a letter table, its section's golden triangle
+// taken from the section's place.
+struct TPlainWord {
+    std::string_view key, text;
+    char chain[48];
+    int chainLength;
+    char triangle[3];
+};
+
+void PlainLoad(std::string_view all, std::vector<TPlainWord> &words) {
+    static const std::array<unsigned char, 256> value = [] {
+        std::array<unsigned char, 256> v{};
+        const char *groups[10] = {"0", "AIJQY1", "BKR2", "CGLS3", "DMT4", "EHNX5", "UVW6", "OZ7", "PF8", "9"};
+        for (int d = 0; d < 10; ++d)
+            for (const char *p = groups[d]; *p; ++p)
+                v[static_cast<unsigned char>(*p)] = static_cast<unsigned char>(d);
+        return v;
+    }();
+    words.clear();
+    size_t p = 0;
+    for (int section = 0; section < 81; ++section) {
+        const size_t end = all.find('#', p);
+        if (end == std::string_view::npos)
+            break;
+        const int a = 1 + section / 9, b = 1 + section % 9;
+        const int c = a + b < 10 ? a + b : a + b - 9;
+        for (size_t start = p; start < end;) {
+            size_t semi = all.find(';', start);
+            if (semi == std::string_view::npos || semi > end)
+                semi = end;
+            const std::string_view entry = all.substr(start, semi - start);
+            start = semi + 1;
+            const size_t eq = entry.find('=');
+            if (eq == std::string_view::npos || eq == 0)
+                continue;
+            TPlainWord &w = words.emplace_back();
+            w.key = entry.substr(0, eq);
+            w.text = entry.substr(eq + 1);
+            long total = 0;
+            for (const char ch : w.key)
+                total += value[static_cast<unsigned char>(ch)];
+            char *out = w.chain;
+            for (long step = total;;) {
+                char number[24];
+                const auto last = std::to_chars(number, number + sizeof number, step).ptr;
+                for (char *q = number; q < last; ++q)
+                    *out++ = *q;
+                if (step < 10)
+                    break;
+                long sum = 0;
+                for (char *q = number; q < last; ++q)
+                    sum += *q - '0';
+                step = sum;
+                *out++ = ' ', *out++ = '/', *out++ = ' ';
+            }
+            w.chainLength = static_cast<int>(out - w.chain);
+            w.triangle[0] = static_cast<char>('0' + a);
+            w.triangle[1] = static_cast<char>('0' + b);
+            w.triangle[2] = static_cast<char>('0' + c);
+        }
+        p = end + 1;
+    }
+}
+
+void LoadFromTextAgainstMinimal(benchmark::State &state) {
+    const FString text = Factory();
+    TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+    std::vector<TPlainWord> plain;
+    store.LoadFromText(text);
+    PlainLoad(text.View(), plain);
+    bool same = static_cast<int>(plain.size()) == store.Count();
+    for (const TPlainWord &w : plain) {
+        const auto it = store.Words().find(FString(w.key.data(), static_cast<uint32_t>(w.key.size())));
+        same = same && it != store.Words().end() &&
+               it->second.NumberChain.View() == std::string_view(w.chain, static_cast<size_t>(w.chainLength)) &&
+               it->second.GoldenTriangle.View() == std::string_view(w.triangle, 3) && it->second.Text.View() == w.text;
+    }
+    if (!same) {
+        state.SkipWithError("the minimal reader differs from the store");
+        return;
+    }
+    Yardstick::Compare(
+        state, [&] { store.LoadFromText(text); }, [&] { PlainLoad(text.View(), plain); });
+    state.counters["words"] = store.Count();
+}
+BENCHMARK(LoadFromTextAgainstMinimal)->Unit(benchmark::kMillisecond);
 
 void Save(benchmark::State &state) {
     TWoerterbuch store(std::filesystem::temp_directory_path(), FString("kalvora-bench.KVWB"));
