@@ -15,6 +15,9 @@
 #include "Yardstick.h"
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
+#include "engine/Namensvarianten.h"
+#include "engine/Rechenweg.h"
+#include "dictionary/FactoryWB.h"
 #include "util/Cp1252.h"
 
 namespace {
@@ -272,6 +275,43 @@ void Pyramid1000(benchmark::State &state) {
     state.counters["rows"] = 1000;
 }
 BENCHMARK(Pyramid1000)->Unit(benchmark::kMillisecond);
+
+// The calculation path of grid rows: a name, a birth date, a time and number groups.
+void RechenwegOfARow(benchmark::State &state) {
+    const FString name = L1252("Max Peter Müller-Lüdenscheidt");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TRechenweg::OfText(name));
+        benchmark::DoNotOptimize(TRechenweg::OfGroups(FString("29.02.1960"), TRechenweg::TKind::Datum));
+        benchmark::DoNotOptimize(TRechenweg::OfGroups(FString("23:50"), TRechenweg::TKind::Zeit));
+        benchmark::DoNotOptimize(TRechenweg::OfGroups(FString("0171 2345678"), TRechenweg::TKind::Zahlen));
+    }
+    state.counters["rows"] = 4;
+}
+BENCHMARK(RechenwegOfARow)->Unit(benchmark::kMicrosecond);
+
+// A title of 300 letters: its path holds the whole pyramid.
+void RechenwegOfA300LetterTitle(benchmark::State &state) {
+    const FString title = LongText(300);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TRechenweg::OfText(title));
+}
+BENCHMARK(RechenwegOfA300LetterTitle)->Unit(benchmark::kMicrosecond);
+
+// Every spelling of a 30-letter name with up to three changes (no cap on the list).
+void VariantsOfA30LetterName(benchmark::State &state) {
+    TVariantRequest request;
+    request.name = FString("Maximilian Christopher Schaeffer");
+    request.target = static_cast<int>(state.range(0));
+    request.maxResults = 1u << 30;
+    for (size_t i = 0; i < kFactoryFirstNameCount; ++i)
+        request.firstNames.emplace_back(kFactoryFirstNames[i]);
+    size_t found = 0;
+    for (auto _ : state)
+        found = SpellingVariants(request).size();
+    state.counters["letters"] = static_cast<double>(NormalizeText(request.name).Length());
+    state.counters["variants"] = static_cast<double>(found);
+}
+BENCHMARK(VariantsOfA30LetterName)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPrinter>
 #include <QScreen>
+#include <QSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,9 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/FrmNamensvarianten.h"
 #include "charts/RechenwegView.h"
+#include "engine/Namensvarianten.h"
 #include "charts/Report.h"
 #include "dictionary/Woerterbuch.h"
 #include "charts/ErgebnisGrid.h"
@@ -84,6 +87,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     // The key is only named here; one action of the window takes it (two would be ambiguous).
     mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
                                        [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
+    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
+                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
@@ -543,6 +548,33 @@ void TFrmNumeroskop::PreparePyramidMenu() {
     mniPyramideSpeichern->setEnabled(usable && !Host().PyramidenStore().Contains(Codec::FromQ(text)));
     mniPyramideOeffnen->setEnabled(usable && !Host().FindPyramide(key));
     mniPyramideSchliessen->setEnabled(usable && !mniPyramideOeffnen->isEnabled());
+    mniNamensvarianten->setEnabled(IsNameRow(row) && !text.trimmed().isEmpty());
+}
+
+bool TFrmNumeroskop::IsNameRow(int row) {
+    using R = TNumeroskopRechnung;
+    for (const int name : {R::rowVornamen, R::rowNachname, R::rowGesamtName, R::rowGeburtsname, R::rowGesamtGeburtsname,
+                           R::rowRufname, R::rowKosename})
+        if (row == name)
+            return true;
+    return false;
+}
+
+void TFrmNumeroskop::ShowNamensvarianten(int row) {
+    if (!IsNameRow(row))
+        return;
+    const QString name = Codec::ToQ(m_grid.Cell(row, 1)).trimmed();
+    if (name.isEmpty())
+        return;
+    if (!m_varianten) {
+        m_varianten = new TFrmNamensvarianten(Host(), this);
+        m_varianten->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // The number the name has now is the first wish; the user sets another.
+    m_varianten->spnZiel->setValue(qMax(1, FinalNumber(Codec::FromQ(name))));
+    m_varianten->ShowName(name);
+    m_varianten->show();
+    m_varianten->raise();
 }
 
 void TFrmNumeroskop::OpenPyramidOfCell(int row) {

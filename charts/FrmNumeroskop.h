@@ -22,6 +22,7 @@ class TErgebnisGrid;
 class TFramePT;
 class TfrmPersTitel;
 class TRechenwegView;
+class TFrmNamensvarianten;
 
 class TFrmNumeroskop final : public TFrmKV {
     Q_OBJECT
@@ -48,6 +49,10 @@ public:
     QAction *mniPyramideSchliessen = nullptr;
     QAction *mniPyramideSpeichern = nullptr;
     QAction *mniRechenweg = nullptr;
+    QAction *mniNamensvarianten = nullptr;
+    void ShowNamensvarianten(int row);
+    static bool IsNameRow(int row);
+    QPointer<TFrmNamensvarianten> Namensvarianten() const { return m_varianten; }
     // The calculation path of a grid row in a small window beside the grid; it follows the row.
     void ShowRechenweg(int row);
     void ShowRechenwegOfCurrentRow();
@@ -113,6 +118,7 @@ private:
     QPointer<TfrmPersTitel> m_addDialog;
     QPointer<TfrmPersTitel> m_changeDialog;
     QPointer<TRechenwegView> m_rechenweg;
+    QPointer<TFrmNamensvarianten> m_varianten;
     int m_rechenwegRow = 0;
     TBalloon *m_balloon = nullptr;
 };

@@ -1,6 +1,7 @@
 // kalvora-rechner: the engine's figures as JSON, one object per line. Text arrives as UTF-8 and
 // is handed to the engine as code page 1252; everything printed goes back to UTF-8.
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "dictionary/WordImport.h"
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
+#include "engine/Namensvarianten.h"
 #include "engine/Rechenweg.h"
 #include "engine/Sternzeichen.h"
 #include "util/Compress.h"
@@ -56,6 +58,12 @@ constexpr const char *kUsage =
     "                                            Wörterbuch oder die Datei WB)\n"
     "  rechenweg TEXT [--datum|--zeit|--zahlen]  der ganze Rechenweg: Buchstabenwerte, Summe,\n"
     "                                            Quersumme Schritt für Schritt, Pyramide\n"
+    "  varianten NAME --ziel ZAHL [--dreieck CODE] [--max N]\n"
+    "                                            Schreibweisen eines Namens, die die Zahl\n"
+    "                                            (1 bis 9) und das goldene Dreieck CODE\n"
+    "                                            erreichen, mit bis zu drei Änderungen,\n"
+    "                                            die besten zuerst (N: höchstens so viele,\n"
+    "                                            sonst 50)\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
@@ -437,6 +445,59 @@ int CmdRechenweg(const Args &args) {
     return 0;
 }
 
+int CmdVarianten(const Args &args) {
+    TVariantRequest request;
+    const auto number = [](const std::string &text, const char *option) {
+        try {
+            size_t used = 0;
+            const int n = std::stoi(text, &used);
+            if (used == text.size())
+                return n;
+        } catch (const std::exception &) {
+        }
+        throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
+    };
+    Args names;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--ziel" && hasValue)
+            request.target = number(args[++i], "--ziel");
+        else if (a == "--dreieck" && hasValue)
+            request.triangle = Cp1252::FromUtf8(args[++i]);
+        else if (a == "--max" && hasValue)
+            request.maxResults = static_cast<size_t>(std::max(0, number(args[++i], "--max")));
+        else if (a.starts_with("--"))
+            throw UsageError{"Unbekannte oder unvollständige Option für varianten: " + a};
+        else
+            names.push_back(a);
+    }
+    if (request.target < 1 || request.target > 9)
+        throw UsageError{"varianten erwartet --ziel mit einer Zahl von 1 bis 9."};
+    const std::string_view triangle = request.triangle.View();
+    if (!triangle.empty() && (triangle.size() != 3 || !std::all_of(triangle.begin(), triangle.end(),
+                                                                   [](char c) { return c >= '0' && c <= '9'; })))
+        throw UsageError{"--dreieck erwartet drei Ziffern, z. B. 472."};
+    for (size_t i = 0; i < kFactoryFirstNameCount; ++i)
+        request.firstNames.emplace_back(kFactoryFirstNames[i]);
+    ForEachText(names, [&](const std::string &input) {
+        request.name = Cp1252::FromUtf8(input);
+        Json variants = Json::array();
+        for (const TNamensvariante &v : SpellingVariants(request)) {
+            Json rules = Json::array();
+            for (const std::string &rule : v.rules)
+                rules.push_back(rule);
+            variants.push_back(Json{{"text", U8(v.text)},
+                                    {"chain", U8(v.chain)},
+                                    {"goldenTriangle", U8(v.goldenTriangle)},
+                                    {"changes", v.changes},
+                                    {"rules", rules}});
+        }
+        Print(Json{{"text", input}, {"variants", variants}});
+    });
+    return 0;
+}
+
 int CmdArchiv(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"archiv erwartet genau eine Datei."};
@@ -467,9 +528,10 @@ int main(int argc, char **argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const Args &)>> commands = {
-        {"text", CmdText},       {"pyramide", CmdPyramide},           {"sternzeichen", CmdSternzeichen},
-        {"woerter", CmdWoerter}, {"numeroskop", CmdNumeroskop},       {"numeroskope", CmdNumeroskope},
-        {"archiv", CmdArchiv},   {"importwoerter", CmdImportwoerter}, {"rechenweg", CmdRechenweg},
+        {"text", CmdText},           {"pyramide", CmdPyramide},           {"sternzeichen", CmdSternzeichen},
+        {"woerter", CmdWoerter},     {"numeroskop", CmdNumeroskop},       {"numeroskope", CmdNumeroskope},
+        {"archiv", CmdArchiv},       {"importwoerter", CmdImportwoerter}, {"rechenweg", CmdRechenweg},
+        {"varianten", CmdVarianten},
     };
     const auto command = commands.find(all[0]);
     try {

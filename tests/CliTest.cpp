@@ -197,3 +197,28 @@ TEST(Rechner, RechenwegAgreesWithText) {
     EXPECT_EQ(date["chain"], "29 / 11 / 2");
     EXPECT_EQ(date["rows"], nlohmann::json::parse(R"(["227","49","4"])"));
 }
+
+TEST(Rechner, VariantenReachTheWishBestFirst) {
+    const auto result = RunRechner("varianten 'Max Mustermann' --ziel 7 --max 12");
+    ASSERT_EQ(result.status, 0);
+    const auto out = Lines(result.out).at(0);
+    EXPECT_EQ(out["text"], "Max Mustermann");
+    ASSERT_EQ(out["variants"].size(), 12u);
+    int last = 0;
+    for (const auto &v : out["variants"]) {
+        const auto figures = Lines(RunRechner("text '" + v["text"].get<std::string>() + "'").out).at(0);
+        EXPECT_EQ(v["chain"], figures["chain"]);
+        EXPECT_EQ(v["goldenTriangle"], figures["goldenTriangle"]);
+        EXPECT_EQ(v["chain"].get<std::string>().back(), '7');
+        EXPECT_GE(v["changes"].get<int>(), last);
+        EXPECT_EQ(v["rules"].size(), v["changes"].get<size_t>());
+        last = v["changes"].get<int>();
+    }
+    const auto triangle = Lines(RunRechner("varianten 'Max Mustermann' --ziel 7 --dreieck 854").out).at(0);
+    ASSERT_FALSE(triangle["variants"].empty());
+    for (const auto &v : triangle["variants"])
+        EXPECT_EQ(v["goldenTriangle"], "854");
+    EXPECT_EQ(RunRechner("varianten Max").status, 2);
+    EXPECT_EQ(RunRechner("varianten Max --ziel zehn").status, 2);
+    EXPECT_EQ(RunRechner("varianten Max --ziel 3 --dreieck 12").status, 2);
+}

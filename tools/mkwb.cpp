@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "dictionary/Woerterbuch.h"
 #include "util/Cp1252.h"
@@ -25,12 +26,17 @@ int main(int argc, char **argv) {
     }
     TWoerterbuch store(".", FString("WB.KVWB"));
     int lines = 0, refused = 0;
+    // The word list begins with its first names; the spelling variants take short forms from them.
+    constexpr int kFirstNames = 1156;
+    std::vector<FString> firstNames;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;
         ++lines;
+        if (lines <= kFirstNames)
+            firstNames.push_back(Cp1252::FromUtf8(line));
         if (!store.Add(Cp1252::FromUtf8(line))) {
             std::cerr << "mkwb: abgelehnt: " << line << '\n';
             ++refused;
@@ -47,6 +53,17 @@ int main(int argc, char **argv) {
             cpp += ',';
         }
         cpp += "0};\nextern const std::size_t kFactoryWBSize = " + std::to_string(bytes.Length()) + ";\n";
+        cpp += "extern const char *const kFactoryFirstNames[] = {";
+        for (const FString &name : firstNames) {
+            cpp += "\n\"";
+            for (const char c : name.View()) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(c));
+                cpp += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string(escaped);
+            }
+            cpp += "\",";
+        }
+        cpp += "};\nextern const std::size_t kFactoryFirstNameCount = " + std::to_string(firstNames.size()) + ";\n";
         FileIO::WriteAtomically(argv[3], cpp);
     }
     std::cerr << "mkwb: " << store.Count() << " von " << lines << " Wörtern, " << bytes.Length() << " Bytes\n";

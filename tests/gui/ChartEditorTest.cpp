@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <deque>
 #include <functional>
@@ -20,13 +22,17 @@
 #include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
 #include "charts/NumeroskopRechnung.h"
+#include "charts/FrmNamensvarianten.h"
 #include "charts/RechenwegView.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmPersTitel.h"
 #include "charts/FramePT.h"
+#include "engine/FormatedText.h"
+#include "engine/Namensvarianten.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/LineEdits.h"
+#include "pyramids/FrmDreiecke.h"
 #include "util/Cp1252.h"
 
 // Grid rows and columns by name.
@@ -597,4 +603,55 @@ TEST_F(ChartEditorTest, TheCalculationPathOfARowFollowsItsInput) {
     const QString date = w->Rechenweg()->PlainText();
     EXPECT_TRUE(date.contains(QStringLiteral("1960 → 16 → 7"))) << date.toStdString();
     EXPECT_TRUE(date.contains(QStringLiteral("Goldenes Dreieck: 4 / 9 / 4")));
+}
+
+// From the grid's context menu on a name row: the spellings of the name toward a wished
+// number; a double click opens one as a pyramid window. Other rows offer no variants.
+TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
+    TFrmNumeroskop *w = NewEditor();
+    Type(w->edtVornamen, QStringLiteral("max"));
+    Type(w->edtNachname, QStringLiteral("mustermann"));
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint dateRow = grid->visualRect(grid->Model()->IndexOf(rowGeburtsdatum, colDaten)).center();
+    EXPECT_FALSE(ChooseFromContextMenu(grid->viewport(), dateRow, QStringLiteral("Namensvarianten...")));
+    EXPECT_FALSE(w->Namensvarianten());
+
+    const QPoint nameRow = grid->visualRect(grid->Model()->IndexOf(rowGesamtName, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), nameRow, QStringLiteral("Namensvarianten...")));
+    TFrmNamensvarianten *variants = w->Namensvarianten();
+    ASSERT_TRUE(variants);
+    EXPECT_TRUE(variants->isVisible());
+    EXPECT_EQ(variants->edtName->text(), QStringLiteral("Max Mustermann"));
+    // The name's own number is the first wish, so the name as written leads the list.
+    EXPECT_EQ(variants->spnZiel->value(), FinalNumber(FString("Max Mustermann")));
+    ASSERT_GT(variants->lstVarianten->topLevelItemCount(), 1);
+    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(0), QStringLiteral("Max Mustermann"));
+    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(4), QStringLiteral("wie geschrieben"));
+
+    // Another wish lists other spellings at once, each reaching it.
+    variants->spnZiel->setValue(7);
+    ASSERT_GT(variants->lstVarianten->topLevelItemCount(), 0);
+    for (int i = 0; i < variants->lstVarianten->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = variants->lstVarianten->topLevelItem(i);
+        EXPECT_EQ(FinalNumber(Codec::FromQ(item->text(0))), 7) << item->text(0).toStdString();
+        EXPECT_TRUE(item->text(1).endsWith(QLatin1Char('7')));
+    }
+    EXPECT_TRUE(variants->lblErgebnis->text().contains(QStringLiteral("die besten zuerst")));
+    // A triangle that no spelling reaches (its foot is not the sum of its top) says so.
+    variants->edtDreieck->setText(QStringLiteral("124"));
+    EXPECT_EQ(variants->lstVarianten->topLevelItemCount(), 0);
+    EXPECT_TRUE(variants->lblErgebnis->text().startsWith(QStringLiteral("Keine Schreibweise")));
+    variants->edtDreieck->clear();
+
+    // A double click opens the spelling as a pyramid window.
+    Flush();
+    QTreeWidgetItem *first = variants->lstVarianten->topLevelItem(0);
+    const QString spelling = first->text(0);
+    const QRect cell = variants->lstVarianten->visualItemRect(first);
+    // As the platform delivers it: a click, then the second press as a double click.
+    QTest::mouseClick(variants->lstVarianten->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(variants->lstVarianten->viewport(), Qt::LeftButton, {}, cell.center());
+    TFrmDreiecke *pyramid = main->FindPyramide(NormalizeText(Codec::FromQ(spelling)));
+    ASSERT_TRUE(pyramid) << spelling.toStdString();
+    EXPECT_TRUE(pyramid->isVisible());
 }
