@@ -35,7 +35,7 @@ TFrmNamensvarianten::TFrmNamensvarianten(TDocumentHost &host, QWidget *parent) :
     setObjectName(QStringLiteral("FrmNamensvarianten"));
     setWindowTitle(QStringLiteral("Namensvarianten"));
     setModal(false);
-    resize(760, 480);
+    resize(980, 520);
 
     edtName = new QLineEdit(this);
     edtName->setObjectName(QStringLiteral("edtName"));
@@ -51,6 +51,9 @@ TFrmNamensvarianten::TFrmNamensvarianten(TDocumentHost &host, QWidget *parent) :
     spnAenderungen->setObjectName(QStringLiteral("spnAenderungen"));
     spnAenderungen->setRange(1, 3);
     spnAenderungen->setValue(3);
+    spnZiel->setMaximumWidth(90);
+    spnAenderungen->setMaximumWidth(90);
+    edtDreieck->setMaximumWidth(260);
     btnSuchen = new QPushButton(QStringLiteral("&Suchen"), this);
     btnSuchen->setDefault(true);
 
@@ -127,6 +130,7 @@ void TFrmNamensvarianten::Search() {
             {Codec::ToQ(v.text), Codec::ToQ(v.chain), Codec::ToQ(v.goldenTriangle), QString::number(v.changes),
              v.changes == 0 ? QStringLiteral("wie geschrieben") : rules.join(QStringLiteral(", "))});
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        item->setToolTip(4, item->text(4));
     }
     if (variants.empty())
         lblErgebnis->setText(QStringLiteral("Keine Schreibweise mit höchstens %1 Änderungen erreicht diesen Wunsch.")

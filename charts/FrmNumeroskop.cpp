@@ -340,19 +340,23 @@ void TFrmNumeroskop::TimeChanged() {
     AfterRecompute();
 }
 
+// Beside the editor, not over its grid, and on the screen.
+void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
+    QPoint at = mapToGlobal(QPoint(width(), 0));
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), area.right() - window->width()));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - window->height())));
+    }
+    window->move(at);
+}
+
 void TFrmNumeroskop::ShowRechenweg(int row) {
     if (row <= 0 || row >= m_grid.RowCount())
         return;
     if (!m_rechenweg) {
         m_rechenweg = new TRechenwegView(this);
-        // Beside the grid, not over it, and on the screen.
-        QPoint at = mapToGlobal(QPoint(width(), 0));
-        if (const QScreen *screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            at.setX(qBound(area.left(), at.x(), area.right() - m_rechenweg->width()));
-            at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - m_rechenweg->height())));
-        }
-        m_rechenweg->move(at);
+        PlaceBeside(m_rechenweg);
     }
     m_rechenwegRow = row;
     UpdateRechenweg();
@@ -569,6 +573,7 @@ void TFrmNumeroskop::ShowNamensvarianten(int row) {
     if (!m_varianten) {
         m_varianten = new TFrmNamensvarianten(Host(), this);
         m_varianten->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(m_varianten);
     }
     // The number the name has now is the first wish; the user sets another.
     m_varianten->spnZiel->setValue(qMax(1, FinalNumber(Codec::FromQ(name))));

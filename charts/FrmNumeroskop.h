@@ -52,6 +52,7 @@ public:
     QAction *mniNamensvarianten = nullptr;
     void ShowNamensvarianten(int row);
     static bool IsNameRow(int row);
+    void PlaceBeside(QWidget *window) const;
     QPointer<TFrmNamensvarianten> Namensvarianten() const { return m_varianten; }
     // The calculation path of a grid row in a small window beside the grid; it follows the row.
     void ShowRechenweg(int row);
