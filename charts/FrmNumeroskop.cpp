@@ -375,6 +375,25 @@ void TFrmNumeroskop::UpdateRechenweg() {
                                    : type == 2 ? TRechenweg::TKind::Zeit
                                    : type == 3 ? TRechenweg::TKind::Zahlen
                                                : TRechenweg::TKind::Text;
+    // The personality, heart and monogram numbers count a part of the whole name above them.
+    using R = TNumeroskopRechnung;
+    using P = TRechenweg::TPart;
+    const struct {
+        int row, whole;
+        P part;
+    } kParts[] = {{R::rowPersoenlichkeitszahl, R::rowGesamtName, P::Consonants},
+                  {R::rowHerzzahl, R::rowGesamtName, P::Vowels},
+                  {R::rowMonogrammzahl, R::rowGesamtName, P::Initials},
+                  {R::rowPersoenlichkeitszahlGeburtsname, R::rowGesamtGeburtsname, P::Consonants},
+                  {R::rowHerzzahlGeburtsname, R::rowGesamtGeburtsname, P::Vowels},
+                  {R::rowMonogrammzahlGeburtsname, R::rowGesamtGeburtsname, P::Initials}};
+    for (const auto &p : kParts)
+        if (row == p.row) {
+            const bool hasName = !m_grid.Cell(p.whole, 1).Trimmed().IsEmpty();
+            m_rechenweg->ShowPath(Codec::ToQ(m_grid.Cell(row, 0)).trimmed(),
+                                  hasName ? m_grid.Cell(p.whole, 1) : FString(), TRechenweg::TKind::Text, p.part);
+            return;
+        }
     m_rechenweg->ShowPath(Codec::ToQ(m_grid.Cell(row, 0)).trimmed(), own ? m_grid.Cell(row, 1) : FString(), kind);
 }
 

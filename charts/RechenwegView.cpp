@@ -37,25 +37,46 @@ QString TRechenwegView::PlainText() const {
     return Text->toPlainText();
 }
 
-void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind) {
+void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind,
+                              TRechenweg::TPart part) {
     setWindowTitle(QStringLiteral("Rechenweg: ") + caption);
     QString html = QStringLiteral("<h3>") + Html(caption) + QStringLiteral("</h3>");
     if (text.Trimmed().IsEmpty()) {
         Text->setHtml(html + QStringLiteral("<p>Diese Zeile wird nicht aus einem eigenen Text berechnet.</p>"));
         return;
     }
-    const TRechenweg r = kind == TRechenweg::TKind::Text ? TRechenweg::OfText(text.Trimmed())
+    const TRechenweg r = kind == TRechenweg::TKind::Text ? TRechenweg::OfPart(text.Trimmed(), part)
                                                          : TRechenweg::OfGroups(text.Trimmed(), kind);
     html += QStringLiteral("<p><b>") + Html(Codec::ToQ(text.Trimmed())) + QStringLiteral("</b></p>");
+    switch (part) {
+    case TRechenweg::TPart::Consonants:
+        html += QStringLiteral("<p>Gezählt werden die Konsonanten: alle Buchstaben außer A, E, I, O und U "
+                               "(die übrigen stehen grau in Klammern).</p>");
+        break;
+    case TRechenweg::TPart::Vowels:
+        html += QStringLiteral("<p>Gezählt werden die Vokale A, E, I, O und U "
+                               "(die übrigen Buchstaben stehen grau in Klammern).</p>");
+        break;
+    case TRechenweg::TPart::Initials:
+        html += QStringLiteral("<p>Gezählt werden die Anfangsbuchstaben der Wörter: <b>") + Html(Codec::ToQ(r.source)) +
+                QStringLiteral("</b></p>");
+        break;
+    case TRechenweg::TPart::Whole: break;
+    }
     QStringList addends;
     if (kind == TRechenweg::TKind::Text) {
         html += QStringLiteral("<table border=1 cellpadding=3 cellspacing=0>"
                                "<tr><th>Zeichen</th><th>zählt als</th><th>Wert</th></tr>");
         for (const auto &c : r.characters) {
             QStringList values;
-            for (int v : c.values) {
-                values << QString::number(v);
-                addends << QString::number(v);
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                const QString v = QString::number(c.values[i]);
+                if (i < c.taken.size() && !c.taken[i]) {
+                    values << QStringLiteral("<span style=\"color:#999999\">(%1)</span>").arg(v);
+                    continue;
+                }
+                values << v;
+                addends << v;
             }
             html += QStringLiteral("<tr><td align=center>%1</td><td align=center>%2</td><td>%3</td></tr>")
                         .arg(Html(Codec::ToQ(c.typed)),

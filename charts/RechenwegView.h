@@ -15,7 +15,9 @@ public:
     explicit TRechenwegView(QWidget *parent);
 
     // Shows the path of a row's text; an empty text says that the row has none.
-    void ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind);
+    // part: what a name row counts of the name (consonants, vowels, initials).
+    void ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind,
+                  TRechenweg::TPart part = TRechenweg::TPart::Whole);
     QString PlainText() const;
 
     QTextBrowser *Text = nullptr;

@@ -58,6 +58,9 @@ constexpr const char *kUsage =
     "                                            Wörterbuch oder die Datei WB)\n"
     "  rechenweg TEXT [--datum|--zeit|--zahlen]  der ganze Rechenweg: Buchstabenwerte, Summe,\n"
     "                                            Quersumme Schritt für Schritt, Pyramide\n"
+    "  rechenweg NAME --konsonanten|--vokale|--initialen\n"
+    "                                            der Rechenweg der Persönlichkeits-, Herz-\n"
+    "                                            oder Monogrammzahl eines Namens\n"
     "  varianten NAME --ziel ZAHL [--dreieck CODE] [--max N]\n"
     "                                            Schreibweisen eines Namens, die die Zahl\n"
     "                                            (1 bis 9) und das goldene Dreieck CODE\n"
@@ -393,9 +396,16 @@ int CmdImportwoerter(const Args &args) {
 
 int CmdRechenweg(const Args &args) {
     TRechenweg::TKind kind = TRechenweg::TKind::Text;
+    TRechenweg::TPart part = TRechenweg::TPart::Whole;
     Args texts;
     for (const std::string &a : args) {
-        if (a == "--datum")
+        if (a == "--konsonanten")
+            part = TRechenweg::TPart::Consonants;
+        else if (a == "--vokale")
+            part = TRechenweg::TPart::Vowels;
+        else if (a == "--initialen")
+            part = TRechenweg::TPart::Initials;
+        else if (a == "--datum")
             kind = TRechenweg::TKind::Datum;
         else if (a == "--zeit")
             kind = TRechenweg::TKind::Zeit;
@@ -406,14 +416,19 @@ int CmdRechenweg(const Args &args) {
         else
             texts.push_back(a);
     }
+    if (part != TRechenweg::TPart::Whole && kind != TRechenweg::TKind::Text)
+        throw UsageError{"--konsonanten, --vokale und --initialen gelten nur für Texte."};
     static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen"};
-    ForEachText(texts, [kind](const std::string &input) {
+    static const char *const kParts[] = {"alle", "konsonanten", "vokale", "initialen"};
+    ForEachText(texts, [kind, part](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
         const TRechenweg r =
-            kind == TRechenweg::TKind::Text ? TRechenweg::OfText(text) : TRechenweg::OfGroups(text, kind);
+            kind == TRechenweg::TKind::Text ? TRechenweg::OfPart(text, part) : TRechenweg::OfGroups(text, kind);
         Json o;
         o["text"] = input;
         o["kind"] = kKinds[static_cast<int>(kind)];
+        if (kind == TRechenweg::TKind::Text)
+            o["part"] = kParts[static_cast<int>(part)];
         if (kind == TRechenweg::TKind::Text) {
             Json characters = Json::array();
             for (const auto &c : r.characters) {
@@ -421,7 +436,7 @@ int CmdRechenweg(const Args &args) {
                 if (c.letters.IsEmpty())
                     one["dropped"] = true;
                 else
-                    one["letters"] = U8(c.letters), one["values"] = c.values;
+                    one["letters"] = U8(c.letters), one["values"] = c.values, one["taken"] = c.taken;
                 characters.push_back(one);
             }
             o["characters"] = characters;

@@ -13,10 +13,16 @@ struct TRechenweg {
         FString typed;           // the character as typed
         FString letters;         // what it counts as (Ä as AE, ß as SS); empty when dropped
         std::vector<int> values; // one value per letter or digit
+        std::vector<bool> taken; // per value: counted (consonant and vowel numbers take a part)
     };
     enum class TKind { Text, Datum, Zeit, Zahlen };
+    // What a name row counts of the whole name: all letters, its consonants, its vowels, or the
+    // initials of its words.
+    enum class TPart { Whole, Consonants, Vowels, Initials };
 
     TKind kind = TKind::Text;
+    TPart part = TPart::Whole;
+    FString source;                     // the text the characters come from (for initials: the initials)
     std::vector<TCharacter> characters; // for a text
     std::vector<FString> groups;        // for a date, a time or numbers: the digit groups
     std::vector<FString> groupChains;   // each group reduced step by step ("1960 / 16 / 7")
@@ -29,4 +35,7 @@ struct TRechenweg {
     // A text; a date (DD.MM.YYYY), a time (HH:MM) or digits in groups split by blanks.
     static TRechenweg OfText(const FString &text);
     static TRechenweg OfGroups(const FString &text, TKind kind);
+    // The consonant, vowel or initials number of a name, as the grid shows it: the letters taken
+    // and the ones left out, their sum and its reduction; the initials also with their pyramid.
+    static TRechenweg OfPart(const FString &name, TPart part);
 };

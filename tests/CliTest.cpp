@@ -193,6 +193,14 @@ TEST(Rechner, RechenwegAgreesWithText) {
         EXPECT_EQ(path["chain"], figures["chain"]) << text;
         EXPECT_EQ(path["goldenTriangle"], figures["goldenTriangle"]) << text;
     }
+    const auto figures = Lines(RunRechner("text 'Max Mustermann'").out).at(0);
+    for (const auto &[option, field] :
+         {std::pair{"--konsonanten", "consonantNumber"}, std::pair{"--vokale", "vowelNumber"},
+          std::pair{"--initialen", "initialsNumber"}}) {
+        const auto part = Lines(RunRechner(std::string("rechenweg 'Max Mustermann' ") + option).out).at(0);
+        EXPECT_EQ(part["chain"], figures[field]) << option;
+    }
+    EXPECT_EQ(RunRechner("rechenweg --datum --vokale 29.02.1960").status, 2);
     const auto date = Lines(RunRechner("rechenweg --datum 29.02.1960").out).at(0);
     EXPECT_EQ(date["chain"], "29 / 11 / 2");
     EXPECT_EQ(date["rows"], nlohmann::json::parse(R"(["227","49","4"])"));

@@ -58,3 +58,38 @@ TEST(TRechenweg, DatesTimesAndNumberGroups) {
         EXPECT_EQ(S(r.goldenTriangle), c.triangle) << c.text;
     }
 }
+
+// The personality, heart and monogram numbers: the letters they take, and the figures the grid
+// shows for Max Mustermann (36 / 9, 13 / 4, MM 8 / 8 with 4 / 4 / 8).
+TEST(TRechenweg, ConsonantsVowelsAndInitialsOfAName) {
+    const FString name("Max Mustermann");
+    const TFormatedText t(name);
+    const TRechenweg consonants = TRechenweg::OfPart(name, TRechenweg::TPart::Consonants);
+    EXPECT_EQ(consonants.sum, 36);
+    EXPECT_EQ(consonants.steps, (std::vector<long>{36, 9}));
+    EXPECT_EQ(S(consonants.chain), "36 / 9");
+    EXPECT_EQ(consonants.chain, t.ConsonantNumber());
+    ASSERT_EQ(consonants.characters.size(), name.Length());
+    EXPECT_EQ(consonants.characters[0].taken, std::vector<bool>{true});  // M
+    EXPECT_EQ(consonants.characters[1].taken, std::vector<bool>{false}); // a
+    EXPECT_TRUE(consonants.characters[3].taken.empty());                 // the blank counts nothing
+    EXPECT_TRUE(consonants.rows.empty());
+
+    const TRechenweg vowels = TRechenweg::OfPart(name, TRechenweg::TPart::Vowels);
+    EXPECT_EQ(vowels.sum, 13);
+    EXPECT_EQ(vowels.chain, t.VowelNumber());
+    EXPECT_EQ(consonants.sum + vowels.sum, TRechenweg::OfText(name).sum);
+
+    const TRechenweg initials = TRechenweg::OfPart(name, TRechenweg::TPart::Initials);
+    EXPECT_EQ(S(initials.source), "MM");
+    EXPECT_EQ(initials.sum, 8);
+    EXPECT_EQ(S(initials.chain), "8 / 8");
+    EXPECT_EQ(initials.chain, t.InitialsNumber());
+    EXPECT_EQ(S(initials.goldenTriangle), "448");
+
+    // Ü counts as U and E: both are vowels, neither a consonant.
+    const TRechenweg heart = TRechenweg::OfPart(L1252("Jürgen"), TRechenweg::TPart::Vowels);
+    EXPECT_EQ(heart.characters[1].taken, (std::vector<bool>{true, true}));
+    EXPECT_EQ(heart.sum, 6 + 5 + 5);
+    EXPECT_EQ(heart.chain, TFormatedText(L1252("Jürgen")).VowelNumber());
+}

@@ -655,3 +655,28 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     ASSERT_TRUE(pyramid) << spelling.toStdString();
     EXPECT_TRUE(pyramid->isVisible());
 }
+
+// The personality number's path shows the consonants of the whole name, and follows it.
+TEST_F(ChartEditorTest, TheCalculationPathOfAPartOfTheName) {
+    TFrmNumeroskop *w = NewEditor();
+    Type(w->edtVornamen, QStringLiteral("max"));
+    Type(w->edtNachname, QStringLiteral("mustermann"));
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint row = grid->visualRect(grid->Model()->IndexOf(rowPersoenlichkeitszahl, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row, QStringLiteral("Rechenweg anzeigen\tF2")));
+    ASSERT_TRUE(w->Rechenweg());
+    QString path = w->Rechenweg()->PlainText();
+    EXPECT_TRUE(path.contains(QStringLiteral("Gezählt werden die Konsonanten"))) << path.toStdString();
+    EXPECT_TRUE(path.contains(QStringLiteral("= 36"))) << path.toStdString();
+    EXPECT_TRUE(path.contains(QStringLiteral("(36 / 9)"))) << path.toStdString();
+    Type(w->edtNachname, QStringLiteral("s"));
+    path = w->Rechenweg()->PlainText();
+    EXPECT_TRUE(path.contains(QStringLiteral("= 39"))) << path.toStdString();
+
+    const QPoint monogram = grid->visualRect(grid->Model()->IndexOf(rowMonogrammzahl, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), monogram, QStringLiteral("Rechenweg anzeigen\tF2")));
+    path = w->Rechenweg()->PlainText();
+    EXPECT_TRUE(path.contains(QStringLiteral("Anfangsbuchstaben der Wörter: MM"))) << path.toStdString();
+    EXPECT_TRUE(path.contains(QStringLiteral("(8 / 8)")));
+    EXPECT_TRUE(path.contains(QStringLiteral("Goldenes Dreieck: 4 / 4 / 8")));
+}
