@@ -364,17 +364,8 @@ void TFrmNumeroskop::ShowRechenweg(int row) {
     m_rechenweg->raise();
 }
 
-void TFrmNumeroskop::UpdateRechenweg() {
-    if (!m_rechenweg || m_rechenwegRow <= 0 || m_rechenwegRow >= m_grid.RowCount())
-        return;
-    const int row = m_rechenwegRow;
-    // A row computes from its own text when it shows numbers for it.
-    const bool own = !m_grid.Cell(row, 2).Trimmed().IsEmpty() && !m_grid.Cell(row, 1).Trimmed().IsEmpty();
-    const int type = m_grid.RowType(row);
-    const TRechenweg::TKind kind = type == 1   ? TRechenweg::TKind::Datum
-                                   : type == 2 ? TRechenweg::TKind::Zeit
-                                   : type == 3 ? TRechenweg::TKind::Zahlen
-                                               : TRechenweg::TKind::Text;
+TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
+    const QString caption = Codec::ToQ(m_grid.Cell(row, 0)).trimmed();
     // The personality, heart and monogram numbers count a part of the whole name above them.
     using R = TNumeroskopRechnung;
     using P = TRechenweg::TPart;
@@ -388,13 +379,32 @@ void TFrmNumeroskop::UpdateRechenweg() {
                   {R::rowHerzzahlGeburtsname, R::rowGesamtGeburtsname, P::Vowels},
                   {R::rowMonogrammzahlGeburtsname, R::rowGesamtGeburtsname, P::Initials}};
     for (const auto &p : kParts)
-        if (row == p.row) {
-            const bool hasName = !m_grid.Cell(p.whole, 1).Trimmed().IsEmpty();
-            m_rechenweg->ShowPath(Codec::ToQ(m_grid.Cell(row, 0)).trimmed(),
-                                  hasName ? m_grid.Cell(p.whole, 1) : FString(), TRechenweg::TKind::Text, p.part);
-            return;
-        }
-    m_rechenweg->ShowPath(Codec::ToQ(m_grid.Cell(row, 0)).trimmed(), own ? m_grid.Cell(row, 1) : FString(), kind);
+        if (row == p.row)
+            return {caption, m_grid.Cell(p.whole, 1).Trimmed(), TRechenweg::TKind::Text, p.part};
+    // Another row computes from its own text when it shows numbers for it.
+    const bool own = !m_grid.Cell(row, 2).Trimmed().IsEmpty() && !m_grid.Cell(row, 1).Trimmed().IsEmpty();
+    const int type = m_grid.RowType(row);
+    const TRechenweg::TKind kind = type == 1   ? TRechenweg::TKind::Datum
+                                   : type == 2 ? TRechenweg::TKind::Zeit
+                                   : type == 3 ? TRechenweg::TKind::Zahlen
+                                               : TRechenweg::TKind::Text;
+    return {caption, own ? m_grid.Cell(row, 1) : FString(), kind, TRechenweg::TPart::Whole};
+}
+
+void TFrmNumeroskop::UpdateRechenweg() {
+    if (!m_rechenweg || m_rechenwegRow <= 0 || m_rechenwegRow >= m_grid.RowCount())
+        return;
+    const TPathSource source = PathSource(m_rechenwegRow);
+    m_rechenweg->ShowPath(source.caption, source.text, source.kind, source.part);
+}
+
+QStringList TFrmNumeroskop::PathLines() const {
+    QStringList lines;
+    for (int row = 1; row < m_grid.RowCount(); ++row) {
+        const TPathSource source = PathSource(row);
+        lines << TRechenwegView::Lines(source.caption, source.text, source.kind, source.part);
+    }
+    return lines;
 }
 
 void TFrmNumeroskop::AfterRecompute() {
@@ -670,9 +680,15 @@ void TFrmNumeroskop::Print() {
     }
     printer.setDocName(title);
     const TReport &report = Host().Report();
-    Dialogs::Preview(this, &printer, [&](QPrinter *device) {
-        report.Render(*device, QStringLiteral("Report1"), {{&heading, &rows, &report.Fussnote()}});
-    });
+    const TLinesConnection path(PathLines());
+    Dialogs::Preview(this, &printer,
+                     [&](QPrinter *device) {
+                         std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
+                         if (m_appendPath)
+                             connections.push_back(&path);
+                         report.Render(*device, QStringLiteral("Report1"), {connections});
+                     },
+                     {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
 }
 
 bool TFrmNumeroskop::CloseAllowed() {

@@ -4,11 +4,13 @@
 // the right.  field typed -> working copy (TNumeroskop) -> TNumeroskopRechnung -> grid.
 
 #include <QPointer>
+#include <QStringList>
 #include <vector>
 
 #include "app/FrmKV.h"
 #include "charts/Numeroskop.h"
 #include "charts/NumeroskopRechnung.h"
+#include "engine/Rechenweg.h"
 
 class QAction;
 class QLabel;
@@ -106,6 +108,18 @@ private:
     bool AskToRepeat(const QString &caption);
     bool StoreAndSave();
     void UpdateRechenweg();
+    // Where a row's calculation path starts: its text, its kind and the part of it counted.
+    struct TPathSource {
+        QString caption;
+        FString text;
+        TRechenweg::TKind kind;
+        TRechenweg::TPart part;
+    };
+    TPathSource PathSource(int row) const;
+    // The calculation path of every row that has one, for the report's appendix.
+    QStringList PathLines() const;
+    // The print preview's "Rechenweg anhängen", kept while the editor is open.
+    bool m_appendPath = false;
     void Print();
 
     TNumeroskop m_chart;

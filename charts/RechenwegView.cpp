@@ -110,3 +110,64 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
     }
     Text->setHtml(html);
 }
+
+namespace {
+
+// Parts joined into lines of at most `per` parts, the first with the label, the rest indented
+// under it: a long text's letters and sum stay printable page by page.
+QStringList Chunked(const QString &label, const QStringList &parts, const QString &separator, const QString &tail,
+                    qsizetype per = 24) {
+    QStringList lines;
+    for (qsizetype at = 0; at < parts.size() || lines.isEmpty(); at += per) {
+        QString line = (lines.isEmpty() ? QStringLiteral("    ") + label : QString(label.size() + 4, u' ')) +
+                       parts.mid(at, per).join(separator);
+        if (at + per < parts.size())
+            line += separator.trimmed();
+        lines << line;
+    }
+    lines.last() += tail;
+    return lines;
+}
+
+} // namespace
+
+QStringList TRechenwegView::Lines(const QString &caption, const FString &text, TRechenweg::TKind kind,
+                                  TRechenweg::TPart part) {
+    const FString trimmed = text.Trimmed();
+    if (trimmed.IsEmpty())
+        return {};
+    const TRechenweg r =
+        kind == TRechenweg::TKind::Text ? TRechenweg::OfPart(trimmed, part) : TRechenweg::OfGroups(trimmed, kind);
+    static const char *const kParts[] = {"", " (Konsonanten)", " (Vokale)", " (Anfangsbuchstaben)"};
+    QStringList lines{caption + QString::fromUtf8(kParts[static_cast<int>(part)]) + QStringLiteral(": ") +
+                      Codec::ToQ(part == TRechenweg::TPart::Initials ? r.source : trimmed)};
+    QStringList addends;
+    if (kind == TRechenweg::TKind::Text) {
+        QStringList letters;
+        for (const auto &c : r.characters)
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                const QString one =
+                    QString(QLatin1Char(c.letters[static_cast<uint32_t>(i)])) + u' ' + QString::number(c.values[i]);
+                const bool taken = i >= c.taken.size() || c.taken[i];
+                letters << (taken ? one : u'(' + one + u')');
+                if (taken)
+                    addends << QString::number(c.values[i]);
+            }
+        lines << Chunked(QStringLiteral("Buchstaben: "), letters, QStringLiteral(", "), QString());
+    } else {
+        QStringList groups;
+        for (size_t g = 0; g < r.groups.size(); ++g) {
+            groups << Codec::ToQ(r.groupChains[g]).replace(QStringLiteral(" / "), QStringLiteral(" → "));
+            for (const char c : r.groups[g].View())
+                addends << QString::number(DigitValue(c));
+        }
+        lines << QStringLiteral("    Gruppen: ") + groups.join(QStringLiteral("; "));
+    }
+    lines << Chunked(QStringLiteral("Summe: "), addends, QStringLiteral(" + "),
+                     QStringLiteral(" = ") + QString::number(r.sum));
+    lines << QStringLiteral("    Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") + Codec::ToQ(r.chain) +
+                 QStringLiteral(")");
+    if (!r.goldenTriangle.IsEmpty())
+        lines << QStringLiteral("    Goldenes Dreieck: ") + Codec::ToQ(FormatTriangle(r.goldenTriangle));
+    return lines;
+}

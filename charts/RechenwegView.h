@@ -19,6 +19,10 @@ public:
     void ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind,
                   TRechenweg::TPart part = TRechenweg::TPart::Whole);
     QString PlainText() const;
+    // The same path as lines for print: the caption and text, then indented its letters, the
+    // sum, the reduction and the golden triangle. Empty for an empty text.
+    static QStringList Lines(const QString &caption, const FString &text, TRechenweg::TKind kind,
+                             TRechenweg::TPart part = TRechenweg::TPart::Whole);
 
     QTextBrowser *Text = nullptr;
 };

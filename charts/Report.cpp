@@ -93,6 +93,42 @@ public:
         m_y += height;
     }
 
+    // The calculation path after the chart, from a new page: a heading, then each row's lines;
+    // a line that starts a row (no indent) is bold, and a row's block is kept on one page.
+    void Appendix(const QString &heading, const QStringList &lines) {
+        NewPage();
+        m_painter.setFont(m_metrics.Font(QStringLiteral("Arial"), 13, true, true));
+        m_painter.drawText(QRectF(0, m_y, m_area.width(), m_area.height()), heading,
+                           Option(Qt::AlignLeft | Qt::AlignTop));
+        m_y += m_painter.fontMetrics().height() + m_metrics.Mm(3);
+        const QRectF room(0, 0, m_area.width(), 1e6);
+        const auto heightOf = [&](const QString &line) {
+            m_painter.setFont(line.startsWith(u' ') ? m_text : m_bold);
+            return qCeil(m_painter.boundingRect(room, line, Option(Qt::AlignLeft)).height());
+        };
+        for (qsizetype i = 0; i < lines.size();) {
+            // A row's block: its first line and the indented ones after it.
+            qsizetype end = i + 1;
+            while (end < lines.size() && lines[end].startsWith(u' '))
+                ++end;
+            int block = m_metrics.Mm(2);
+            for (qsizetype k = i; k < end; ++k)
+                block += heightOf(lines[k]);
+            if (m_y + block > FooterTop() && m_y > 0)
+                NewPage();
+            m_y += m_metrics.Mm(2);
+            for (; i < end; ++i) {
+                const int height = heightOf(lines[i]);
+                if (m_y + height > FooterTop()) // a block longer than a page
+                    NewPage();
+                m_painter.setFont(lines[i].startsWith(u' ') ? m_text : m_bold);
+                m_painter.drawText(QRectF(0, m_y, m_area.width(), height), lines[i],
+                                   Option(Qt::AlignLeft | Qt::AlignTop));
+                m_y += height;
+            }
+        }
+    }
+
     void Finish() { Footer(); }
     int Pages() const { return m_pages; }
 
@@ -227,6 +263,14 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
             for (const char *f : kDatenFields)
                 cells << rows->Value(r, QString::fromLatin1(f));
             writer.Row(cells);
+        }
+        // With a "Rechenweg" connection the calculation path follows as an appendix.
+        if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second) {
+            QStringList lines;
+            for (int r = 0; r < path->second->RowCount(); ++r)
+                lines << path->second->Value(r, QStringLiteral("Zeile"));
+            if (!lines.isEmpty())
+                writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
         }
     }
     writer.Finish();

@@ -37,6 +37,19 @@ private:
     Kind m_kind;
 };
 
+// "Rechenweg": the calculation path of every row that has one, one line per row ("Zeile").
+class TLinesConnection final : public TReportConnection {
+public:
+    explicit TLinesConnection(QStringList lines) : m_lines(std::move(lines)) {}
+    QString Name() const override { return QStringLiteral("Rechenweg"); }
+    QStringList Fields() const override { return {QStringLiteral("Zeile")}; }
+    int RowCount() const override { return static_cast<int>(m_lines.size()); }
+    QString Value(int row, const QString &) const override { return m_lines.value(row); }
+
+private:
+    QStringList m_lines;
+};
+
 class TReport {
 public:
     TReport();

@@ -7,7 +7,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QCheckBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -151,13 +154,32 @@ int Exec(QDialog *dialog) {
     return dialog->exec();
 }
 
-bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render) {
-    if (g_answerer)
+bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
+             const std::vector<PreviewOption> &options) {
+    if (g_answerer) {
+        g_answerer->PreviewOptions(options);
         return g_answerer->Preview(printer, render);
+    }
     QPrintPreviewDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
     dialog.resize(900, 1000);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, render);
+    // The options sit in the preview's tool bar; a change is seen at once.
+    auto *toolBar = dialog.findChild<QToolBar *>();
+    auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+    for (const PreviewOption &option : options) {
+        if (!toolBar || !option.value)
+            break;
+        auto *box = new QCheckBox(option.label, toolBar);
+        box->setChecked(*option.value);
+        QObject::connect(box, &QCheckBox::toggled, &dialog, [value = option.value, preview](bool on) {
+            *value = on;
+            if (preview)
+                preview->updatePreview();
+        });
+        toolBar->addSeparator();
+        toolBar->addWidget(box);
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 #include <optional>
 
 class QDialog;
@@ -36,6 +37,12 @@ struct FileRequest {
     QString defaultSuffix;
 };
 
+// A tick box of the print preview (e.g. "Rechenweg anhängen"); ticking it draws the pages again.
+struct PreviewOption {
+    QString label;
+    bool *value = nullptr;
+};
+
 class Answerer {
 public:
     virtual ~Answerer() = default;
@@ -49,6 +56,8 @@ public:
     virtual int Exec(QDialog *dialog) = 0;
     // The print preview: true when the user printed (the answerer then calls render itself).
     virtual bool Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) = 0;
+    // The preview's tick boxes, before Preview: the answerer may tick them as the user would.
+    virtual void PreviewOptions(const std::vector<PreviewOption> &) {}
 };
 
 // Installs an answerer (a test's); nullptr restores the real dialogs.
@@ -70,6 +79,7 @@ std::optional<QString> Input(QWidget *parent, const QString &caption, const QStr
 // Shows a dialog of the program's own modally and returns its result.
 int Exec(QDialog *dialog);
 // Shows the print preview of what render draws; printing from it prints to the printer.
-bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render);
+bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
+             const std::vector<PreviewOption> &options = {});
 
 } // namespace Dialogs

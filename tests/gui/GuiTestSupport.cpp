@@ -93,6 +93,14 @@ int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
     return request.defaultButton ? request.defaultButton : Dialogs::Ok;
 }
 
+void ScriptedAnswerer::PreviewOptions(const std::vector<Dialogs::PreviewOption> &options) {
+    for (const Dialogs::PreviewOption &option : options) {
+        previewOptions << option.label;
+        if (option.value && previewTicks.contains(option.label))
+            *option.value = true;
+    }
+}
+
 bool ScriptedAnswerer::Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) {
     ++previews;
     if (previewAnswer)

@@ -41,6 +41,8 @@ public:
     int Exec(QDialog *dialog) override;
     // With previewAnswer set, prints from the preview: render draws onto the printer.
     bool Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) override;
+    // Ticks the preview's boxes named in previewTicks; their labels go to previewOptions.
+    void PreviewOptions(const std::vector<Dialogs::PreviewOption> &options) override;
 
     // Answers in order. A plain message (OK only) needs none; a question without one, and a
     // dialog of the program's own without a step, fail the test. A file dialog without an
@@ -52,6 +54,8 @@ public:
     bool printAnswer = false;
     bool previewAnswer = false;
     int previews = 0;
+    QStringList previewTicks;
+    QStringList previewOptions;
 
     std::vector<Dialogs::MessageRequest> messages;
     std::vector<Dialogs::FileRequest> fileRequests;

@@ -17,6 +17,7 @@
 #include "charts/FrmPersTitel.h"
 #include "charts/NumeroskopList.h"
 #include "charts/Report.h"
+#include "engine/Rechenweg.h"
 #include "platform/Codec.h"
 #include "util/Cp1252.h"
 
@@ -225,4 +226,60 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
     EXPECT_EQ(run({QStringLiteral("--pdf"), QStringLiteral("/kein/ordner/x.pdf")}, &error), 1);
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden")));
     EXPECT_EQ(run({QStringLiteral("--help")}, &error), 0);
+}
+
+// The preview offers "Rechenweg anhängen"; ticked, the calculation path of every row follows
+// the chart from a new page, with the footer on each; unticked, the report stays as it was.
+TEST_F(ReportTest, TheCalculationPathAsAnAppendix) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    const QStringList plain = Print(editor, QStringLiteral("plain.pdf"));
+    EXPECT_EQ(answerer.previewOptions, QStringList{QStringLiteral("Rechenweg anhängen")});
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_FALSE(plain[0].contains(QStringLiteral("Rechenweg")));
+
+    answerer.previewTicks = {QStringLiteral("Rechenweg anhängen")};
+    const QStringList pages = Print(editor, QStringLiteral("appendix.pdf"));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(pages[0], plain[0]);
+    const QString appendix = pages.mid(1).join(u'\n');
+    EXPECT_TRUE(InOrder(appendix, {"Rechenweg: Numeroskop für Max Mustermann", "Vornamen: Max",
+                                   "Buchstaben: M 4, A 1, X 5", "Summe: 4 + 1 + 5 = 10", "Quersumme: 10 → 1 (10 / 1)",
+                                   "Goldenes Dreieck: 5 / 6 / 2", "Persönlichkeitszahl (Konsonanten): Max Mustermann",
+                                   "(A 1)", "Summe:", "= 36", "(36 / 9)", "Monogrammzahl (Anfangsbuchstaben): MM",
+                                   "Geburtsdatum: 29.02.1960", "Gruppen: 29 → 11 → 2; 02 → 2; 1960 → 16 → 7",
+                                   "Summe: 2 + 9 + 0 + 2 + 1 + 9 + 6 + 0 = 29", TReport::Footer()}))
+        << appendix.toStdString();
+    for (const QString &page : pages)
+        EXPECT_TRUE(page.contains(TReport::Footer()));
+}
+
+// A title of 600 letters: its letters and its sum run over several lines and pages, and no
+// page loses its footer or runs into it.
+TEST_F(ReportTest, TheAppendixOfALongTitleStaysOnItsPages) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = FString("Berlin");
+    std::string letters;
+    while (letters.size() < 600)
+        letters += "Anna Maria ";
+    letters.resize(600);
+    chart.AddOrUpdateTitle({FString("Lang"), FString(letters.c_str()), TTitleType::Text});
+    main->OpenNumeroskop(chart);
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_TRUE(editor);
+    answerer.previewTicks = {QStringLiteral("Rechenweg anhängen")};
+    const QStringList pages = Print(editor, QStringLiteral("long.pdf"));
+    ASSERT_GE(pages.size(), 3);
+    for (const QString &page : pages) {
+        EXPECT_TRUE(page.trimmed().endsWith(TReport::Hyperlink())) << page.toStdString();
+        EXPECT_EQ(page.count(TReport::Footer()), 1);
+    }
+    const QString all = pages.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Lang: Anna Maria")));
+    const TRechenweg path = TRechenweg::OfText(FString(letters.c_str()));
+    EXPECT_TRUE(all.contains(QStringLiteral("= %1").arg(path.sum))) << path.sum;
 }
