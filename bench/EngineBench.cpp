@@ -289,13 +289,13 @@ void RechenwegOfARow(benchmark::State &state) {
 }
 BENCHMARK(RechenwegOfARow)->Unit(benchmark::kMicrosecond);
 
-// A title of 300 letters: its path holds the whole pyramid.
-void RechenwegOfA300LetterTitle(benchmark::State &state) {
-    const FString title = LongText(300);
+// A title of 1,000 letters: the longest path, whose pyramid is left to its window.
+void RechenwegOfA1000LetterTitle(benchmark::State &state) {
+    const FString title = LongText(1000);
     for (auto _ : state)
         benchmark::DoNotOptimize(TRechenweg::OfText(title));
 }
-BENCHMARK(RechenwegOfA300LetterTitle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RechenwegOfA1000LetterTitle)->Unit(benchmark::kMicrosecond);
 
 // Every spelling of a 30-letter name with up to three changes (no cap on the list).
 void VariantsOfA30LetterName(benchmark::State &state) {

@@ -97,6 +97,11 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
     html += QStringLiteral("<p>Summe: ") + addends.join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
             QString::number(r.sum) + QStringLiteral("<br>Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") +
             Html(Codec::ToQ(r.chain)) + QStringLiteral(")</p>");
+    if (r.rows.empty() && r.pyramidRows > 0)
+        html += QStringLiteral("<p>Die Pyramide hat %1 Reihen; sie steht im Fenster der Mischfeld-Pyramide.</p>"
+                               "<p>Goldenes Dreieck: ")
+                    .arg(r.pyramidRows) +
+                Html(Codec::ToQ(FormatTriangle(r.goldenTriangle))) + QStringLiteral("</p>");
     if (!r.rows.empty()) {
         html += QStringLiteral("<p>Pyramide:</p><pre>");
         for (size_t i = 0; i < r.rows.size(); ++i) {

@@ -452,7 +452,8 @@ int CmdRechenweg(const Args &args) {
         Json rows = Json::array();
         for (const FString &row : r.rows)
             rows.push_back(U8(row));
-        o["rows"] = rows;
+        o["rows"] = rows; // up to the first 60; pyramidRows says how many there are
+        o["pyramidRows"] = r.pyramidRows;
         o["goldenTriangle"] = U8(r.goldenTriangle);
         o["triangle"] = U8(FormatTriangle(r.goldenTriangle));
         Print(o);

@@ -1,5 +1,7 @@
 #include "engine/Rechenweg.h"
 
+#include <string>
+
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 
@@ -39,16 +41,38 @@ template <typename Take> void Characters(TRechenweg &r, const FString &text, Tak
 
 } // namespace
 
+namespace {
+
+// The pyramid's rows for a pencil: a longer pyramid is left to its own window, so that the path
+// of any row takes a moment whatever its length.
+void PyramidRows(TRechenweg &r, const FString &digits) {
+    r.pyramidRows = digits.Length() >= 2 ? digits.Length() : 0;
+    if (r.pyramidRows == 0 || r.pyramidRows > TRechenweg::kMaxRowsShown)
+        return;
+    r.rows.push_back(digits);
+    while (r.rows.back().Length() > 1) {
+        const FString &above = r.rows.back();
+        std::string below(above.Length() - 1, '0');
+        for (uint32_t i = 0; i + 1 < above.Length(); ++i)
+            below[i] = static_cast<char>('0' + ReducedPair(DigitValue(above[i]), DigitValue(above[i + 1])));
+        r.rows.emplace_back(below.data(), static_cast<uint32_t>(below.size()));
+    }
+}
+
+} // namespace
+
 TRechenweg TRechenweg::OfText(const FString &text) {
     TRechenweg r;
     r.source = text;
     Characters(r, text, [](char) { return true; });
     Reduce(r);
-    TDreiecke pyramid;
-    pyramid.SetText(text);
-    r.chain = pyramid.Quersumme();
-    r.rows = pyramid.Rows();
-    r.goldenTriangle = pyramid.GoldenTriangle();
+    const TFormatedText formatted(text);
+    // As the pyramid gives them: nothing for a text of fewer than two letters.
+    if (formatted.Key().Length() >= 2) {
+        r.chain = TDreiecke::QuersummeOf(formatted);
+        r.goldenTriangle = formatted.GoldenTriangle();
+        PyramidRows(r, formatted.Digits());
+    }
     return r;
 }
 
@@ -63,10 +87,10 @@ TRechenweg TRechenweg::OfPart(const FString &name, TPart part) {
         Characters(r, r.source, [](char) { return true; });
         Reduce(r);
         r.chain = formatted.InitialsNumber();
-        TDreiecke pyramid;
-        pyramid.SetText(r.source);
-        r.rows = pyramid.Rows();
-        r.goldenTriangle = pyramid.GoldenTriangle();
+        const TRechenweg whole = OfText(r.source);
+        r.rows = whole.rows;
+        r.pyramidRows = whole.pyramidRows;
+        r.goldenTriangle = whole.goldenTriangle;
         return r;
     }
     r.source = name;
@@ -81,11 +105,12 @@ TRechenweg TRechenweg::OfGroups(const FString &text, TKind kind) {
     TRechenweg r;
     r.kind = kind;
     const char *separator = kind == TKind::Datum ? "." : kind == TKind::Zeit ? ":" : " ";
-    TDreiecke pyramid;
-    pyramid.SetDigitGroups(text, FString(separator));
     const TSplit split(text, FString(separator));
+    // The pyramid's top row as the pyramid window makes it: each group reduced to one digit,
+    // a character other than a digit counting 0.
+    FString reduced;
     for (int g = 0; g < split.Count(); ++g) {
-        const FString group(split[g]);
+        FString group(split[g]);
         long groupSum = 0;
         for (const char c : group.View())
             groupSum += DigitValue(c);
@@ -98,10 +123,16 @@ TRechenweg TRechenweg::OfGroups(const FString &text, TKind kind) {
             steps += part;
         }
         r.groupChains.push_back(steps);
+        char *p = group.Data();
+        for (uint32_t i = 0; i < group.Length(); ++i)
+            if (p[i] < '0' || p[i] > '9')
+                p[i] = '0';
+        reduced += DigitSum(group, false);
     }
     Reduce(r);
-    r.chain = pyramid.Quersumme();
-    r.rows = pyramid.Rows();
-    r.goldenTriangle = pyramid.GoldenTriangle();
+    r.chain = TDreiecke::QuersummeOfGroups(text, FString(separator));
+    if (reduced.Length() >= 2)
+        r.goldenTriangle = GoldenTriangleOf(reduced);
+    PyramidRows(r, reduced);
     return r;
 }

@@ -29,8 +29,10 @@ struct TRechenweg {
     long sum = 0;                       // of all digits
     std::vector<long> steps;            // the sum reduced step by step, the sum first
     FString chain;                      // as the grid and the calculator show it
-    std::vector<FString> rows;          // the pyramid's rows, top first
-    FString goldenTriangle;             // three digits
+    std::vector<FString> rows;          // the pyramid's rows, top first (up to kMaxRowsShown)
+    size_t pyramidRows = 0;             // how many rows the pyramid has
+    static constexpr size_t kMaxRowsShown = 60;
+    FString goldenTriangle; // three digits
 
     // A text; a date (DD.MM.YYYY), a time (HH:MM) or digits in groups split by blanks.
     static TRechenweg OfText(const FString &text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "engine/Rechenweg.h"
 #include "util/Cp1252.h"
@@ -92,4 +93,36 @@ TEST(TRechenweg, ConsonantsVowelsAndInitialsOfAName) {
     EXPECT_EQ(heart.characters[1].taken, (std::vector<bool>{true, true}));
     EXPECT_EQ(heart.sum, 6 + 5 + 5);
     EXPECT_EQ(heart.chain, TFormatedText(L1252("Jürgen")).VowelNumber());
+}
+
+// The path agrees with the pyramid window on every text, short or long; a pyramid too long for
+// a pencil is counted but not written out.
+TEST(TRechenweg, AgreesWithThePyramidAtEveryLength) {
+    std::string text;
+    for (int n = 0; n < 140; ++n) {
+        const FString t(text.c_str());
+        TDreiecke pyramid;
+        pyramid.SetText(t);
+        const TRechenweg r = TRechenweg::OfText(t);
+        EXPECT_EQ(r.chain, pyramid.Quersumme()) << n;
+        EXPECT_EQ(r.goldenTriangle, pyramid.GoldenTriangle()) << n;
+        EXPECT_EQ(r.pyramidRows, pyramid.Rows().size()) << n;
+        if (pyramid.Rows().size() <= TRechenweg::kMaxRowsShown)
+            EXPECT_EQ(r.rows, pyramid.Rows()) << n;
+        else
+            EXPECT_TRUE(r.rows.empty()) << n;
+        text += "Zahlenmystik nach Cheiro "[static_cast<size_t>(n) % 25];
+    }
+    const std::string nines(90, '9');
+    for (const char *groups : {"0171 2345678", "7", "x 12 a9", "29.02.1960", nines.c_str()}) {
+        const FString g(groups);
+        const char *separator = std::string_view(groups).find('.') != std::string_view::npos ? "." : " ";
+        TDreiecke pyramid;
+        pyramid.SetDigitGroups(g, FString(separator));
+        const TRechenweg r =
+            TRechenweg::OfGroups(g, *separator == '.' ? TRechenweg::TKind::Datum : TRechenweg::TKind::Zahlen);
+        EXPECT_EQ(r.chain, pyramid.Quersumme()) << groups;
+        EXPECT_EQ(r.goldenTriangle, pyramid.GoldenTriangle()) << groups;
+        EXPECT_EQ(r.pyramidRows, pyramid.Rows().size() >= 2 ? pyramid.Rows().size() : 0) << groups;
+    }
 }
