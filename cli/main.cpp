@@ -436,7 +436,8 @@ int CmdRechenweg(const Args &args) {
                 if (c.letters.IsEmpty())
                     one["dropped"] = true;
                 else
-                    one["letters"] = U8(c.letters), one["values"] = c.values, one["taken"] = c.taken;
+                    one["letters"] = U8(c.letters), one["values"] = c.values.ToVector(),
+                    one["taken"] = c.taken.ToVector();
                 characters.push_back(one);
             }
             o["characters"] = characters;

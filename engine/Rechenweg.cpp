@@ -1,5 +1,6 @@
 #include "engine/Rechenweg.h"
 
+#include <array>
 #include <string>
 
 #include "engine/Dreiecke.h"
@@ -18,30 +19,46 @@ void Reduce(TRechenweg &r) {
     }
 }
 
-} // namespace
-
-namespace {
+// Per byte what it counts as and the values of those letters, worked out once.
+struct TByteMeaning {
+    FString letters;
+    TTwo<int> values;
+};
+const std::array<TByteMeaning, 256> &Meanings() {
+    static const std::array<TByteMeaning, 256> table = [] {
+        std::array<TByteMeaning, 256> t;
+        for (int b = 0; b < 256; ++b) {
+            const char ch = static_cast<char>(b);
+            TByteMeaning &m = t[static_cast<size_t>(b)];
+            m.letters = NormalizeText(FString(&ch, 1));
+            for (const char letter : m.letters.View()) {
+                const FString value = LetterValue(letter);
+                m.values.push_back(value.IsEmpty() ? 0 : DigitValue(value[0]));
+            }
+        }
+        return t;
+    }();
+    return table;
+}
 
 // Each typed character with its letters and values; take says which letters count.
 template <typename Take> void Characters(TRechenweg &r, const FString &text, Take take) {
+    const auto &meanings = Meanings();
+    r.characters.reserve(text.Length());
     for (const char ch : text.View()) {
+        const TByteMeaning &m = meanings[static_cast<unsigned char>(ch)];
         TRechenweg::TCharacter c;
         c.typed = FString(&ch, 1);
-        c.letters = NormalizeText(c.typed);
-        for (const char letter : c.letters.View()) {
-            const FString value = LetterValue(letter);
-            c.values.push_back(value.IsEmpty() ? 0 : DigitValue(value[0]));
-            c.taken.push_back(take(letter));
-            if (c.taken.back())
-                r.sum += c.values.back();
+        c.letters = m.letters;
+        c.values = m.values;
+        for (size_t i = 0; i < m.values.size(); ++i) {
+            c.taken.push_back(take(m.letters[static_cast<uint32_t>(i)]));
+            if (c.taken[i])
+                r.sum += m.values[i];
         }
         r.characters.push_back(std::move(c));
     }
 }
-
-} // namespace
-
-namespace {
 
 // The pyramid's rows for a pencil: a longer pyramid is left to its own window, so that the path
 // of any row takes a moment whatever its length.

@@ -3,17 +3,43 @@
 // The calculation path of a number: every step from the typed text to its number chain and
 // golden triangle, as data that can be checked with a pencil.
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "util/HashList.h"
 
+// At most two entries (a character counts as one or two letters), kept inline: the path of a
+// long text makes one per character, and a heap block each would cost most of its time.
+template <typename T> class TTwo {
+public:
+    TTwo() = default;
+    TTwo(std::initializer_list<T> items) {
+        for (const T &item : items)
+            push_back(item);
+    }
+    void push_back(const T &item) { m_items[m_size++] = item; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const T &operator[](size_t i) const { return m_items[i]; }
+    T &operator[](size_t i) { return m_items[i]; }
+    const T *begin() const { return m_items; }
+    const T *end() const { return m_items + m_size; }
+    bool operator==(const TTwo &other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    std::vector<T> ToVector() const { return std::vector<T>(begin(), end()); }
+
+private:
+    T m_items[2] = {};
+    unsigned char m_size = 0;
+};
+
 struct TRechenweg {
     struct TCharacter {
-        FString typed;           // the character as typed
-        FString letters;         // what it counts as (Ä as AE, ß as SS); empty when dropped
-        std::vector<int> values; // one value per letter or digit
-        std::vector<bool> taken; // per value: counted (consonant and vowel numbers take a part)
+        FString typed;    // the character as typed
+        FString letters;  // what it counts as (Ä as AE, ß as SS); empty when dropped
+        TTwo<int> values; // one value per letter or digit
+        TTwo<bool> taken; // per value: counted (consonant and vowel numbers take a part)
     };
     enum class TKind { Text, Datum, Zeit, Zahlen };
     // What a name row counts of the whole name: all letters, its consonants, its vowels, or the

@@ -22,7 +22,7 @@ TEST(TRechenweg, ATextLetterByLetter) {
     const TRechenweg r = TRechenweg::OfText(L1252("Jürgen"));
     ASSERT_EQ(r.characters.size(), 6u);
     EXPECT_EQ(S(r.characters[1].letters), "UE"); // ü counts as U and E
-    EXPECT_EQ(r.characters[1].values, (std::vector<int>{6, 5}));
+    EXPECT_EQ(r.characters[1].values.ToVector(), (std::vector<int>{6, 5}));
     EXPECT_EQ(r.sum, 27);
     EXPECT_EQ(r.steps, (std::vector<long>{27, 9}));
     EXPECT_EQ(S(r.chain), "27 / 9");
@@ -71,9 +71,9 @@ TEST(TRechenweg, ConsonantsVowelsAndInitialsOfAName) {
     EXPECT_EQ(S(consonants.chain), "36 / 9");
     EXPECT_EQ(consonants.chain, t.ConsonantNumber());
     ASSERT_EQ(consonants.characters.size(), name.Length());
-    EXPECT_EQ(consonants.characters[0].taken, std::vector<bool>{true});  // M
-    EXPECT_EQ(consonants.characters[1].taken, std::vector<bool>{false}); // a
-    EXPECT_TRUE(consonants.characters[3].taken.empty());                 // the blank counts nothing
+    EXPECT_EQ(consonants.characters[0].taken.ToVector(), std::vector<bool>{true});  // M
+    EXPECT_EQ(consonants.characters[1].taken.ToVector(), std::vector<bool>{false}); // a
+    EXPECT_TRUE(consonants.characters[3].taken.empty());                            // the blank counts nothing
     EXPECT_TRUE(consonants.rows.empty());
 
     const TRechenweg vowels = TRechenweg::OfPart(name, TRechenweg::TPart::Vowels);
@@ -90,7 +90,7 @@ TEST(TRechenweg, ConsonantsVowelsAndInitialsOfAName) {
 
     // Ü counts as U and E: both are vowels, neither a consonant.
     const TRechenweg heart = TRechenweg::OfPart(L1252("Jürgen"), TRechenweg::TPart::Vowels);
-    EXPECT_EQ(heart.characters[1].taken, (std::vector<bool>{true, true}));
+    EXPECT_EQ(heart.characters[1].taken.ToVector(), (std::vector<bool>{true, true}));
     EXPECT_EQ(heart.sum, 6 + 5 + 5);
     EXPECT_EQ(heart.chain, TFormatedText(L1252("Jürgen")).VowelNumber());
 }
