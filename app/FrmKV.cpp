@@ -70,10 +70,12 @@ TFrmKV::TLimits TFrmKV::Limits(const QWidget *sub) const {
 // that change what the limits follow get through.
 bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
     // Maximized or back: the title goes whole into the main window's, or cut into its own bar.
-    if (watched == m_guardedSub && event->type() == QEvent::WindowStateChange)
+    if (watched != m_guardedSub.data())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowStateChange)
         FitSubWindowTitle();
-    if (watched == m_guardedSub && event->type() == QEvent::LayoutRequest) {
-        const TLimits limits = Limits(m_guardedSub);
+    if (event->type() == QEvent::LayoutRequest) {
+        const TLimits limits = Limits(static_cast<QWidget *>(watched));
         if (limits == m_lastLimits)
             return true;
         m_lastLimits = limits;
@@ -85,7 +87,7 @@ void TFrmKV::FitSubWindowTitle() {
     QMdiSubWindow *sub = SubWindow();
     if (!sub)
         return;
-    if (m_guardedSub != sub) {
+    if (m_guardedSub.data() != sub) {
         if (m_guardedSub)
             m_guardedSub->removeEventFilter(this);
         m_guardedSub = sub;

@@ -49,7 +49,8 @@ private:
         bool operator==(const TLimits &) const = default;
     };
     TLimits Limits(const QWidget *sub) const;
-    QPointer<QMdiSubWindow> m_guardedSub;
+    // Held as a plain object: its events still come while it is being destroyed.
+    QPointer<QObject> m_guardedSub;
     TLimits m_lastLimits;
 
     TDocumentHost &m_host;
