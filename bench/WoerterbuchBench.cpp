@@ -70,20 +70,7 @@ void PlainLoad(std::string_view all, std::vector<TPlainWord> &words) {
             long total = 0;
             for (const char ch : w.key)
                 total += value[static_cast<unsigned char>(ch)];
-            char *out = w.chain;
-            for (long step = total;;) {
-                char number[24];
-                const auto last = std::to_chars(number, number + sizeof number, step).ptr;
-                for (char *q = number; q < last; ++q)
-                    *out++ = *q;
-                if (step < 10)
-                    break;
-                long sum = 0;
-                for (char *q = number; q < last; ++q)
-                    sum += *q - '0';
-                step = sum;
-                *out++ = ' ', *out++ = '/', *out++ = ' ';
-            }
+            char *out = Yardstick::WriteChain(total, w.chain, " / ");
             w.chainLength = static_cast<int>(out - w.chain);
             w.triangle[0] = static_cast<char>('0' + a);
             w.triangle[1] = static_cast<char>('0' + b);

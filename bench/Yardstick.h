@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <vector>
 
@@ -43,6 +44,25 @@ void Compare(benchmark::State &state, Core &&core, Minimal &&minimal, double uni
     state.counters[std::string("core") + suffix] = c * unit;
     state.counters[std::string("minimal") + suffix] = m * unit;
     state.counters["ratio"] = m > 0 ? c / m : 0;
+}
+
+// The minimal versions' number chain: the sum and each reduction, written at out with
+// separator between the steps (" / " or nothing); returns the end.
+inline char *WriteChain(long total, char *out, const char *separator) {
+    for (long step = total;;) {
+        char number[24];
+        const auto end = std::to_chars(number, number + sizeof number, step).ptr;
+        for (char *p = number; p < end; ++p)
+            *out++ = *p;
+        if (step < 10)
+            return out;
+        long sum = 0;
+        for (char *p = number; p < end; ++p)
+            sum += *p - '0';
+        step = sum;
+        for (const char *s = separator; *s; ++s)
+            *out++ = *s;
+    }
 }
 
 } // namespace Yardstick
