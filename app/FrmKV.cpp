@@ -69,9 +69,9 @@ TFrmKV::TLimits TFrmKV::Limits(const QWidget *sub) const {
 // limits, which shapes its whole title each time; a typed letter sends several. Only those
 // that change what the limits follow get through.
 bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
-    // Maximized or back: the title goes whole into the main window's, or cut into its own bar.
     if (watched != m_guardedSub.data())
         return QWidget::eventFilter(watched, event);
+    // Maximized or back: the title goes whole into the main window's, or cut into its own bar.
     if (event->type() == QEvent::WindowStateChange)
         FitSubWindowTitle();
     if (event->type() == QEvent::LayoutRequest) {

@@ -303,8 +303,7 @@ void VariantsOfA30LetterName(benchmark::State &state) {
     request.name = FString("Maximilian Christopher Schaeffer");
     request.target = static_cast<int>(state.range(0));
     request.maxResults = 1u << 30;
-    for (size_t i = 0; i < kFactoryFirstNameCount; ++i)
-        request.firstNames.emplace_back(kFactoryFirstNames[i]);
+    request.firstNames = FactoryFirstNames();
     size_t found = 0;
     for (auto _ : state)
         found = SpellingVariants(request).size();

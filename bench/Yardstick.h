@@ -32,17 +32,15 @@ inline double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-template <typename Core, typename Minimal>
-void Compare(benchmark::State &state, Core &&core, Minimal &&minimal, double unit = 1e3) {
+template <typename Core, typename Minimal> void Compare(benchmark::State &state, Core &&core, Minimal &&minimal) {
     std::vector<double> coreTimes, minimalTimes;
     for (auto _ : state) {
         coreTimes.push_back(Time(core));
         minimalTimes.push_back(Time(minimal));
     }
     const double c = Median(coreTimes), m = Median(minimalTimes);
-    const char *suffix = unit == 1e3 ? "_ms" : "_us";
-    state.counters[std::string("core") + suffix] = c * unit;
-    state.counters[std::string("minimal") + suffix] = m * unit;
+    state.counters["core_ms"] = c * 1e3;
+    state.counters["minimal_ms"] = m * 1e3;
     state.counters["ratio"] = m > 0 ? c / m : 0;
 }
 

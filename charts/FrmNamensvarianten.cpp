@@ -19,13 +19,7 @@
 namespace {
 
 const std::vector<FString> &FirstNames() {
-    static const std::vector<FString> names = [] {
-        std::vector<FString> list;
-        list.reserve(kFactoryFirstNameCount);
-        for (size_t i = 0; i < kFactoryFirstNameCount; ++i)
-            list.emplace_back(kFactoryFirstNames[i]);
-        return list;
-    }();
+    static const std::vector<FString> names = FactoryFirstNames();
     return names;
 }
 

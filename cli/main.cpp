@@ -495,8 +495,7 @@ int CmdVarianten(const Args &args) {
     if (!triangle.empty() && (triangle.size() != 3 || !std::all_of(triangle.begin(), triangle.end(),
                                                                    [](char c) { return c >= '0' && c <= '9'; })))
         throw UsageError{"--dreieck erwartet drei Ziffern, z. B. 472."};
-    for (size_t i = 0; i < kFactoryFirstNameCount; ++i)
-        request.firstNames.emplace_back(kFactoryFirstNames[i]);
+    request.firstNames = FactoryFirstNames();
     ForEachText(names, [&](const std::string &input) {
         request.name = Cp1252::FromUtf8(input);
         Json variants = Json::array();

@@ -283,7 +283,7 @@ void TFrameWB::ArrangeTabRows(int row) {
     for (TTabRow *r : m_rows) {
         const bool top = r->Row() <= row;
         QWidget *panel = top ? pnlTop : pnlBottom;
-        if (r->parentWidget() == panel && m_arrangedRow != 0)
+        if (r->parentWidget() == panel)
             continue;
         m_topLayout->removeWidget(r);
         m_bottomLayout->removeWidget(r);
@@ -317,11 +317,14 @@ void TFrameWB::ShowWords(const QString &code) {
     if (Dictionary)
         Dictionary->WordsOfTriangle(Codec::FromQ(code), list);
     // The same words as shown (the usual case while a text is typed): only the counts change.
-    if (list == m_shownWords && code == m_shownWordsCode && m_stack->currentIndex() == (list.empty() ? 0 : 1)) {
+    // The words of the code on show are those kept sorted for it.
+    const auto kept = m_sortedWords.constFind(code);
+    const bool shown = code == m_shownWordsCode && m_stack->currentIndex() == (list.empty() ? 0 : 1) &&
+                       (list.empty() || (kept != m_sortedWords.cend() && kept->source == list));
+    if (shown) {
         ShowCounts(code);
         return;
     }
-    m_shownWords = list;
     m_shownWordsCode = code;
     if (list.empty()) {
         m_words->SetWords({});

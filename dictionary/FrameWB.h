@@ -149,8 +149,7 @@ private:
     void ShowCounts(const QString &code);
 
     std::array<TTabRow *, 9> m_rows{};
-    // The words on show and their code: the list is sorted and reset only when they change.
-    std::vector<FString> m_shownWords;
+    // The code whose words are on show: the list is sorted and reset only when they change.
     QString m_shownWordsCode;
     struct TSortedWords {
         std::vector<FString> source;

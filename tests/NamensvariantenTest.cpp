@@ -11,13 +11,6 @@
 
 namespace {
 
-std::vector<FString> FactoryFirstNames() {
-    std::vector<FString> names;
-    for (size_t i = 0; i < kFactoryFirstNameCount; ++i)
-        names.emplace_back(kFactoryFirstNames[i]);
-    return names;
-}
-
 std::vector<TNamensvariante> Variants(const char *name, int target, int maxChanges = 3, const char *triangle = "") {
     TVariantRequest request;
     request.name = L1252(name);
