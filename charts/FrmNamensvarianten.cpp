@@ -114,7 +114,8 @@ void TFrmNamensvarianten::Search() {
     request.maxChanges = spnAenderungen->value();
     request.maxResults = kMaxVariants;
     request.firstNames = FirstNames();
-    const std::vector<TNamensvariante> variants = SpellingVariants(request);
+    int searched = 0;
+    const std::vector<TNamensvariante> variants = SpellingVariants(request, &searched);
     for (const TNamensvariante &v : variants) {
         QStringList rules;
         for (const std::string &rule : v.rules)
@@ -135,6 +136,12 @@ void TFrmNamensvarianten::Search() {
                                   : QStringLiteral("%1 Schreibweisen").arg(variants.size())) +
             (variants.size() >= kMaxVariants ? QStringLiteral(" (die ersten %1)").arg(kMaxVariants) : QString()) +
             QStringLiteral(", die besten zuerst. Doppelklick öffnet die Mischfeld-Pyramide."));
+    if (searched < request.maxChanges)
+        lblErgebnis->setText(lblErgebnis->text() +
+                             QStringLiteral(" Der Name ist so lang, dass höchstens %1 Änderung%2 gesucht wurde%3.")
+                                 .arg(searched)
+                                 .arg(searched == 1 ? QString() : QStringLiteral("en"))
+                                 .arg(searched == 1 ? QString() : QStringLiteral("n")));
     if (lstVarianten->topLevelItemCount() > 0)
         lstVarianten->setCurrentItem(lstVarianten->topLevelItem(0));
 }

@@ -499,7 +499,8 @@ int CmdVarianten(const Args &args) {
     ForEachText(names, [&](const std::string &input) {
         request.name = Cp1252::FromUtf8(input);
         Json variants = Json::array();
-        for (const TNamensvariante &v : SpellingVariants(request)) {
+        int searched = 0;
+        for (const TNamensvariante &v : SpellingVariants(request, &searched)) {
             Json rules = Json::array();
             for (const std::string &rule : v.rules)
                 rules.push_back(rule);
@@ -509,7 +510,7 @@ int CmdVarianten(const Args &args) {
                                     {"changes", v.changes},
                                     {"rules", rules}});
         }
-        Print(Json{{"text", input}, {"variants", variants}});
+        Print(Json{{"text", input}, {"changesSearched", searched}, {"variants", variants}});
     });
     return 0;
 }

@@ -241,8 +241,10 @@ int FinalNumber(const FString &text) {
     return DigitalRoot(SumOf(text));
 }
 
-std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request) {
+std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, int *changesSearched) {
     std::vector<TNamensvariante> result;
+    if (changesSearched)
+        *changesSearched = 0;
     if (request.target < 1 || request.target > 9 || request.name.TrimmedView().empty())
         return result;
     const std::string name(request.name.TrimmedView());
@@ -280,7 +282,18 @@ std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request) {
         result.push_back(std::move(v));
         order.push_back(std::move(rules));
     };
-    const int maxChanges = std::clamp(request.maxChanges, 0, 3);
+    // C(edits, k) combinations for k changes: as many changes as stay within the limit.
+    int maxChanges = std::clamp(request.maxChanges, 0, 3);
+    const auto combinations = [n = static_cast<double>(edits.size())](int k) {
+        double c = 1;
+        for (int i = 0; i < k; ++i)
+            c = c * (n - i) / (i + 1);
+        return c;
+    };
+    while (maxChanges > 1 && combinations(maxChanges) > kMaxCombinations)
+        --maxChanges;
+    if (changesSearched)
+        *changesSearched = maxChanges;
     // Exactly `left` more changes after edit index `from`, the sum so far `sum`.
     const auto search = [&](auto &&self, size_t from, int left, long sum) -> void {
         if (left == 0) {

@@ -49,8 +49,13 @@ struct TVariantRequest {
 };
 
 // Best first: fewest changes, then in the order of the rules table, then by text. The name as
-// written is listed too (0 changes) when it already reaches the wish.
-std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request);
+// written is listed too (0 changes) when it already reaches the wish. A very long name has so
+// many places to change that three changes cannot all be tried at once: then fewer are, and
+// changesSearched (if given) says how many.
+std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, int *changesSearched = nullptr);
+
+// The most combinations of changes tried for one number of changes.
+constexpr double kMaxCombinations = 3e6;
 
 // The final number of a text: the last step of its number chain (0 for a text without value).
 int FinalNumber(const FString &text);

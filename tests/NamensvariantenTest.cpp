@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,4 +122,26 @@ TEST(Namensvarianten, RulesLimitsAndTheWishedTriangle) {
     const auto five = SpellingVariants(capped);
     EXPECT_EQ(five.size(), 5u);
     EXPECT_EQ(five.front().changes, Variants("Max Mustermann", 3).front().changes);
+}
+
+// A name of 300 letters has hundreds of places to change: fewer changes are tried, so that the
+// answer still comes at once, and the caller is told how many.
+TEST(Namensvarianten, AVeryLongNameIsSearchedWithFewerChanges) {
+    std::string name;
+    while (name.size() < 300)
+        name += "Christoph Schmitt ";
+    TVariantRequest request;
+    request.name = FString(name.c_str());
+    request.target = 5;
+    request.triangle = FString("124"); // never reached: every level is searched to its end
+    request.firstNames = FactoryFirstNames();
+    int searched = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SpellingVariants(request, &searched).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_GE(searched, 1);
+    EXPECT_LT(searched, 3);
+    request.name = FString("Tom Kai");
+    SpellingVariants(request, &searched);
+    EXPECT_EQ(searched, 3);
 }

@@ -643,6 +643,15 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     EXPECT_TRUE(variants->lblErgebnis->text().startsWith(QStringLiteral("Keine Schreibweise")));
     variants->edtDreieck->clear();
 
+    // A name of 300 letters answers at once and says that fewer changes were tried.
+    QString longName;
+    while (longName.size() < 300)
+        longName += QStringLiteral("Christoph Schmitt ");
+    variants->ShowName(longName);
+    EXPECT_TRUE(variants->lblErgebnis->text().contains(QStringLiteral("Der Name ist so lang")))
+        << variants->lblErgebnis->text().toStdString();
+    variants->ShowName(QStringLiteral("Max Mustermann"));
+
     // A double click opens the spelling as a pyramid window.
     Flush();
     QTreeWidgetItem *first = variants->lstVarianten->topLevelItem(0);
