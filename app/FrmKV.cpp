@@ -69,6 +69,13 @@ TFrmKV::TLimits TFrmKV::Limits(const QWidget *sub) const {
 // limits, which shapes its whole title each time; a typed letter sends several. Only those
 // that change what the limits follow get through.
 bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
+    // The sub-window copies every new title of its window into its own, whole, before the
+    // window can cut it: two title changes and a title bar painted for each letter typed, though
+    // the cut title of a long text stays the same. The window sets the sub-window's title itself.
+    if (watched == this && event->type() == QEvent::WindowTitleChange && m_guardedSub) {
+        FitSubWindowTitle();
+        return true;
+    }
     if (watched != m_guardedSub.data())
         return QWidget::eventFilter(watched, event);
     // Maximized or back: the title goes whole into the main window's, or cut into its own bar.
@@ -93,6 +100,9 @@ void TFrmKV::FitSubWindowTitle() {
         m_guardedSub = sub;
         m_lastLimits = {};
         sub->installEventFilter(this);
+        // Installed after the sub-window's own filter on this window, so it runs first.
+        removeEventFilter(this);
+        installEventFilter(this);
     }
     const QString full = windowTitle();
     QString shown = full;

@@ -502,6 +502,17 @@ bool TMain::ConfigurePrinter(QPrinter &printer) const {
     return true;
 }
 
+// A layout that changes a widget's size hint asks its parent's layout in a new posted event,
+// one nesting level per round of the event loop; the paint request already waiting would paint
+// the window once with the layout half done and once more after it. Finishing the layout first
+// paints each change once.
+bool TMain::event(QEvent *event) {
+    if (event->type() == QEvent::UpdateRequest)
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return QMainWindow::event(event);
+}
+
 bool TMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && m_mnemonicPressed) {
         // The key press that follows an access key handled below is not text.

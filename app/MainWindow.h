@@ -129,6 +129,7 @@ public slots:
     void Datei1Click(); // enable states of "&Speichern" and "D&rucken"
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -40,8 +40,12 @@ struct TPaintProbe : QObject {
         o->removeEventFilter(this);
         QApplication::sendEvent(o, e);
         o->installEventFilter(this);
-        const QString key = QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName() +
-                            QStringLiteral(" in ") + QString::fromLatin1(o->parent()->metaObject()->className());
+        const QString key =
+            QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName() +
+            QStringLiteral(" in ") + QString::fromLatin1(o->parent()->metaObject()->className()) + QLatin1Char('/') +
+            QString::fromLatin1(o->parent()->parent()->metaObject()->className()) +
+            (qobject_cast<QScrollBar *>(o) ? QStringLiteral(" h=%1").arg(static_cast<QWidget *>(o)->height())
+                                           : QString());
         auto &[count, ms] = stats[key];
         ++count;
         ms += t.nsecsElapsed() / 1e6;

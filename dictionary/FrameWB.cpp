@@ -14,6 +14,7 @@
 
 #include "dictionary/Woerterbuch.h"
 #include "engine/FormatedText.h"
+#include "platform/CachedScrollBar.h"
 #include "platform/Look.h"
 #include "platform/Codec.h"
 #include "platform/FitLabel.h"
@@ -134,15 +135,6 @@ void TTabRow::mousePressEvent(QMouseEvent *event) {
             emit tabClicked(i);
 }
 
-// ---- TSteadyScrollBar ----
-
-void TSteadyScrollBar::sliderChange(SliderChange change) {
-    if (change == SliderStepsChange && pageStep() == m_pageStep)
-        return;
-    m_pageStep = pageStep();
-    QScrollBar::sliderChange(change);
-}
-
 // ---- TGridLineStyle ----
 
 TGridLineStyle::TGridLineStyle(QColor grid) : QProxyStyle(QApplication::style()->name()), m_grid(grid) {}
@@ -223,7 +215,7 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     auto *gridStyle = new TGridLineStyle(QColor(0xC8, 0xC8, 0xC8));
     gridStyle->setParent(strngrdWoerterbuch);
     strngrdWoerterbuch->setStyle(gridStyle);
-    strngrdWoerterbuch->setVerticalScrollBar(new TSteadyScrollBar(Qt::Vertical));
+    strngrdWoerterbuch->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical));
     auto *panel4 = new QWidget(m_stack);
     panel4->setStyleSheet(Look::Sheet(QStringLiteral("background: @background;")));
     auto *panel4Layout = new QVBoxLayout(panel4);
@@ -345,6 +337,9 @@ void TFrameWB::ShowWords(const QString &code) {
                       [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
         }
         m_words->SetWords(sorted.words);
+        // Laid out now rather than when first painted, where setting the scroll bar's range
+        // would ask for a second paint of the window.
+        strngrdWoerterbuch->doItemsLayout();
         m_stack->setCurrentIndex(1);
     }
     ShowCounts(code);

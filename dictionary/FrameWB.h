@@ -86,19 +86,6 @@ private:
     QStringList m_words;
 };
 
-// A scroll bar that is painted again only when its look changes: an item view sets its page
-// step on every reset, even to the same value.
-class TSteadyScrollBar final : public QScrollBar {
-public:
-    explicit TSteadyScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
-
-protected:
-    void sliderChange(SliderChange change) override;
-
-private:
-    int m_pageStep = -1;
-};
-
 // The application's style with the word list's own grid line colour.
 class TGridLineStyle final : public QProxyStyle {
 public:

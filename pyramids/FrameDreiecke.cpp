@@ -109,16 +109,26 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
         for (char c : row.View())
             if (c >= '0' && c <= '9')
                 ++counts[c - '0'];
-    lstFeldzahlen->clear();
+    // The ten rows stay; a typed letter changes the counts of a few of them, and only those are
+    // drawn again. No digit stays chosen, as with a new list.
+    if (lstFeldzahlen->count() != 10) {
+        lstFeldzahlen->clear();
+        for (int i = 0; i < 10; ++i)
+            lstFeldzahlen->addItem(QString());
+    }
+    lstFeldzahlen->setCurrentRow(-1);
+    lstFeldzahlen->clearSelection();
     int widest = 0;
     lstFeldzahlen->ensurePolished();
     const QFontMetrics metrics(lstFeldzahlen->font());
     for (int i = 1; i <= 10; ++i) {
         const int digit = i % 10;
         const QString item = QStringLiteral("%1:%2").arg(digit).arg(counts[digit], 3, 10, QLatin1Char('0'));
-        lstFeldzahlen->addItem(item);
+        lstFeldzahlen->item(i - 1)->setText(item);
         widest = qMax(widest, metrics.horizontalAdvance(item));
     }
+    // A changed row has the list laid out again; done now, with this frame, not in the next.
+    lstFeldzahlen->doItemsLayout();
     // Long texts have counts of five or six digits: the column widens rather than cut them off.
     const int needed = widest + 2 * lstFeldzahlen->frameWidth() + 8 +
                        lstFeldzahlen->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstFeldzahlen);

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "engine/Dreiecke.h"
+#include "platform/CachedScrollBar.h"
 #include "platform/Look.h"
 
 TPyramidGrid::TPyramidGrid(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -18,6 +19,10 @@ TPyramidGrid::TPyramidGrid(QWidget *parent) : QAbstractScrollArea(parent) {
     // pass over the whole view.
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Both bars change with every letter typed; the cached ones repaint without the style's
+    // gradients.
+    setHorizontalScrollBar(new TCachedScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical));
 }
 
 void TPyramidGrid::Load(const TDreiecke *pyramid, const QStringList &base, int columns) {

@@ -99,6 +99,16 @@ TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
     EXPECT_EQ(CodeAt(w, 2, 3), QStringLiteral("775"));
     for (const QPoint cell : {QPoint(6, 1), QPoint(1, 1), QPoint(3, 4), QPoint(0, 0), QPoint(5, 2)})
         EXPECT_TRUE(CodeAt(w, cell.x(), cell.y()).isEmpty()) << cell.x() << "/" << cell.y();
+
+    // A digit clicked in the list is let go when the text changes, and the counts follow.
+    QListWidget *list = w->FrameDreiecke1->lstFeldzahlen;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+    EXPECT_EQ(list->currentRow(), 4);
+    TypeHere(w->Text, QStringLiteral("s"));
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(List(w->FrameDreiecke1),
+              (QStringList{"1:004", "2:000", "3:001", "4:002", "5:003", "6:002", "7:002", "8:001", "9:000", "0:000"}));
 }
 
 TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
@@ -428,9 +438,17 @@ TEST_F(PyramidTest, ALongCaptionIsCutForTheTitleBarButReadsTheSame) {
     sub->showMaximized();
     Flush();
     EXPECT_EQ(sub->windowTitle(), w->windowTitle());
+    // Letters typed while maximized reach the main window's title whole.
+    TypeHere(w->Text, QStringLiteral("xy"));
+    EXPECT_EQ(sub->windowTitle(), w->windowTitle());
+    EXPECT_TRUE(main->windowTitle().contains(w->windowTitle().right(12))) << main->windowTitle().toStdString();
     sub->showNormal();
     Flush();
     EXPECT_LT(sub->windowTitle().size(), w->windowTitle().size());
+    // A short caption goes into the title bar whole, letter by letter.
+    w->Text->clear();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("1 - Buchstaben Mischfeld-Pyramide zu Anna"));
 }
 
 // The word list is kept while its code's words stay the same, and follows the dictionary.
