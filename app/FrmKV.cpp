@@ -65,16 +65,26 @@ TFrmKV::TLimits TFrmKV::Limits(const QWidget *sub) const {
     return {minimumSizeHint(), minimumSize(), maximumSize(), sub->windowState()};
 }
 
-// The sub-window answers every layout request from inside the window by working out its size
-// limits, which shapes its whole title each time; a typed letter sends several. Only those
-// that change what the limits follow get through.
+// The sub-window answers every layout request of its own and of the window by working out its
+// size limits, which shapes its whole title several times; a typed letter sends several. Only
+// those that change what the limits follow get through. The window's own layout has already
+// been done when its filters see the request.
 bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
-    // The sub-window copies every new title of its window into its own, whole, before the
-    // window can cut it: two title changes and a title bar painted for each letter typed, though
-    // the cut title of a long text stays the same. The window sets the sub-window's title itself.
-    if (watched == this && event->type() == QEvent::WindowTitleChange && m_guardedSub) {
-        FitSubWindowTitle();
-        return true;
+    if (watched == this && m_guardedSub) {
+        // The sub-window copies every new title of its window into its own, whole, before the
+        // window can cut it: two title changes and a title bar painted for each letter typed,
+        // though the cut title of a long text stays the same. The window sets it itself.
+        if (event->type() == QEvent::WindowTitleChange) {
+            FitSubWindowTitle();
+            return true;
+        }
+        if (event->type() == QEvent::LayoutRequest) {
+            const TLimits limits = Limits(static_cast<QWidget *>(m_guardedSub.data()));
+            if (limits == m_lastOwnLimits)
+                return true;
+            m_lastOwnLimits = limits;
+        }
+        return QWidget::eventFilter(watched, event);
     }
     if (watched != m_guardedSub.data())
         return QWidget::eventFilter(watched, event);
@@ -99,6 +109,7 @@ void TFrmKV::FitSubWindowTitle() {
             m_guardedSub->removeEventFilter(this);
         m_guardedSub = sub;
         m_lastLimits = {};
+        m_lastOwnLimits = {};
         sub->installEventFilter(this);
         // Installed after the sub-window's own filter on this window, so it runs first.
         removeEventFilter(this);

@@ -51,7 +51,8 @@ private:
     TLimits Limits(const QWidget *sub) const;
     // Held as a plain object: its events still come while it is being destroyed.
     QPointer<QObject> m_guardedSub;
-    TLimits m_lastLimits;
+    TLimits m_lastLimits;    // at the sub-window's last layout request let through
+    TLimits m_lastOwnLimits; // at the window's own
 
     TDocumentHost &m_host;
     QString m_windowNumber;

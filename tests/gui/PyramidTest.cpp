@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -381,6 +382,33 @@ TEST_F(PyramidTest, CountsAndDigitListShowTheirWholeTextForLongTexts) {
             EXPECT_LE(digits->fontMetrics().horizontalAdvance(digits->item(i)->text()) + 4, digits->viewport()->width())
                 << letters << " " << digits->item(i)->text().toStdString();
     }
+}
+
+// When the window's smallest size grows, dragging the sub-window's corner stops there.
+TEST_F(PyramidTest, TheWindowCannotBeDraggedSmallerThanItsGrownMinimum) {
+    TFrmDreiecke *w = NewWindow();
+    QMdiSubWindow *sub = w->SubWindow();
+    TypeHere(w->Text, QStringLiteral("anna"));
+    const QSize wider = w->minimumSizeHint() + QSize(200, 100);
+    w->setMinimumSize(wider);
+    TypeHere(w->Text, QStringLiteral("s"));
+
+    // A mouse drag on the bottom right corner, far up and to the left.
+    const QPoint corner(sub->width() - 2, sub->height() - 2);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, sub->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(sub, &event);
+    };
+    send(QEvent::MouseMove, corner, Qt::NoButton);
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        send(QEvent::MouseMove, corner - QPoint(step * 100, step * 60), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, corner - QPoint(1000, 600), Qt::NoButton);
+    Flush();
+    EXPECT_LT(sub->height(), corner.y()) << "the drag did not resize";
+    EXPECT_GE(w->width(), wider.width());
+    EXPECT_GE(w->height(), wider.height());
 }
 
 TEST_F(PyramidTest, DisabledButtonsLookDisabled) {
