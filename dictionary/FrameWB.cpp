@@ -179,14 +179,10 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The places of the tab rows above and below the words. The rows themselves are children of
+    // the frame, set onto these places: a row that changes sides only moves.
     pnlTop = new QWidget(this);
     pnlBottom = new QWidget(this);
-    m_topLayout = new QVBoxLayout(pnlTop);
-    m_bottomLayout = new QVBoxLayout(pnlBottom);
-    for (QVBoxLayout *l : {m_topLayout, m_bottomLayout}) {
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-    }
 
     auto *panel2 = new QWidget(this);
     auto *panel2Layout = new QVBoxLayout(panel2);
@@ -263,6 +259,7 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
 
 void TFrameWB::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    PlaceTabRows();
     strngrdWoerterbuch->horizontalHeader()->setDefaultSectionSize(
         qMax(1, (strngrdWoerterbuch->viewport()->width() - 2) / 2));
 }
@@ -270,25 +267,24 @@ void TFrameWB::resizeEvent(QResizeEvent *event) {
 void TFrameWB::ArrangeTabRows(int row) {
     if (row == m_arrangedRow)
         return;
-    // Only the rows that change sides move, each to its place in order: the others keep their
-    // parent and are not laid out and painted again.
-    for (TTabRow *r : m_rows) {
-        const bool top = r->Row() <= row;
-        QWidget *panel = top ? pnlTop : pnlBottom;
-        if (r->parentWidget() == panel)
-            continue;
-        m_topLayout->removeWidget(r);
-        m_bottomLayout->removeWidget(r);
-        r->setParent(panel);
-        if (top)
-            m_topLayout->insertWidget(r->Row() - 1, r);
-        else
-            m_bottomLayout->insertWidget(r->Row() - row - 1, r);
-        r->show();
-    }
     m_arrangedRow = row;
     pnlTop->setFixedHeight(row * m_rows[0]->height());
     pnlBottom->setFixedHeight((9 - row) * m_rows[0]->height());
+    PlaceTabRows();
+}
+
+// The frame's layout has no margins or spacing: its top place starts at the top, its bottom
+// place ends at the bottom, whatever the words between them get. Only the rows that change
+// sides move, and only they are painted again.
+void TFrameWB::PlaceTabRows() {
+    const int h = m_rows[0]->height();
+    const int bottomStart = height() - (9 - m_arrangedRow) * h;
+    for (TTabRow *r : m_rows) {
+        const int y = r->Row() <= m_arrangedRow ? (r->Row() - 1) * h : bottomStart + (r->Row() - m_arrangedRow - 1) * h;
+        const QRect place(0, y, width(), h);
+        if (r->geometry() != place)
+            r->setGeometry(place);
+    }
 }
 
 void TFrameWB::TabChanged(TTabRow *row, int index) {

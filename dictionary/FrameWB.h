@@ -108,6 +108,7 @@ public:
     void SelectTriangle(const QString &code);
     QString SelectedWord() const;
     void ArrangeTabRows(int row);
+    void PlaceTabRows();
 
     QString SelectedTriangle;
     const std::vector<TDreiecke::TPair> *Triangles = nullptr;
@@ -144,8 +145,6 @@ private:
     };
     QHash<QString, TSortedWords> m_sortedWords; // by code
     int m_arrangedRow = 0;
-    QVBoxLayout *m_topLayout = nullptr;
-    QVBoxLayout *m_bottomLayout = nullptr;
     QStackedWidget *m_stack = nullptr;
     QHBoxLayout *m_dcLayout = nullptr;
     TWordModel *m_words = nullptr;

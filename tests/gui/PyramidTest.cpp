@@ -188,8 +188,10 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     EXPECT_EQ(frame->TabRow(7)->TabColor(frame->TabRow(7)->IndexOf(QStringLiteral("775"))), QColor(235, 200, 5));
     EXPECT_EQ(frame->TabRow(7)->Current(), frame->TabRow(7)->IndexOf(QStringLiteral("775")));
     // The rows up to the chosen one sit above the words, the rest below.
-    EXPECT_EQ(frame->TabRow(7)->parentWidget(), frame->pnlTop);
-    EXPECT_EQ(frame->TabRow(8)->parentWidget(), frame->pnlBottom);
+    Flush();
+    for (int row = 1; row <= 9; ++row)
+        EXPECT_TRUE((row <= 7 ? frame->pnlTop : frame->pnlBottom)->geometry().contains(frame->TabRow(row)->geometry()))
+            << row;
     EXPECT_TRUE(frame->CntDreieckeAll->text().endsWith(QStringLiteral("Dreiecke: 6")));
     EXPECT_TRUE(frame->CntDreiecke->text().endsWith(QStringLiteral("Dreiecks: 1")));
 
@@ -201,7 +203,13 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("156"));
     EXPECT_EQ(frame->TabRow(7)->Current(), -1);
     EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(250, 100, 255));
-    EXPECT_EQ(frame->TabRow(2)->parentWidget(), frame->pnlBottom);
+    Flush();
+    for (int row = 1; row <= 9; ++row)
+        EXPECT_TRUE((row <= 1 ? frame->pnlTop : frame->pnlBottom)->geometry().contains(frame->TabRow(row)->geometry()))
+            << row;
+    // In their order, each right below the one before.
+    for (int row = 3; row <= 9; ++row)
+        EXPECT_EQ(frame->TabRow(row)->y(), frame->TabRow(row - 1)->y() + frame->TabRow(row - 1)->height()) << row;
     EXPECT_EQ(frame->TabRow(7)->TabColor(frame->TabRow(7)->IndexOf(QStringLiteral("775"))), QColor(235, 200, 5));
 
     // Five words fill three rows; the empty last cell gives no word. Case-insensitive order.
