@@ -56,13 +56,13 @@ void TFrmKV::resizeEvent(QResizeEvent *event) {
     FitSubWindowTitle();
 }
 
-// The sub-window's title bar shows as much of the caption as fits. The sub-window shapes its
-// whole title for every layout pass, which for a caption of a long text costs milliseconds per
-// keystroke; so it gets the caption cut well beyond what its width can show, which it draws
-// the same. The window keeps the whole caption (window menu, tests), and a maximized
-// sub-window, whose title goes into the main window's, gets it whole.
-TFrmKV::TLimits TFrmKV::Limits(const QWidget *sub) const {
-    return {minimumSizeHint(), minimumSize(), maximumSize(), sub->windowState()};
+bool TFrmKV::LimitsUnchanged(TLimits &last) const {
+    const TLimits limits{minimumSizeHint(), minimumSize(), maximumSize(),
+                         static_cast<const QWidget *>(m_guardedSub.data())->windowState()};
+    if (limits == last)
+        return true;
+    last = limits;
+    return false;
 }
 
 // The sub-window answers every layout request of its own and of the window by working out its
@@ -78,12 +78,8 @@ bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
             FitSubWindowTitle();
             return true;
         }
-        if (event->type() == QEvent::LayoutRequest) {
-            const TLimits limits = Limits(static_cast<QWidget *>(m_guardedSub.data()));
-            if (limits == m_lastOwnLimits)
-                return true;
-            m_lastOwnLimits = limits;
-        }
+        if (event->type() == QEvent::LayoutRequest && LimitsUnchanged(m_lastOwnLimits))
+            return true;
         return QWidget::eventFilter(watched, event);
     }
     if (watched != m_guardedSub.data())
@@ -91,15 +87,16 @@ bool TFrmKV::eventFilter(QObject *watched, QEvent *event) {
     // Maximized or back: the title goes whole into the main window's, or cut into its own bar.
     if (event->type() == QEvent::WindowStateChange)
         FitSubWindowTitle();
-    if (event->type() == QEvent::LayoutRequest) {
-        const TLimits limits = Limits(static_cast<QWidget *>(watched));
-        if (limits == m_lastLimits)
-            return true;
-        m_lastLimits = limits;
-    }
+    if (event->type() == QEvent::LayoutRequest && LimitsUnchanged(m_lastLimits))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
+// The sub-window's title bar shows as much of the caption as fits. The sub-window shapes its
+// whole title for every layout pass, which for a caption of a long text costs milliseconds per
+// keystroke; so it gets the caption cut well beyond what its width can show, which it draws
+// the same. The window keeps the whole caption (window menu, tests), and a maximized
+// sub-window, whose title goes into the main window's, gets it whole.
 void TFrmKV::FitSubWindowTitle() {
     QMdiSubWindow *sub = SubWindow();
     if (!sub)

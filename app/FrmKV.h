@@ -48,7 +48,8 @@ private:
         Qt::WindowStates state;
         bool operator==(const TLimits &) const = default;
     };
-    TLimits Limits(const QWidget *sub) const;
+    // Compares the limits now with last (at the last request let through) and keeps them.
+    bool LimitsUnchanged(TLimits &last) const;
     // Held as a plain object: its events still come while it is being destroyed.
     QPointer<QObject> m_guardedSub;
     TLimits m_lastLimits;    // at the sub-window's last layout request let through

@@ -19,6 +19,19 @@ QString Steps(const std::vector<long> &steps) {
     return parts.join(QStringLiteral(" → "));
 }
 
+// What the sum adds: the values of the letters counted, or every digit of the groups.
+QStringList Addends(const TRechenweg &r) {
+    QStringList addends;
+    for (const auto &c : r.characters)
+        for (size_t i = 0; i < c.values.size(); ++i)
+            if (i >= c.taken.size() || c.taken[i])
+                addends << QString::number(c.values[i]);
+    for (const FString &group : r.groups)
+        for (const char c : group.View())
+            addends << QString::number(DigitValue(c));
+    return addends;
+}
+
 } // namespace
 
 TRechenwegView::TRechenwegView(QWidget *parent) : QDialog(parent, Qt::Tool) {
@@ -45,8 +58,7 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
         Text->setHtml(html + QStringLiteral("<p>Diese Zeile wird nicht aus einem eigenen Text berechnet.</p>"));
         return;
     }
-    const TRechenweg r = kind == TRechenweg::TKind::Text ? TRechenweg::OfPart(text.Trimmed(), part)
-                                                         : TRechenweg::OfGroups(text.Trimmed(), kind);
+    const TRechenweg r = TRechenweg::Of(text.Trimmed(), kind, part);
     html += QStringLiteral("<p><b>") + Html(Codec::ToQ(text.Trimmed())) + QStringLiteral("</b></p>");
     switch (part) {
     case TRechenweg::TPart::Consonants:
@@ -63,7 +75,6 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
         break;
     case TRechenweg::TPart::Whole: break;
     }
-    QStringList addends;
     if (kind == TRechenweg::TKind::Text) {
         html += QStringLiteral("<table border=1 cellpadding=3 cellspacing=0>"
                                "<tr><th>Zeichen</th><th>zählt als</th><th>Wert</th></tr>");
@@ -71,12 +82,8 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
             QStringList values;
             for (size_t i = 0; i < c.values.size(); ++i) {
                 const QString v = QString::number(c.values[i]);
-                if (i < c.taken.size() && !c.taken[i]) {
-                    values << QStringLiteral("<span style=\"color:#999999\">(%1)</span>").arg(v);
-                    continue;
-                }
-                values << v;
-                addends << v;
+                const bool taken = i >= c.taken.size() || c.taken[i];
+                values << (taken ? v : QStringLiteral("<span style=\"color:#999999\">(%1)</span>").arg(v));
             }
             html += QStringLiteral("<tr><td align=center>%1</td><td align=center>%2</td><td>%3</td></tr>")
                         .arg(Html(Codec::ToQ(c.typed)),
@@ -86,15 +93,12 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
         html += QStringLiteral("</table>");
     } else {
         html += QStringLiteral("<p>");
-        for (size_t g = 0; g < r.groups.size(); ++g) {
-            html += Html(Codec::ToQ(r.groupChains[g])).replace(QStringLiteral(" / "), QStringLiteral(" → ")) +
-                    QStringLiteral("<br>");
-            for (const char c : r.groups[g].View())
-                addends << QString::number(DigitValue(c));
-        }
+        for (const FString &chain : r.groupChains)
+            html +=
+                Html(Codec::ToQ(chain)).replace(QStringLiteral(" / "), QStringLiteral(" → ")) + QStringLiteral("<br>");
         html += QStringLiteral("</p>");
     }
-    html += QStringLiteral("<p>Summe: ") + addends.join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
+    html += QStringLiteral("<p>Summe: ") + Addends(r).join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
             QString::number(r.sum) + QStringLiteral("<br>Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") +
             Html(Codec::ToQ(r.chain)) + QStringLiteral(")</p>");
     if (r.rows.empty() && r.pyramidRows > 0)
@@ -141,12 +145,10 @@ QStringList TRechenwegView::Lines(const QString &caption, const FString &text, T
     const FString trimmed = text.Trimmed();
     if (trimmed.IsEmpty())
         return {};
-    const TRechenweg r =
-        kind == TRechenweg::TKind::Text ? TRechenweg::OfPart(trimmed, part) : TRechenweg::OfGroups(trimmed, kind);
+    const TRechenweg r = TRechenweg::Of(trimmed, kind, part);
     static const char *const kParts[] = {"", " (Konsonanten)", " (Vokale)", " (Anfangsbuchstaben)"};
     QStringList lines{caption + QString::fromUtf8(kParts[static_cast<int>(part)]) + QStringLiteral(": ") +
                       Codec::ToQ(part == TRechenweg::TPart::Initials ? r.source : trimmed)};
-    QStringList addends;
     if (kind == TRechenweg::TKind::Text) {
         QStringList letters;
         for (const auto &c : r.characters)
@@ -155,20 +157,15 @@ QStringList TRechenwegView::Lines(const QString &caption, const FString &text, T
                     QString(QLatin1Char(c.letters[static_cast<uint32_t>(i)])) + u' ' + QString::number(c.values[i]);
                 const bool taken = i >= c.taken.size() || c.taken[i];
                 letters << (taken ? one : u'(' + one + u')');
-                if (taken)
-                    addends << QString::number(c.values[i]);
             }
         lines << Chunked(QStringLiteral("Buchstaben: "), letters, QStringLiteral(", "), QString());
     } else {
         QStringList groups;
-        for (size_t g = 0; g < r.groups.size(); ++g) {
-            groups << Codec::ToQ(r.groupChains[g]).replace(QStringLiteral(" / "), QStringLiteral(" → "));
-            for (const char c : r.groups[g].View())
-                addends << QString::number(DigitValue(c));
-        }
+        for (const FString &chain : r.groupChains)
+            groups << Codec::ToQ(chain).replace(QStringLiteral(" / "), QStringLiteral(" → "));
         lines << QStringLiteral("    Gruppen: ") + groups.join(QStringLiteral("; "));
     }
-    lines << Chunked(QStringLiteral("Summe: "), addends, QStringLiteral(" + "),
+    lines << Chunked(QStringLiteral("Summe: "), Addends(r), QStringLiteral(" + "),
                      QStringLiteral(" = ") + QString::number(r.sum));
     lines << QStringLiteral("    Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") + Codec::ToQ(r.chain) +
                  QStringLiteral(")");

@@ -422,8 +422,7 @@ int CmdRechenweg(const Args &args) {
     static const char *const kParts[] = {"alle", "konsonanten", "vokale", "initialen"};
     ForEachText(texts, [kind, part](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
-        const TRechenweg r =
-            kind == TRechenweg::TKind::Text ? TRechenweg::OfPart(text, part) : TRechenweg::OfGroups(text, kind);
+        const TRechenweg r = TRechenweg::Of(text, kind, part);
         Json o;
         o["text"] = input;
         o["kind"] = kKinds[static_cast<int>(kind)];

@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QProxyStyle>
-#include <QScrollBar>
 #include <QFont>
 #include <QPixmap>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/FormatedText.h"
 #include "util/Cp1252.h"
@@ -252,7 +252,7 @@ std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, in
     const long base = SumOf(FString(name.c_str()));
 
     // Each text once, with its fewest changes; found level by level.
-    std::unordered_map<std::string, size_t> found;
+    std::unordered_set<std::string> found;
     std::vector<const TEdit *> chosen;
     std::vector<std::vector<int>> order; // per result: its rules' places in the table, sorted
     const auto take = [&] {
@@ -278,7 +278,7 @@ std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, in
             rules.push_back(e->rule);
         }
         std::sort(rules.begin(), rules.end());
-        found.emplace(text, result.size());
+        found.insert(text);
         result.push_back(std::move(v));
         order.push_back(std::move(rules));
     };

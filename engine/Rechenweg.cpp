@@ -118,6 +118,10 @@ TRechenweg TRechenweg::OfPart(const FString &name, TPart part) {
     return r;
 }
 
+TRechenweg TRechenweg::Of(const FString &text, TKind kind, TPart part) {
+    return kind == TKind::Text ? OfPart(text, part) : OfGroups(text, kind);
+}
+
 TRechenweg TRechenweg::OfGroups(const FString &text, TKind kind) {
     TRechenweg r;
     r.kind = kind;

@@ -66,4 +66,6 @@ struct TRechenweg {
     // The consonant, vowel or initials number of a name, as the grid shows it: the letters taken
     // and the ones left out, their sum and its reduction; the initials also with their pyramid.
     static TRechenweg OfPart(const FString &name, TPart part);
+    // The path of a text of any kind: a text (whole or a part of the name) or digit groups.
+    static TRechenweg Of(const FString &text, TKind kind, TPart part = TPart::Whole);
 };

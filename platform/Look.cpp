@@ -1,8 +1,16 @@
 #include "platform/Look.h"
 
+#include <QPainter>
+#include <QRegion>
 #include <utility>
 
 namespace Look {
+
+void PaintBackground(QPaintDevice *device, const QRegion &region) {
+    QPainter painter(device);
+    for (const QRect &r : region)
+        painter.fillRect(r, kBackground);
+}
 
 QString Sheet(const QString &css) {
     static const std::pair<QString, QString> kTokens[] = {

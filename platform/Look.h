@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QString>
 
+class QPaintDevice;
+class QRegion;
+
 namespace Look {
 
 inline const QColor kBackground(34, 34, 34); // dark window backgrounds, text on light fields
@@ -21,6 +24,10 @@ inline const QColor kDisabledText(140, 140, 140);
 inline QString FontFamily() {
     return QStringLiteral("Trebuchet MS");
 }
+
+// Fills the region with the dark background: for the windows that paint it themselves rather
+// than by a style sheet.
+void PaintBackground(QPaintDevice *device, const QRegion &region);
 
 // A style sheet with the tokens replaced by the colours and the font.
 QString Sheet(const QString &css);

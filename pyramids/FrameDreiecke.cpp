@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,9 +21,7 @@ const int kPanel2Width = 58;
 }
 
 void TFrameDreiecke::paintEvent(QPaintEvent *event) {
-    QPainter painter(this);
-    for (const QRect &r : event->region())
-        painter.fillRect(r, Look::kBackground);
+    Look::PaintBackground(this, event->region());
 }
 
 TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {

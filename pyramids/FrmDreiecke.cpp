@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -288,9 +287,7 @@ void TFrmDreiecke::Lschen1Click() {
 }
 
 void TFrmDreiecke::paintEvent(QPaintEvent *event) {
-    QPainter painter(this);
-    for (const QRect &r : event->region())
-        painter.fillRect(r, Look::kBackground);
+    Look::PaintBackground(this, event->region());
 }
 
 void TFrmDreiecke::showEvent(QShowEvent *event) {

@@ -110,17 +110,13 @@ QPoint TPyramidGrid::CellAt(const QPoint &pos) const {
 void TPyramidGrid::UpdateScrollBars() {
     const int width = m_columns * (m_columnWidth + 1);
     const int height = m_rowCount * (m_rowHeight + 1);
-    // A scroll bar paints itself again on every change of its steps, even to the same value.
-    const auto set = [](QScrollBar *bar, int maximum, int page, int single) {
-        if (bar->maximum() != maximum || bar->minimum() != 0)
-            bar->setRange(0, maximum);
-        if (bar->pageStep() != page)
-            bar->setPageStep(page);
-        if (bar->singleStep() != single)
-            bar->setSingleStep(single);
-    };
-    set(horizontalScrollBar(), qMax(0, width - viewport()->width()), viewport()->width(), m_columnWidth + 1);
-    set(verticalScrollBar(), qMax(0, height - viewport()->height()), viewport()->height(), m_rowHeight + 1);
+    // The bars are painted again only when their look changes (TCachedScrollBar).
+    horizontalScrollBar()->setRange(0, qMax(0, width - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(m_columnWidth + 1);
+    verticalScrollBar()->setRange(0, qMax(0, height - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(m_rowHeight + 1);
     viewport()->update();
 }
 
