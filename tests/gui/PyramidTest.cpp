@@ -198,8 +198,11 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     // An uncoloured tab cannot be chosen.
     emit frame->TabRow(9)->tabClicked(0);
     EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
-    // Choosing 1-5-6 moves the rows and clears the others.
-    emit frame->TabRow(1)->tabClicked(frame->TabRow(1)->IndexOf(QStringLiteral("156")));
+    // Choosing 1-5-6 with the mouse moves the rows and clears the others.
+    TTabRow *first = frame->TabRow(1);
+    const QPoint tab = first->TabRect(first->IndexOf(QStringLiteral("156"))).center();
+    EXPECT_EQ(frame->childAt(first->mapTo(frame, tab)), first); // nothing lies over the row
+    QTest::mouseClick(first, Qt::LeftButton, {}, tab);
     EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("156"));
     EXPECT_EQ(frame->TabRow(7)->Current(), -1);
     EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(250, 100, 255));
