@@ -3,7 +3,9 @@
 //     pyramid window following), painted;
 //   - opening a pyramid window for a 1,000-letter text, painted;
 //   - scrolling a 3,000-letter pyramid: one visible screen painted after each scroll step.
-// Prints the median and the worst of several runs in milliseconds. With an argument (typing,
+// Prints the median and the worst of several runs in milliseconds. Typing also lists each
+// keystroke over 16 ms with its CPU time and page faults, and the worst step of a loop that
+// only fills memory for as long: a stall that hits both is the machine's. With an argument (typing,
 // opening, scrolling) only that part runs, for a profiler.
 
 #include <QApplication>
@@ -16,6 +18,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 #include <map>
 
@@ -56,6 +62,37 @@ struct TPaintProbe : QObject {
 void Type(QWidget *w, QChar c) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &press);
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+long MinorFaults() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt;
+}
+
+// The worst step of a loop that only fills memory, in steps of stepMs for totalMs: what the
+// machine itself adds to a keystroke now and then (a shared host stalls a plain loop, too).
+double MachineWorstStep(double stepMs, double totalMs) {
+    std::vector<char> picture(1600 * 1000 * 4);
+    std::mt19937 random(1);
+    std::uniform_int_distribution<size_t> at(0, picture.size() - 65536);
+    double worst = 0;
+    QElapsedTimer all;
+    all.start();
+    while (all.nsecsElapsed() / 1e6 < totalMs) {
+        QElapsedTimer step;
+        step.start();
+        while (step.nsecsElapsed() / 1e6 < stepMs)
+            std::memset(picture.data() + at(random), static_cast<int>(random()), 65536);
+        worst = std::max(worst, step.nsecsElapsed() / 1e6);
+    }
+    return worst;
 }
 
 void Flush() {
@@ -119,17 +156,28 @@ int main(int argc, char **argv) {
             w->installEventFilter(&probe);
     std::vector<double> keystroke;
     const QChar letters[] = {u'A', u'E', u'N', u'S', u'T', u'O', u'M', u'K'};
+    QElapsedTimer typingTime;
+    typingTime.start();
     for (int run = 0; wanted("typing") && run < 50; ++run) {
         QElapsedTimer timer;
+        const double cpu = ThreadCpuMs();
+        const long faults = MinorFaults();
         timer.start();
         Type(typing->Text, letters[run % 8]);
         Flush();
         keystroke.push_back(timer.nsecsElapsed() / 1e6);
+        if (keystroke.back() > 16)
+            std::printf("  keystroke %d took %.2f ms, %.2f ms of them on the CPU, %ld page faults\n", run,
+                        keystroke.back(), ThreadCpuMs() - cpu, MinorFaults() - faults);
         typing->Text->backspace();
         Flush();
     }
-    if (wanted("typing"))
+    if (wanted("typing")) {
         Report("typing the 300th letter (2 windows open)", keystroke, 16);
+        std::sort(keystroke.begin(), keystroke.end());
+        const double worst = MachineWorstStep(keystroke[keystroke.size() / 2], typingTime.nsecsElapsed() / 1e6);
+        std::printf("  the machine alone, plain fills in steps of the median for as long: worst %.2f ms\n", worst);
+    }
     for (const auto &[widget, paints] : probe.stats)
         std::printf("  %-56s %4d paints %8.2f ms\n", qPrintable(widget), paints.first, paints.second);
 
