@@ -4,9 +4,9 @@
 //   - opening a pyramid window for a 1,000-letter text, painted;
 //   - scrolling a 3,000-letter pyramid: one visible screen painted after each scroll step.
 // Prints the median and the worst of several runs in milliseconds. Typing also lists each
-// keystroke over 16 ms with its CPU time and page faults, and the worst step of a loop that
-// only fills memory for as long: a stall that hits both is the machine's. With an argument (typing,
-// opening, scrolling) only that part runs, for a profiler.
+// keystroke over 16 ms (SLOW_MS=N: over N ms) with its CPU time and page faults, and the worst
+// step of a loop that only fills memory for as long: a stall that hits both is the machine's.
+// With an argument (typing, opening, scrolling) only that part runs, for a profiler.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -156,6 +156,7 @@ int main(int argc, char **argv) {
             w->installEventFilter(&probe);
     std::vector<double> keystroke;
     const QChar letters[] = {u'A', u'E', u'N', u'S', u'T', u'O', u'M', u'K'};
+    const int slowMs = qEnvironmentVariableIsSet("SLOW_MS") ? qEnvironmentVariableIntValue("SLOW_MS") : 16;
     QElapsedTimer typingTime;
     typingTime.start();
     for (int run = 0; wanted("typing") && run < 50; ++run) {
@@ -166,7 +167,7 @@ int main(int argc, char **argv) {
         Type(typing->Text, letters[run % 8]);
         Flush();
         keystroke.push_back(timer.nsecsElapsed() / 1e6);
-        if (keystroke.back() > 16)
+        if (keystroke.back() > slowMs)
             std::printf("  keystroke %d took %.2f ms, %.2f ms of them on the CPU, %ld page faults\n", run,
                         keystroke.back(), ThreadCpuMs() - cpu, MinorFaults() - faults);
         typing->Text->backspace();
