@@ -30,6 +30,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "QuietAnswerer.h"
+#include "Timings.h"
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/PyramidGrid.h"
 
@@ -100,12 +101,6 @@ void Flush() {
     QApplication::processEvents();
 }
 
-void Report(const char *what, std::vector<double> ms, double target) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.2f ms   worst %7.2f ms   (target %.0f ms, %zu runs)\n", what, ms[ms.size() / 2],
-                ms.back(), target, ms.size());
-}
-
 QString Letters(int n) {
     const QString alphabet = QStringLiteral("KALVORAMISCHFELDPYRAMIDEZAHLENMYSTIKNACHCHEIRO");
     QString text;
@@ -174,9 +169,8 @@ int main(int argc, char **argv) {
         Flush();
     }
     if (wanted("typing")) {
-        Report("typing the 300th letter (2 windows open)", keystroke, 16);
-        std::sort(keystroke.begin(), keystroke.end());
-        const double worst = MachineWorstStep(keystroke[keystroke.size() / 2], typingTime.nsecsElapsed() / 1e6);
+        PrintTimings("typing the 300th letter (2 windows open)", keystroke, 16);
+        const double worst = MachineWorstStep(MedianAndWorst(keystroke).median, typingTime.nsecsElapsed() / 1e6);
         std::printf("  the machine alone, plain fills in steps of the median for as long: worst %.2f ms\n", worst);
     }
     for (const auto &[widget, paints] : probe.stats)
@@ -194,7 +188,7 @@ int main(int argc, char **argv) {
         Flush();
     }
     if (wanted("opening"))
-        Report("opening a window for a 1,000-letter text", opening, 300);
+        PrintTimings("opening a window for a 1,000-letter text", opening, 300);
 
     if (wanted("scrolling")) {
         TFrmDreiecke *window = main.OpenPyramide({Letters(3000)});
@@ -213,7 +207,7 @@ int main(int argc, char **argv) {
         if (frames.empty())
             std::printf("no scrollable pyramid found\n");
         else
-            Report("painting a screen of a 3,000-letter pyramid", frames, 8);
+            PrintTimings("painting a screen of a 3,000-letter pyramid", frames, 8);
     }
     Dialogs::SetAnswerer(nullptr);
     return 0;

@@ -5,13 +5,13 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "charts/NumeroskopRechnung.h"
 #include "charts/Report.h"
+#include "Timings.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ int main(int argc, char **argv) {
     std::vector<double> one;
     for (int i = 0; i < 9; ++i)
         one.push_back(PdfMs(file, 1));
-    std::sort(one.begin(), one.end());
-    std::printf("%-40s %9.1f ms  (target 150 ms)\n", "PDF of one chart (median of 9)", one[4]);
-    std::printf("%-40s %9.1f ms  (target 20000 ms)\n", "PDF of 1,000 charts", PdfMs(file, 1000));
+    PrintTimings("PDF of one chart", one, 150);
+    std::printf("%-52s %9.1f ms   (target 20000 ms, one run)\n", "PDF of 1,000 charts", PdfMs(file, 1000));
     return 0;
 }

@@ -1,13 +1,12 @@
 // The selection lists under the offscreen platform: the dictionary browser with the 8,181
 // factory words (open, shown and painted; a refill after a filter change; a sort) and the chart
-// selection with 10,000 charts (open and refill). Medians of 9 runs.
+// selection with 10,000 charts (open and refill). Median and worst of 9 runs.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -22,15 +21,15 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FilteredList.h"
+#include "Timings.h"
 
 namespace {
 
-double Median(const std::function<double()> &run) {
+std::vector<double> NineRuns(const std::function<double()> &run) {
     std::vector<double> ms;
     for (int i = 0; i < 9; ++i)
         ms.push_back(run());
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return ms;
 }
 
 double Ms(QElapsedTimer &timer) {
@@ -58,7 +57,7 @@ int main(int argc, char **argv) {
     main.FormCreate();
     TfrmWortEingabe entry(&main);
 
-    const double openWB = Median([&] {
+    const auto openWB = NineRuns([&] {
         QElapsedTimer timer;
         timer.start();
         TFrmOpenWB browser(main, entry, &main);
@@ -68,7 +67,7 @@ int main(int argc, char **argv) {
     TFrmOpenWB browser(main, entry, &main);
     Show(&browser);
     int toggle = 0;
-    const double refillWB = Median([&] {
+    const auto refillWB = NineRuns([&] {
         // "4*" and "*" alternately in "Goldenes Dreieck", as typed; the timer's refill is timed.
         browser.ListView1->FilterBox(2)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("4*"));
         QElapsedTimer timer;
@@ -80,7 +79,7 @@ int main(int argc, char **argv) {
     browser.ListView1->FilterBox(2)->setEditText(QStringLiteral("*"));
     browser.FillList();
     int column = 0;
-    const double sortWB = Median([&] {
+    const auto sortWB = NineRuns([&] {
         QElapsedTimer timer;
         timer.start();
         browser.SortByColumn(column++ % 4);
@@ -97,7 +96,7 @@ int main(int argc, char **argv) {
         chart.Wohnort = FString("Bonn");
         main.Numeroskope.Store(chart);
     }
-    const double openCharts = Median([&] {
+    const auto openCharts = NineRuns([&] {
         QElapsedTimer timer;
         timer.start();
         TNumeroskopauswahl selection(main, &main);
@@ -108,7 +107,7 @@ int main(int argc, char **argv) {
     TNumeroskopauswahl selection(main, &main);
     selection.LoadList(main.Numeroskope);
     Show(&selection);
-    const double refillCharts = Median([&] {
+    const auto refillCharts = NineRuns([&] {
         selection.ListView1->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*")
                                                                     : QStringLiteral("NACHNAME1*"));
         QElapsedTimer timer;
@@ -118,11 +117,11 @@ int main(int argc, char **argv) {
         return Ms(timer);
     });
 
-    std::printf("%-58s %7.2f ms  (target 150 ms)\n", "dictionary browser opens, 8,181 words shown", openWB);
-    std::printf("%-58s %7.2f ms  (target 30 ms)\n", "dictionary browser refill after a filter change", refillWB);
-    std::printf("%-58s %7.2f ms  (target 30 ms)\n", "dictionary browser sort", sortWB);
-    std::printf("%-58s %7.2f ms  (target 150 ms)\n", "chart selection opens, 10,000 charts", openCharts);
-    std::printf("%-58s %7.2f ms  (target 30 ms)\n", "chart selection refill after a filter change", refillCharts);
+    PrintTimings("dictionary browser opens, 8,181 words shown", openWB, 150);
+    PrintTimings("dictionary browser refill after a filter change", refillWB, 30);
+    PrintTimings("dictionary browser sort", sortWB, 30);
+    PrintTimings("chart selection opens, 10,000 charts", openCharts, 150);
+    PrintTimings("chart selection refill after a filter change", refillCharts, 30);
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }

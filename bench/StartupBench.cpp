@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -16,12 +15,13 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "QuietAnswerer.h"
+#include "Timings.h"
 
 namespace {
 
-// Median milliseconds of constructing the main window through FormCreate on a data folder
+// Milliseconds of 15 constructions of the main window through FormCreate on a data folder
 // prepared by setUp (called with the folder's path).
-template <typename SetUp> double StartUp(SetUp setUp) {
+template <typename SetUp> std::vector<double> StartUp(SetUp setUp) {
     std::vector<double> ms;
     for (int run = 0; run < 15; ++run) {
         QTemporaryDir home;
@@ -35,8 +35,7 @@ template <typename SetUp> double StartUp(SetUp setUp) {
             ms.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return ms;
 }
 
 void Write(const QString &file, const QByteArray &bytes) {
@@ -65,9 +64,9 @@ int main(int argc, char **argv) {
         Write(folder + QStringLiteral("WB.KVWB"), QByteArray(81, '#'));
     };
     StartUp(emptyFolder); // warm-up: fonts, styles
-    std::printf("%-52s %6.2f ms\n", "first start, empty data folder (factory installed)", StartUp(emptyFolder));
-    std::printf("%-52s %6.2f ms\n", "later start, factory dictionary in the folder", StartUp(withDictionary));
-    std::printf("%-52s %6.2f ms  (target 60 ms)\n", "start without the dictionary's work", StartUp(withoutDictionary));
+    PrintTimings("first start, empty data folder (factory installed)", StartUp(emptyFolder));
+    PrintTimings("later start, factory dictionary in the folder", StartUp(withDictionary));
+    PrintTimings("start without the dictionary's work", StartUp(withoutDictionary), 60);
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }
