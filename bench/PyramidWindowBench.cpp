@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 #include <map>
@@ -63,12 +62,6 @@ struct TPaintProbe : QObject {
 void Type(QWidget *w, QChar c) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &press);
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 long MinorFaults() {
@@ -156,7 +149,7 @@ int main(int argc, char **argv) {
     typingTime.start();
     for (int run = 0; wanted("typing") && run < 50; ++run) {
         QElapsedTimer timer;
-        const double cpu = ThreadCpuMs();
+        const double cpu = ThreadSeconds();
         const long faults = MinorFaults();
         timer.start();
         Type(typing->Text, letters[run % 8]);
@@ -164,7 +157,7 @@ int main(int argc, char **argv) {
         keystroke.push_back(timer.nsecsElapsed() / 1e6);
         if (keystroke.back() > slowMs)
             std::printf("  keystroke %d took %.2f ms, %.2f ms of them on the CPU, %ld page faults\n", run,
-                        keystroke.back(), ThreadCpuMs() - cpu, MinorFaults() - faults);
+                        keystroke.back(), (ThreadSeconds() - cpu) * 1e3, MinorFaults() - faults);
         typing->Text->backspace();
         Flush();
     }

@@ -1,10 +1,18 @@
 #pragma once
-// Median and worst case of repeated GUI timings: a frame that comes late is felt even when the
-// median is fine, so every GUI driver prints both.
+// Timing helpers of the benchmarks. GUI timings are given as median and worst case: a frame
+// that comes late is felt even when the median is fine, so every GUI driver prints both.
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+// CPU time of the calling thread, in seconds.
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct TTimings {
     double median = 0;

@@ -6,30 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <vector>
 
-namespace Yardstick {
+#include "Timings.h"
 
-inline double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+namespace Yardstick {
 
 template <typename Job> double Time(Job &&job) {
     const double start = ThreadSeconds();
     job();
     return ThreadSeconds() - start;
-}
-
-inline double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 template <typename Core, typename Minimal> void Compare(benchmark::State &state, Core &&core, Minimal &&minimal) {
@@ -38,7 +25,7 @@ template <typename Core, typename Minimal> void Compare(benchmark::State &state,
         coreTimes.push_back(Time(core));
         minimalTimes.push_back(Time(minimal));
     }
-    const double c = Median(coreTimes), m = Median(minimalTimes);
+    const double c = MedianAndWorst(coreTimes).median, m = MedianAndWorst(minimalTimes).median;
     state.counters["core_ms"] = c * 1e3;
     state.counters["minimal_ms"] = m * 1e3;
     state.counters["ratio"] = m > 0 ? c / m : 0;
