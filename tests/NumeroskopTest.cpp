@@ -102,8 +102,10 @@ TEST(TNumeroskop, TitlesKeepTheirOrderAndNames) {
 // Past a handful of titles the chart finds them through a table: the same answers.
 TEST(TNumeroskop, ManyTitlesAreFoundRenamedAndDeletedAsFew) {
     TNumeroskop chart;
-    for (int i = 0; i < 40; ++i)
-        chart.AddOrUpdateTitle(Title(("T" + std::to_string(i)).c_str(), std::to_string(i).c_str(), TTitleType::Text));
+    for (int i = 0; i < 40; ++i) {
+        const std::string number = std::to_string(i);
+        chart.AddOrUpdateTitle(Title(("T" + number).c_str(), number.c_str(), TTitleType::Text));
+    }
     chart.AddOrUpdateTitle(Title("T39", "neu", TTitleType::Text));
     EXPECT_EQ(chart.TitleCount(), 40);
     EXPECT_TRUE(chart.RenameTitle(FString("T5"), FString("Fuenf"), TTitleType::Text));

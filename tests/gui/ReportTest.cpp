@@ -54,6 +54,12 @@ bool InOrder(const QString &text, const QStringList &texts) {
 class ReportTest : public GuiTest {
 protected:
     TFrmNumeroskop *EditorFor(const char *first, const char *last, int titles = 0) {
+        std::vector<TNumeroskop::TPT> numbered;
+        for (int t = 0; t < titles; ++t)
+            numbered.push_back({FString(("Titel" + std::to_string(t + 1)).c_str()), FString("Wert"), TTitleType::Text});
+        return EditorFor(first, last, numbered);
+    }
+    TFrmNumeroskop *EditorFor(const char *first, const char *last, const std::vector<TNumeroskop::TPT> &titles) {
         if (!main)
             StartMain();
         TNumeroskop chart;
@@ -62,9 +68,8 @@ protected:
         chart.Geburtsdatum = FString("29.02.1960");
         chart.Geburtsort = FString("Hamburg");
         chart.Wohnort = L1252("Köln");
-        for (int t = 0; t < titles; ++t)
-            chart.AddOrUpdateTitle(
-                {FString(("Titel" + std::to_string(t + 1)).c_str()), FString("Wert"), TTitleType::Text});
+        for (const TNumeroskop::TPT &title : titles)
+            chart.AddOrUpdateTitle(title);
         main->OpenNumeroskop(chart);
         return qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     }
@@ -256,20 +261,11 @@ TEST_F(ReportTest, TheCalculationPathAsAnAppendix) {
 // A title of 600 letters: its letters and its sum run over several lines and pages, and no
 // page loses its footer or runs into it.
 TEST_F(ReportTest, TheAppendixOfALongTitleStaysOnItsPages) {
-    StartMain();
-    TNumeroskop chart;
-    chart.Vorname = FString("Max");
-    chart.Nachname = FString("Mustermann");
-    chart.Geburtsdatum = FString("29.02.1960");
-    chart.Geburtsort = FString("Hamburg");
-    chart.Wohnort = FString("Berlin");
     std::string letters;
     while (letters.size() < 600)
         letters += "Anna Maria ";
     letters.resize(600);
-    chart.AddOrUpdateTitle({FString("Lang"), FString(letters.c_str()), TTitleType::Text});
-    main->OpenNumeroskop(chart);
-    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    auto *editor = EditorFor("Max", "Mustermann", {{FString("Lang"), FString(letters.c_str()), TTitleType::Text}});
     ASSERT_TRUE(editor);
     answerer.previewTicks = {QStringLiteral("Rechenweg anhängen")};
     const QStringList pages = Print(editor, QStringLiteral("long.pdf"));
