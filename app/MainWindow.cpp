@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -71,8 +70,7 @@ TMain::TMain(QWidget *parent)
     // A missing resource still ends the program before its window shows; reading the texts
     // waits until a number is interpreted, which keeps them out of the start-up.
     for (int n = 1; n <= 9; ++n)
-        if (!QFile::exists(Resource::TCustomResource::PathOf(QStringLiteral("Zahl%1").arg(n), QStringLiteral("TEXT"))))
-            throw EKalvora(QStringLiteral(":Resource 'Zahl%1', Typ='TEXT' not found!!").arg(n));
+        Resource::TCustomResource::Require(QStringLiteral("Zahl%1").arg(n), QStringLiteral("TEXT"));
 
     m_report = std::make_unique<TReport>();
     setObjectName(QStringLiteral("Main"));

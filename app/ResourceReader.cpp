@@ -10,11 +10,22 @@ QString TCustomResource::PathOf(const QString &name, const QString &type) {
     return QStringLiteral(":/KALVORA/") + type.toUpper() + u'/' + name.toUpper();
 }
 
+namespace {
+[[noreturn]] void NotFound(const QString &name, const QString &type) {
+    throw EKalvora(QStringLiteral(":Resource '") + name + QStringLiteral("', Typ='") + type +
+                   QStringLiteral("' not found!!"));
+}
+} // namespace
+
+void TCustomResource::Require(const QString &name, const QString &type) {
+    if (name.isEmpty() || !QFile::exists(PathOf(name, type)))
+        NotFound(name, type);
+}
+
 TCustomResource::TCustomResource(const QString &name, const QString &type) {
     QFile file(PathOf(name, type));
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw EKalvora(QStringLiteral(":Resource '") + name + QStringLiteral("', Typ='") + type +
-                       QStringLiteral("' not found!!"));
+        NotFound(name, type);
     m_bytes = file.readAll();
 }
 

@@ -20,6 +20,8 @@ public:
     const QByteArray &Bytes() const { return m_bytes; }
 
     static QString PathOf(const QString &name, const QString &type);
+    // Raises EKalvora, as reading would, when the resource is not there; reads nothing.
+    static void Require(const QString &name, const QString &type);
 
 private:
     QByteArray m_bytes;

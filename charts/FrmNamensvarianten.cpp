@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,8 +92,12 @@ TFrmNamensvarianten::TFrmNamensvarianten(TDocumentHost &host, QWidget *parent) :
     connect(lstVarianten, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { OpenPyramid(item); });
 }
 
-void TFrmNamensvarianten::ShowName(const QString &name) {
+void TFrmNamensvarianten::ShowName(const QString &name, int target) {
     edtName->setText(name.trimmed());
+    if (target > 0) {
+        const QSignalBlocker quiet(spnZiel); // a changed wish searches, and so does the new name
+        spnZiel->setValue(target);
+    }
     Search();
 }
 

@@ -20,8 +20,8 @@ class TFrmNamensvarianten final : public QDialog {
 public:
     TFrmNamensvarianten(TDocumentHost &host, QWidget *parent);
 
-    // Fills in the name and searches.
-    void ShowName(const QString &name);
+    // Fills in the name and, unless 0, the wished number, then searches once.
+    void ShowName(const QString &name, int target = 0);
     void Search();
 
     QLineEdit *edtName = nullptr;

@@ -605,8 +605,7 @@ void TFrmNumeroskop::ShowNamensvarianten(int row) {
         PlaceBeside(m_varianten);
     }
     // The number the name has now is the first wish; the user sets another.
-    m_varianten->spnZiel->setValue(qMax(1, FinalNumber(Codec::FromQ(name))));
-    m_varianten->ShowName(name);
+    m_varianten->ShowName(name, qMax(1, FinalNumber(Codec::FromQ(name))));
     m_varianten->show();
     m_varianten->raise();
 }

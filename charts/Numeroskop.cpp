@@ -73,8 +73,7 @@ void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
 
 void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
     // A name must stay usable as a key, with or without the table.
-    if (title.Name.Length() > 65535)
-        throw std::length_error("THashKey: key longer than 65535 bytes");
+    THashKey::CheckLength(title.Name.Length());
     if (TPT *found = FindTitle(title.Name)) {
         found->Value = std::move(title.Value);
         return;

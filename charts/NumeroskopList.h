@@ -41,7 +41,7 @@ public:
     bool HoldsDamagedFile() const { return m_damaged; }
 
     // Keys and title names longer than this cannot be filed.
-    static constexpr uint32_t kMaxKeyLength = 65535;
+    static constexpr size_t kMaxKeyLength = THashKey::kMaxLength;
 
 private:
     TLoadResult ReadRecords(std::string_view bytes);

@@ -426,9 +426,8 @@ int CmdRechenweg(const Args &args) {
         Json o;
         o["text"] = input;
         o["kind"] = kKinds[static_cast<int>(kind)];
-        if (kind == TRechenweg::TKind::Text)
-            o["part"] = kParts[static_cast<int>(part)];
         if (kind == TRechenweg::TKind::Text) {
+            o["part"] = kParts[static_cast<int>(part)];
             Json characters = Json::array();
             for (const auto &c : r.characters) {
                 Json one{{"typed", U8(c.typed)}};

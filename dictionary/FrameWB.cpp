@@ -358,20 +358,6 @@ void TFrameWB::ShowCounts(const QString &code) {
     m_dcLayout->setStretch(1, CntDreiecke->TextWidth() + 6);
 }
 
-void TFrameWB::MarkTriangle(const QString &code, int mark) {
-    for (TTabRow *row : m_rows) {
-        if (code.isEmpty()) {
-            for (int i = 0; i < 9; ++i)
-                row->SetMark(i, mark);
-            continue;
-        }
-        if (const int i = row->IndexOf(code); i >= 0) {
-            row->SetMark(i, mark);
-            return;
-        }
-    }
-}
-
 void TFrameWB::SelectTriangle(const QString &code) {
     // The row that holds the code chooses it; every other row ends without a choice. A code
     // that cannot be chosen leaves no choice at all.

@@ -103,7 +103,6 @@ public:
 
     void ShowWords(const QString &code);
     void ShowTriangles(const TDreiecke &pyramid);
-    void MarkTriangle(const QString &code, int mark);
     void SelectTriangle(const QString &code);
     QString SelectedWord() const;
     void ArrangeTabRows(int row);

@@ -110,8 +110,7 @@ void TDreiecke::Compute(const FString &digits) {
             char *b = below.data();
             for (size_t i = 0; i + 1 < row.size(); ++i) {
                 const int x = u[i] - '0', y = u[i + 1] - '0';
-                const int sum = x + y;
-                const int z = sum < 10 ? sum : sum - 9;
+                const int z = ReducedPair(x, y);
                 b[i] = static_cast<char>('0' + z);
                 ++counts[static_cast<size_t>(x * 100 + y * 10 + z)];
             }

@@ -146,10 +146,8 @@ FString GoldenTriangleOf(const FString &digits) {
         for (int i = 0; i < n; ++i)
             row[i] = static_cast<unsigned char>(DigitValue(digits[static_cast<uint32_t>(i)]));
         for (int length = n; length > 2; --length)
-            for (int i = 0; i + 1 < length; ++i) {
-                const int sum = row[i] + row[i + 1];
-                row[i] = static_cast<unsigned char>(sum < 10 ? sum : sum - 9);
-            }
+            for (int i = 0; i + 1 < length; ++i)
+                row[i] = static_cast<unsigned char>(ReducedPair(row[i], row[i + 1]));
         const char code[3] = {static_cast<char>('0' + row[0]), static_cast<char>('0' + row[1]),
                               static_cast<char>('0' + ReducedPair(row[0], row[1]))};
         return FString(code, 3);

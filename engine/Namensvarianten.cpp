@@ -24,12 +24,7 @@ char Lower(char c) {
 }
 
 char Upper(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 'a' && u <= 'z')
-        return static_cast<char>(u - 32);
-    if (u == 0xE4 || u == 0xF6 || u == 0xFC)
-        return static_cast<char>(u - 32);
-    return c;
+    return static_cast<char>(Cp1252::ToUpper(static_cast<unsigned char>(c)));
 }
 
 bool IsUpper(char c) {

@@ -284,11 +284,15 @@ THashKey &THashKey::operator=(const THashKey &other) {
     return *this;
 }
 
+void THashKey::CheckLength(size_t n) {
+    if (n > kMaxLength)
+        throw std::length_error("THashKey: key longer than 65535 bytes");
+}
+
 void THashKey::Set(const void *bytes, size_t n) {
     if (!bytes || n == 0)
         return;
-    if (n > 65535)
-        throw std::length_error("THashKey: key longer than 65535 bytes");
+    CheckLength(n);
     if (n <= kInline) {
         std::memmove(m_inline, bytes, n);
         m_heap.reset();

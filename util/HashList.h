@@ -122,9 +122,12 @@ public:
     THashKey &operator=(const THashKey &other);
     virtual ~THashKey() = default;
 
-    // A null pointer or a length of 0 leaves the key as it was; keys are at most 65535 bytes
-    // (a longer one throws std::length_error rather than being cut into another key).
+    // A null pointer or a length of 0 leaves the key as it was; keys are at most kMaxLength
+    // bytes (a longer one throws std::length_error rather than being cut into another key).
     void Set(const void *bytes, size_t n);
+    static constexpr size_t kMaxLength = 65535;
+    // Throws std::length_error for a length that no key can have.
+    static void CheckLength(size_t n);
     virtual int32_t Hash();
 
     const unsigned char *Data() const { return m_heap ? m_heap.get() : m_inline; }
