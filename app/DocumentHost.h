@@ -56,6 +56,8 @@ public:
     virtual QSize ClientSize() const = 0;
     // The parent of new document windows.
     virtual QWidget *DocumentOwner() = 0;
+    // A short note in the program's status bar, such as a word added to the dictionary.
+    virtual void ShowStatus(const QString &text) { (void)text; }
 
     // The one rule for a pyramid's input kind: a date (or time) pyramid for a date or time
     // row, and for a text of the form DD.MM.YYYY or HH:MM when the row is not known.

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QStyle>
 #include <filesystem>
@@ -83,6 +84,8 @@ TMain::TMain(QWidget *parent)
 
     CreateActions();
     CreateMenus();
+    // Made at once, so that the frame's room does not change with the first note.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
     UpdateWindowMenuState();
@@ -753,9 +756,37 @@ void TMain::Importieren1Click() {
         return;
     if (import.ReplaceDictionary)
         Woerterbuch.Clear();
-    for (const QString &text : import.TakeOver())
-        Woerterbuch.Add(Codec::FromQ(text));
+    int added = 0;
+    QStringList refused;
+    for (const QString &text : import.TakeOver()) {
+        if (Woerterbuch.Add(Codec::FromQ(text)))
+            ++added;
+        else
+            refused << text;
+    }
     Woerterbuch.Save();
+    ShowStatus(added == 1 ? QStringLiteral("1 Wort wurde ins Wörterbuch aufgenommen.")
+                          : QStringLiteral("%1 Wörter wurden ins Wörterbuch aufgenommen.").arg(added));
+    if (!refused.isEmpty()) {
+        // Named one per line, the first few; the rest counted.
+        constexpr int kNamed = 20;
+        QString lines;
+        for (int i = 0; i < qMin<int>(kNamed, static_cast<int>(refused.size())); ++i)
+            lines += QStringLiteral("'") + refused[i] + QStringLiteral("'\n");
+        if (refused.size() > kNamed)
+            lines += QStringLiteral("und %1 weitere\n").arg(refused.size() - kNamed);
+        Dialogs::Message(this,
+                         QStringLiteral("Diese Wörter konnten nicht ins Wörterbuch aufgenommen werden, weil das "
+                                        "Wörterbuch sie nicht ablegen kann (ein Wort mit denselben Buchstaben steht "
+                                        "schon darin, oder ihr Goldenes Dreieck hat eine 0 in den ersten beiden "
+                                        "Ziffern):\n") +
+                             lines,
+                         QStringLiteral("Wörter importieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+    }
+}
+
+void TMain::ShowStatus(const QString &text) {
+    statusBar()->showMessage(text);
 }
 void TMain::ZahlenDeutungen1Click() {
     if (!Zahlendeutung) {

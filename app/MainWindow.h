@@ -51,6 +51,7 @@ public:
     const TReport &Report() const override { return *m_report; }
     bool ConfigurePrinter(QPrinter &printer) const override;
     QWidget *DocumentOwner() override { return this; }
+    void ShowStatus(const QString &text) override;
 
     void OpenNumeroskop(const TNumeroskop &chart) override;
     // Restores the data of a backup archive after asking (also for "kalvora DATEI.kvbk").

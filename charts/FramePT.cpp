@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "platform/Codec.h"
 #include "platform/Look.h"
 #include "platform/LineEdits.h"
 
@@ -39,6 +40,10 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, TTitleTyp
     const QString mask = MaskOfType(type);
     if (!mask.isEmpty())
         LineEdits::ApplyMask(medtValue, mask);
+    else
+        LineEdits::RestrictCharacters(medtValue, [](QChar c) {
+            return Codec::IsPrintable1252(c) && TNumeroskop::FileCanHoldText(Codec::FromQ(QString(c)).View());
+        });
     LineEdits::SetMaskedText(medtValue, value);
     LineEdits::CaretToStartOnFocus(medtValue);
     connect(medtValue, &QLineEdit::textChanged, this, [this] { emit valueEdited(m_tag); });

@@ -23,6 +23,7 @@
 #include "engine/Namensvarianten.h"
 #include "charts/Report.h"
 #include "dictionary/Woerterbuch.h"
+#include "dictionary/WordRefusal.h"
 #include "charts/ErgebnisGrid.h"
 #include "charts/FrmPersTitel.h"
 #include "charts/FramePT.h"
@@ -43,6 +44,11 @@ const QString kIncomplete =
 bool NameCharacter(QChar c) {
     const FString byte = Codec::FromQ(QString(c));
     return byte.Length() == 1 && InputRules::IsNameCharacter(static_cast<unsigned char>(byte[0]));
+}
+
+// What a text of the chart file keeps (a paste or a drop brings nothing else).
+bool ChartTextCharacter(QChar c) {
+    return Codec::IsPrintable1252(c) && TNumeroskop::FileCanHoldText(Codec::FromQ(QString(c)).View());
 }
 
 QLabel *Heading(const QString &text, QWidget *parent) {
@@ -80,8 +86,9 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     });
     GridMenu->addSeparator();
     mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
-        Host().PyramidenStore().Add(Codec::FromQ(ContextText()));
-        Host().PyramidenStore().Save();
+        // Queued: a refusal is said in a message box, not inside the menu's handler.
+        QMetaObject::invokeMethod(
+            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
     });
     GridMenu->addSeparator();
     // The key is only named here; one action of the window takes it (two would be ambiguous).
@@ -212,9 +219,10 @@ QLineEdit *TFrmNumeroskop::AddField(QVBoxLayout *layout, const char *name, const
         field->setToolTip(QString::fromUtf8(hint));
         label->setToolTip(field->toolTip());
     }
-    if (mask.isEmpty())
+    if (mask.isEmpty()) {
         LineEdits::FilterKeys(field, NameCharacter);
-    else
+        LineEdits::RestrictCharacters(field, ChartTextCharacter);
+    } else
         LineEdits::ApplyMask(field, mask);
     LineEdits::CaretToStartOnFocus(field);
     field->installEventFilter(this);
@@ -540,7 +548,8 @@ void TFrmNumeroskop::ChangeTitle(int index) {
             return;
         const FString newName = Codec::FromQ(m_changeDialog->Bezeichnung().trimmed());
         const TTitleType type = m_changeDialog->SelectedType();
-        if (newName == title.Name && type == title.Type)
+        // As for a new title: no empty name.
+        if (newName.IsEmpty() || (newName == title.Name && type == title.Type))
             return;
         if (m_chart.RenameTitle(title.Name, newName, type)) {
             ShowChart(m_chart);
@@ -582,6 +591,15 @@ void TFrmNumeroskop::PreparePyramidMenu() {
     mniPyramideOeffnen->setEnabled(usable && !Host().FindPyramide(key));
     mniPyramideSchliessen->setEnabled(usable && !mniPyramideOeffnen->isEnabled());
     mniNamensvarianten->setEnabled(IsNameRow(row) && !text.trimmed().isEmpty());
+}
+
+void TFrmNumeroskop::SavePyramidOf(const QString &text) {
+    TWoerterbuch &store = Host().PyramidenStore();
+    if (WordRefusal::Show(this, QStringLiteral("Mischfeld-Pyramide speichern"), store.Refusal(Codec::FromQ(text)), text,
+                          WordRefusal::TStore::Pyramiden))
+        return;
+    store.Add(Codec::FromQ(text));
+    store.Save();
 }
 
 bool TFrmNumeroskop::IsNameRow(int row) {
@@ -631,7 +649,15 @@ bool TFrmNumeroskop::StoreAndSave() {
                          Dialogs::No) != Dialogs::Yes)
         return false;
     try {
-        store.Store(m_chart);
+        // The fields keep out what the file cannot hold; the store refuses it all the same.
+        if (!store.Store(m_chart)) {
+            Dialogs::Message(this,
+                             QStringLiteral("Das Numeroskop kann nicht gespeichert werden: Es enthält ein Zeichen, "
+                                            "das die Numeroskop-Datei nicht aufnehmen kann (ein \"=\" im Namen "
+                                            "eines Titels oder ein Nullzeichen)."),
+                             QStringLiteral("Numeroskop speichern"), Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
+            return false;
+        }
         store.Save();
     } catch (const std::exception &e) {
         Dialogs::ShowError(this, QString::fromUtf8(e.what()));

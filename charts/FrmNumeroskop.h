@@ -46,6 +46,8 @@ public:
 
     // The grid's pyramid commands for the context row (right click) and the double click.
     void PreparePyramidMenu();
+    // "Mischfeld-Pyramide Speichern": the text into the pyramid store, or why it cannot go there.
+    void SavePyramidOf(const QString &text);
     void OpenPyramidOfCell(int row);
     QAction *mniPyramideOeffnen = nullptr;
     QAction *mniPyramideSchliessen = nullptr;

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/Codec.h"
 #include "platform/Look.h"
 #include "platform/LineEdits.h"
 
@@ -31,8 +32,11 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     auto *nameLabel = new QLabel(QStringLiteral("Bezeichnung"), this);
     edtBezeichnung = new QLineEdit(this);
     edtBezeichnung->setMaxLength(15);
-    // "=" separates a title's parts in the chart file.
+    // "=" separates a title's parts in the chart file: neither typed, pasted nor dropped.
     LineEdits::FilterKeys(edtBezeichnung, [](QChar c) { return c != u'='; });
+    LineEdits::RestrictCharacters(edtBezeichnung, [](QChar c) {
+        return Codec::IsPrintable1252(c) && TNumeroskop::FileCanHoldTitleName(Codec::FromQ(QString(c)).View());
+    });
     layout->addWidget(nameLabel);
     layout->addWidget(edtBezeichnung);
     layout->addWidget(new QLabel(QStringLiteral("Typ"), this));

@@ -154,3 +154,22 @@ bool TNumeroskop::IsComplete() const {
     return !Vorname.IsEmpty() && !Nachname.IsEmpty() && !Geburtsort.IsEmpty() && !Wohnort.IsEmpty() &&
            Geburtsdatum.Length() == 10;
 }
+
+bool TNumeroskop::FileCanHoldText(std::string_view text) {
+    return text.find('\0') == std::string_view::npos;
+}
+
+bool TNumeroskop::FileCanHoldTitleName(std::string_view name) {
+    return name.find_first_of(std::string_view("=\0", 2)) == std::string_view::npos &&
+           name.size() <= THashKey::kMaxLength;
+}
+
+bool TNumeroskop::FileCanHold() const {
+    for (int i = 0; i < kTextCount; ++i)
+        if (!FileCanHoldText(Text(i).View()))
+            return false;
+    for (const TPT &title : m_titles)
+        if (!FileCanHoldTitleName(title.Name.View()) || !FileCanHoldText(title.Value.View()))
+            return false;
+    return true;
+}

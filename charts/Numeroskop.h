@@ -49,6 +49,12 @@ public:
     // Complete enough to be saved or printed.
     bool IsComplete() const;
 
+    // What the chart file reads back as written: its texts end at a zero byte, and a title's
+    // name ends at the first "=" (its value may hold "=", the type follows the last one).
+    static bool FileCanHoldText(std::string_view text);
+    static bool FileCanHoldTitleName(std::string_view name);
+    bool FileCanHold() const;
+
     // The ten texts, in file order.
     FString Vorname;
     FString Nachname;

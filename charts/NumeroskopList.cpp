@@ -271,18 +271,21 @@ std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
     return FileIO::DamagedCopyPath(FileName);
 }
 
-void TNumeroskopList::Store(const TNumeroskop &chart) {
+bool TNumeroskopList::Store(const TNumeroskop &chart) {
+    if (!chart.FileCanHold())
+        return false;
     const std::string_view key = chart.KeyInto(m_keyBuffer);
     if (key.size() > kMaxKeyLength)
         throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
     const size_t hash = std::hash<std::string_view>{}(key);
     if (TNumeroskop *stored = Lookup(key, hash)) {
         stored->Assign(chart);
-        return;
+        return true;
     }
     m_order.push_back(std::make_unique<TNumeroskop>(chart));
     m_index.Insert(hash, m_order.back().get());
     m_byKey.AddNew(THashKey(key.data(), key.size()), m_order.back().get());
+    return true;
 }
 
 void TNumeroskopList::Save() {

@@ -22,8 +22,10 @@ public:
     int Count() const { return static_cast<int>(m_order.size()); }
     const TNumeroskop &Item(int index) const { return *m_order.at(static_cast<size_t>(index)); }
     const TNumeroskop *Find(const TNumeroskop &chart) const;
-    // Throws std::length_error (German message) for a chart whose key is too long to file.
-    void Store(const TNumeroskop &chart);
+    // Refuses (false, nothing changed) a chart that the file could not read back as it is
+    // (TNumeroskop::FileCanHold). Throws std::length_error (German message) for a chart whose
+    // key is too long to file.
+    bool Store(const TNumeroskop &chart);
     void Remove(const TNumeroskop &chart);
     void Sort(int sortKey, bool descending);
     void Clear();

@@ -14,6 +14,7 @@
 #include "dictionary/FrmWortEingabe.h"
 #include "engine/FormatedText.h"
 #include "dictionary/WordListSource.h"
+#include "dictionary/WordRefusal.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/FilteredList.h"
@@ -155,10 +156,15 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
         if (word.isEmpty())
             return;
         if (!m_words.Contains(Codec::FromQ(word))) {
+            // A word the store refuses is said so, and the file stays as it is.
+            if (WordRefusal::Show(this, QStringLiteral("Wort hinzufügen fehlgeschlagen"),
+                                  m_words.Refusal(Codec::FromQ(word)), word, WordRefusal::TStore::Woerterbuch))
+                return;
             m_words.Add(Codec::FromQ(word));
             m_words.Save();
             SortByColumn(ListView1->SortColumn());
             SelectWord(word);
+            m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(word));
             return;
         }
         if (Dialogs::Message(this,
@@ -186,20 +192,26 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     if (corrected == old)
         return;
     m_words.Remove(Codec::FromQ(old));
-    // A correction that cannot be stored (another word has its key) keeps the old word.
-    if (!m_words.Add(Codec::FromQ(corrected))) {
+    // A correction that cannot be stored keeps the old word.
+    const TWoerterbuch::TRefusal refusal = m_words.Refusal(Codec::FromQ(corrected));
+    if (refusal != TWoerterbuch::TRefusal::None) {
         m_words.Add(Codec::FromQ(old));
-        Dialogs::Message(this,
-                         QStringLiteral("Das Wort\n'") + corrected +
-                             QStringLiteral("'\nkann nicht gespeichert werden, weil ein anderes Wort mit denselben "
-                                            "Buchstaben im Wörterbuch steht. '") +
-                             old + QStringLiteral("' bleibt erhalten."),
+        const QString because =
+            refusal == TWoerterbuch::TRefusal::Stored
+                ? QStringLiteral("Das Wort\n'") + corrected +
+                      QStringLiteral("'\nkann nicht gespeichert werden, weil ein anderes Wort mit denselben "
+                                     "Buchstaben im Wörterbuch steht.")
+                : WordRefusal::Text(refusal, corrected, WordRefusal::TStore::Woerterbuch);
+        Dialogs::Message(this, because + QStringLiteral(" '") + old + QStringLiteral("' bleibt erhalten."),
                          QStringLiteral("Wort korrigieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
         return;
     }
+    m_words.Add(Codec::FromQ(corrected));
     m_words.Save();
     SortByColumn(ListView1->SortColumn());
     SelectWord(corrected);
+    m_host.ShowStatus(
+        QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.").arg(old, corrected));
     if (window)
         window->ShowPyramid(corrected, false);
 }

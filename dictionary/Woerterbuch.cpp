@@ -75,7 +75,10 @@ void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
 }
 
 bool TWoerterbuch::CanHold(const FString &text) {
-    return text.View().find_first_of(";=#") == std::string_view::npos;
+    // Load takes a control character for damage, so none is written.
+    return std::none_of(text.View().begin(), text.View().end(), [](char c) {
+        return c == ';' || c == '=' || c == '#' || static_cast<unsigned char>(c) < 0x20;
+    });
 }
 
 int TWoerterbuch::FindEntry(const TFormatedText &text, FString **section) {
@@ -92,15 +95,24 @@ int TWoerterbuch::FindEntry(const TFormatedText &text, FString **section) {
     return -1;
 }
 
-bool TWoerterbuch::Add(const FString &text) {
+TWoerterbuch::TRefusal TWoerterbuch::Refusal(const FString &text) const {
     if (!CanHold(text))
-        return false;
+        return TRefusal::Character;
     const TFormatedText t(text);
     if (t.GoldenTriangle().IsEmpty())
-        return false;
+        return TRefusal::NoLetterOrDigit;
+    if (!SectionOf(t.GoldenTriangle()))
+        return TRefusal::NoSection;
     // The key may be stored under another section (a file not written by Add).
     if (m_words.contains(t.Key()))
+        return TRefusal::Stored;
+    return TRefusal::None;
+}
+
+bool TWoerterbuch::Add(const FString &text) {
+    if (Refusal(text) != TRefusal::None)
         return false;
+    const TFormatedText t(text);
     FString *section = nullptr;
     if (FindEntry(t, &section) >= 0 || !section)
         return false;

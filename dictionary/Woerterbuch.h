@@ -47,8 +47,12 @@ public:
     FString SaveToText() const;
     void Clear();
 
-    // Refuses (false, nothing changed) texts without a section, stored keys, and texts with
-    // ";", "=" or "#", which the file format cannot hold.
+    // Why Add would refuse a text: the file could not read it back (a ";", "=", "#" or a
+    // control character), it has no letter and no digit, its golden triangle names no section
+    // (a 0 in its first two digits), or a word with its key is stored.
+    enum class TRefusal { None, Character, NoLetterOrDigit, NoSection, Stored };
+    TRefusal Refusal(const FString &text) const;
+    // Refuses (false, nothing changed) every text for which Refusal is not None.
     bool Add(const FString &text);
     bool Remove(const FString &text);
     bool Contains(const FString &text) const;

@@ -14,4 +14,14 @@ FString FromQ(const QString &text) {
     return Cp1252::FromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
+bool HasForm(QChar c) {
+    if (c.isSurrogate())
+        return false;
+    return c == u'?' || !(FromQ(QString(c)) == FString("?"));
+}
+
+bool IsPrintable1252(QChar c) {
+    return c.isPrint() && HasForm(c);
+}
+
 } // namespace Codec

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QValidator>
 
 namespace LineEdits {
 
@@ -52,6 +53,35 @@ private:
     std::function<bool(QChar)> m_accept;
 };
 
+// Takes the refused characters out of every change of the text, which the field validates
+// whatever its source.
+class TCharacterValidator final : public QValidator {
+public:
+    TCharacterValidator(QObject *parent, std::function<bool(QChar)> accept)
+        : QValidator(parent), m_accept(std::move(accept)) {}
+
+    State validate(QString &input, int &pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (!m_accept(input[i]))
+                continue;
+            kept += input[i];
+            if (i < pos)
+                ++keptPos;
+        }
+        if (kept.size() != input.size()) {
+            input = kept;
+            pos = keptPos;
+        }
+        return Acceptable;
+    }
+
+private:
+    std::function<bool(QChar)> m_accept;
+};
+
 // Qt refuses a blank at an optional digit but takes the mask's blank character there.
 class TBlankAsMaskBlank final : public QObject {
 public:
@@ -81,6 +111,10 @@ void CaretToStartOnFocus(QLineEdit *edit) {
 
 void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept) {
     edit->installEventFilter(new TKeyFilter(edit, std::move(accept)));
+}
+
+void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept) {
+    edit->setValidator(new TCharacterValidator(edit, std::move(accept)));
 }
 
 QString MaskedText(const QLineEdit *edit) {

@@ -16,6 +16,10 @@ void CaretToStartOnFocus(QLineEdit *edit);
 // Typed characters for which accept() is false are discarded (control keys pass).
 void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept);
 
+// Characters for which accept() is false never stay in the field, however they come: typed,
+// pasted, dropped, from an input method or set by the program. Not for masked fields.
+void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept);
+
 // A masked field's text with each blank character "_" read as a blank, so an untouched date
 // reads "  .  .    ".
 QString MaskedText(const QLineEdit *edit);

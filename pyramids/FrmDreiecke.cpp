@@ -16,6 +16,7 @@
 #include "app/DocumentHost.h"
 #include "dictionary/FrameWB.h"
 #include "dictionary/Woerterbuch.h"
+#include "dictionary/WordRefusal.h"
 #include "engine/FormatedText.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
@@ -92,13 +93,18 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     Text->setObjectName(QStringLiteral("Text"));
     Text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     LineEdits::FilterKeys(Text, [this](QChar c) { return Accepts(c); });
+    // A paste or a drop brings no character that the stores cannot hold.
+    LineEdits::RestrictCharacters(Text, [](QChar c) {
+        return Codec::IsPrintable1252(c) && TWoerterbuch::CanHold(Codec::FromQ(QString(c)));
+    });
     connect(Text, &QLineEdit::textChanged, this, [this] { ShowPyramid(LineEdits::MaskedText(Text), false); });
     panelLayout->addWidget(label);
     panelLayout->addWidget(Text, 1);
     m_addPanel = new QWidget(inputBar);
     auto *addLayout = new QHBoxLayout(m_addPanel);
     addLayout->setContentsMargins(0, 0, 0, 0);
-    btnAddToWB = new QPushButton(QStringLiteral("Zum &Wörterbuch hinzufügen"), m_addPanel);
+    // Alt+W opens the main window's menu "Wörterbuch"; Z is the key of no menu.
+    btnAddToWB = new QPushButton(QStringLiteral("&Zum Wörterbuch hinzufügen"), m_addPanel);
     btnAddToWB->setEnabled(false);
     connect(btnAddToWB, &QPushButton::clicked, this, &TFrmDreiecke::btnAddToWBClick);
     addLayout->addWidget(btnAddToWB);
@@ -149,8 +155,10 @@ QString TFrmDreiecke::KindTitle() const {
 
 void TFrmDreiecke::SetInputKind(TInputKind kind) {
     m_kind = kind;
-    if (kind == Date)
+    if (kind == Date) {
+        Text->setValidator(nullptr); // the mask takes digits only
         LineEdits::ApplyMask(Text, QStringLiteral("99.99.9999"));
+    }
     Text->clear();
     btnAddToWB->setVisible(kind == Letters);
     SetHelpContext(kKinds[kind].helpContext);
@@ -249,18 +257,29 @@ bool TFrmDreiecke::Speichern(bool query) {
     }
     if (!Speichern(true))
         return false;
-    Host().PyramidenStore().Add(Codec::FromQ(text));
+    // A text the store refuses is said so; "Speichern" stays, and no file is written.
+    TWoerterbuch &store = Host().PyramidenStore();
+    if (WordRefusal::Show(this, QStringLiteral("Mischfeld-Pyramide speichern"), store.Refusal(Codec::FromQ(text)), text,
+                          WordRefusal::TStore::Pyramiden))
+        return false;
+    store.Add(Codec::FromQ(text));
     btnSave->setEnabled(false);
-    Host().PyramidenStore().Save();
+    store.Save();
     return true;
 }
 
 void TFrmDreiecke::btnAddToWBClick() {
     // Like "Speichern": a window without input panel adds the text it shows.
-    Host().WoerterbuchStore().Add(Codec::FromQ(TextToSave()));
+    const QString text = TextToSave();
+    TWoerterbuch &dictionary = Host().WoerterbuchStore();
+    if (WordRefusal::Show(this, QStringLiteral("Zum Wörterbuch hinzufügen"), dictionary.Refusal(Codec::FromQ(text)),
+                          text, WordRefusal::TStore::Woerterbuch))
+        return;
+    dictionary.Add(Codec::FromQ(text));
     FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
-    Host().WoerterbuchStore().Save();
+    dictionary.Save();
     btnAddToWB->setEnabled(false);
+    Host().ShowStatus(QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(text));
     ShowTriangleCode(FrameWB1->SelectedTriangle, true);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -251,6 +253,41 @@ TEST_F(ChartFileTest, TitleValuesWithEqualsSignsRoundTrip) {
     list.Item(0).GetTitle(0, t);
     EXPECT_EQ(S(t.Value), "Wert");
     EXPECT_EQ(t.Type, TTitleType::Text);
+}
+
+// What the file could not read back as it is (an "=" in a title's name, a zero byte in any
+// text) is refused by the store, and nothing of it reaches the file; an "=" in a value reads back.
+TEST_F(ChartFileTest, ChartsTheFileCannotReadBackAreRefused) {
+    const std::string zero(1, '\0');
+    const struct {
+        const char *what;
+        std::function<void(TNumeroskop &)> spoil;
+    } cases[] = {
+        {"= in a title name", [](TNumeroskop &c) { c.AddOrUpdateTitle(Title("Be=ruf", "Lehrer", TTitleType::Text)); }},
+        {"zero byte in a title name",
+         [&](TNumeroskop &c) {
+             c.AddOrUpdateTitle({FString(("Be" + zero + "ruf").data(), 6), FString("x"), TTitleType::Text});
+         }},
+        {"zero byte in a title value",
+         [&](TNumeroskop &c) {
+             c.AddOrUpdateTitle({FString("Beruf"), FString(("Leh" + zero + "rer").data(), 7), TTitleType::Text});
+         }},
+        {"zero byte in the call name", [&](TNumeroskop &c) { c.Rufname = FString(("Ma" + zero + "x").data(), 4); }},
+    };
+    for (const auto &test : cases) {
+        TNumeroskop chart = Mustermann();
+        test.spoil(chart);
+        EXPECT_FALSE(chart.FileCanHold()) << test.what;
+        EXPECT_FALSE(list.Store(chart)) << test.what;
+        EXPECT_EQ(list.Count(), 0) << test.what;
+    }
+    TNumeroskop sound = Mustermann();
+    sound.AddOrUpdateTitle(Title("Formel", "a=b", TTitleType::Text));
+    EXPECT_TRUE(list.Store(sound));
+    list.Save();
+    ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_TRUE(list.Item(0).Equals(sound));
 }
 
 TEST_F(ChartFileTest, ADamagedFileKeepsTheChartsBeforeTheDamageAndIsKeptBeforeTheNextSave) {

@@ -91,10 +91,28 @@ TEST_F(WoerterbuchTest, KeysMatchOnlyWholeEntries) {
 
 TEST_F(WoerterbuchTest, RefusesTextsWithoutSectionOrThatBreakTheFile) {
     TWoerterbuch store(m_dir, FString("WB.KVWB"));
-    for (const char *text : {"100", "2000", "---", "", "Ha;us", "Ha=us", "Ha#us"})
-        EXPECT_FALSE(store.Add(FString(text))) << text;
+    using R = TWoerterbuch::TRefusal;
+    const struct {
+        const char *text;
+        R refusal;
+    } cases[] = {{"100", R::NoSection}, {"2000", R::NoSection}, {"10", R::NoSection},   {"---", R::NoLetterOrDigit},
+                 {"", R::NoLetterOrDigit}, {"Ha;us", R::Character}, {"Ha=us", R::Character}, {"Ha#us", R::Character},
+                 {"Ha\tus", R::Character},  {"Haus\n", R::Character}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(store.Refusal(FString(c.text)), c.refusal) << c.text;
+        EXPECT_FALSE(store.Add(FString(c.text))) << c.text;
+    }
     EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(S(store.SaveToText()), Hashes(81));
+    EXPECT_EQ(store.Refusal(FString("Haus")), R::None);
+    ASSERT_TRUE(store.Add(FString("Haus")));
+    EXPECT_EQ(store.Refusal(FString("HAUS ")), R::Stored);
+    // What Add wrote, Load reads back whole: no entry counts as damage.
+    store.Save();
+    TWoerterbuch again(m_dir, FString("WB.KVWB"));
+    ASSERT_TRUE(again.Load());
+    EXPECT_FALSE(again.HoldsDamagedFile());
+    EXPECT_EQ(again.Count(), 1);
 }
 
 TEST_F(WoerterbuchTest, OneLetterWordGetsItsCodeFromTheSectionAfterLoading) {

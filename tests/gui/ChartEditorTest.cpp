@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -86,6 +89,26 @@ protected:
         sub->close();
         Flush();
         return sub.isNull();
+    }
+
+    // A paste as the user does it: the text on the clipboard, then Ctrl+V in the field.
+    static void PasteInto(QLineEdit *field, const QString &text) {
+        QApplication::clipboard()->setText(text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    // A text dragged from another program and dropped onto the field: the drop goes where the
+    // drag entered.
+    static void DropOnto(QLineEdit *field, const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(field->width() - 2, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
     }
 
     void PushTitleStep(TitleDialog::Step step) {
@@ -333,6 +356,115 @@ TEST_F(ChartEditorTest, TitleNamesHaveAtMostFifteenCharactersAndNoEqualsSign) {
     dialog.SelectType(TTitleType::Time);
     EXPECT_TRUE(dialog.rbTypes[2]->isChecked());
     EXPECT_EQ(dialog.SelectedType(), TTitleType::Time);
+}
+
+// The chart file ends a title's name at its first "=" and every text at a zero byte: neither
+// comes into a name or a value, however it is put there, so a saved chart reads back as it
+// was typed.
+TEST_F(ChartEditorTest, TitleNamesAndValuesKeepOutWhatTheChartFileCannotHold) {
+    const QString nul(QChar(0));
+    struct Way {
+        const char *name;
+        std::function<void(QLineEdit *, const QString &)> put;
+    };
+    const Way ways[] = {{"paste", PasteInto}, {"drop", DropOnto}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        main.reset();
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", home->path().toUtf8());
+        TFrmNumeroskop *w = NewEditor();
+        FillComplete(w);
+        way.put(w->edtRufname, QStringLiteral("Ma") + nul + QStringLiteral("xił"));
+        EXPECT_EQ(w->edtRufname->text(), QStringLiteral("Maxi"));
+        PushTitleStep([&](TfrmPersTitel *d) {
+            way.put(d->edtBezeichnung, QStringLiteral("Be=ruf") + nul);
+            EXPECT_EQ(d->Bezeichnung(), QStringLiteral("Beruf"));
+            d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        w->btnNeu->click();
+        ASSERT_EQ(w->Frames.size(), 1u);
+        way.put(w->Frames[0]->medtValue, QStringLiteral("leh") + nul + QStringLiteral("rer=in"));
+        EXPECT_EQ(w->Frames[0]->Value(), QStringLiteral("Lehrer=in"));
+
+        // "Rubrik ändern" the same way; an emptied name is refused as "Neu" refuses it.
+        PushTitleStep([&](TfrmPersTitel *d) {
+            d->edtBezeichnung->clear();
+            way.put(d->edtBezeichnung, QStringLiteral("Ar=beit"));
+            d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0]->pnlCaption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
+        ASSERT_EQ(w->Frames.size(), 1u);
+        EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
+        PushTitleStep([&](TfrmPersTitel *d) {
+            d->edtBezeichnung->selectAll();
+            QTest::keyClick(d->edtBezeichnung, Qt::Key_Delete);
+            way.put(d->edtBezeichnung, QStringLiteral("="));
+            d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0]->pnlCaption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
+        ASSERT_EQ(w->Frames.size(), 1u);
+        EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
+        ASSERT_EQ(w->Chart().TitleCount(), 1);
+        EXPECT_EQ(Codec::ToQ(w->Chart().TitleAt(0).Name), QStringLiteral("Arbeit"));
+
+        w->btnSpeichern->click();
+        const TNumeroskop typed = w->Chart();
+        TNumeroskopList reread;
+        reread.FileName = main->Numeroskope.FileName;
+        ASSERT_EQ(reread.Load(), TNumeroskopList::TLoadResult::Ok);
+        ASSERT_EQ(reread.Count(), 1);
+        EXPECT_TRUE(reread.Item(0).Equals(typed));
+        TNumeroskop::TPT title;
+        ASSERT_TRUE(reread.Item(0).GetTitle(0, title));
+        EXPECT_EQ(Codec::ToQ(title.Name), QStringLiteral("Arbeit"));
+        EXPECT_EQ(Codec::ToQ(title.Value), QStringLiteral("Lehrer=in"));
+        EXPECT_EQ(Codec::ToQ(reread.Item(0).Rufname), QStringLiteral("Maxi"));
+    }
+}
+
+// Should a chart the file cannot hold reach the editor all the same, saving refuses it and
+// says so; the file stays as it was.
+TEST_F(ChartEditorTest, AChartTheFileCannotHoldIsNotSavedAndTheWindowSaysSo) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = FString("Bonn");
+    chart.AddOrUpdateTitle({FString("Be=ruf"), FString("Lehrer"), TTitleType::Text});
+    TFrmNumeroskop *w = NewEditor();
+    w->ShowChart(chart);
+    w->btnSpeichern->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.startsWith(QStringLiteral("Das Numeroskop kann nicht gespeichert werden")))
+        << answerer.messages[0].text.toStdString();
+    EXPECT_EQ(main->Numeroskope.Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
+}
+
+// "Mischfeld-Pyramide Speichern" of a cell the pyramid store refuses (2000: golden triangle
+// 2-0-2, which has no section) says why and writes nothing.
+TEST_F(ChartEditorTest, SavingTheMixedFieldPyramidOfACellTheStoreRefusesSaysWhy) {
+    TFrmNumeroskop *w = NewEditor();
+    PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
+    w->btnNeu->click();
+    ASSERT_EQ(w->Frames.size(), 1u);
+    Type(w->Frames[0]->medtValue, QStringLiteral("2000"));
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    grid->scrollTo(grid->Model()->IndexOf(rowFirstTitle, colDaten));
+    Flush();
+    const QPoint at = grid->visualRect(grid->Model()->IndexOf(rowFirstTitle, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), at, QStringLiteral("Mischfeld-Pyramide Speichern")));
+    Flush();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Mischfeld-Pyramide speichern"));
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("'2000' kann nicht gespeichert werden")))
+        << answerer.messages[0].text.toStdString();
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("2 / 0 / 2")));
+    EXPECT_FALSE(main->Pyramiden.Contains(FString("2000")));
+    EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
 }
 
 TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {

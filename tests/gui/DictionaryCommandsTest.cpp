@@ -1,10 +1,18 @@
 #include "GuiTestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 
 #include "app/MainWindow.h"
+#include "dictionary/FrmOpenWB.h"
+#include "dictionary/FrmWortEingabe.h"
 #include "platform/Codec.h"
 #include "util/Cp1252.h"
 
@@ -99,4 +107,32 @@ TEST_F(DictionaryCommandsTest, StartUpLoadsAnExistingPyramidStore) {
     StartMain();
     EXPECT_EQ(main->Pyramiden.Count(), 1);
     EXPECT_TRUE(main->Pyramiden.Contains(FString("Haus")));
+}
+
+// A word pasted into the word entry dialog brings no ";", "=" or "#" into the dictionary file;
+// the word added is confirmed in the status bar.
+TEST_F(DictionaryCommandsTest, APastedWordKeepsOutWhatTheFileCannotHoldAndIsConfirmed) {
+    StartMain();
+    ASSERT_FALSE(main->Woerterbuch.Contains(FString("Zyxwuv")));
+    answerer.dialogSteps.push_back([](QDialog *dialog) {
+        auto *browser = qobject_cast<TFrmOpenWB *>(dialog);
+        ASSERT_NE(browser, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("Zy;xw=u#v"));
+        browser->btnNeuesWort->click();
+        browser->reject();
+    });
+    answerer.dialogSteps.push_back([](QDialog *dialog) {
+        auto *entry = qobject_cast<TfrmWortEingabe *>(dialog);
+        ASSERT_NE(entry, nullptr);
+        entry->edtText->setFocus();
+        QTest::keyClick(entry->edtText, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(entry->edtText->text(), QStringLiteral("Zyxwuv"));
+        entry->btnOk->click();
+    });
+    main->actWBopen->trigger();
+    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwuv")));
+    EXPECT_EQ(Codec::ToQ(main->Woerterbuch.Get(FString("Zyxwuv")).Text), QStringLiteral("Zyxwuv"));
+    EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("ZYXWUV=Zyxwuv;"));
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("Das Wort 'Zyxwuv' wurde ins Wörterbuch aufgenommen."));
 }

@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTableView>
@@ -431,24 +435,92 @@ TEST_F(PyramidTest, DisabledButtonsLookDisabled) {
     EXPECT_NE(w->btnSave->grab().toImage(), disabled);
 }
 
-TEST_F(PyramidTest, AltWPressesTheWindowsAddButtonNotTheMenu) {
+// Alt+W is the menu "Wörterbuch" also in a pyramid window; the add button has a key that no
+// menu of the main window uses, and every word it adds is confirmed in the status bar.
+TEST_F(PyramidTest, AltWOpensTheDictionaryMenuAndTheAddButtonHasAKeyOfItsOwn) {
     TFrmDreiecke *w = NewWindow();
     TypeHere(w->Text, QStringLiteral("Zyxwu"));
     ASSERT_TRUE(w->btnAddToWB->isEnabled());
+    const QKeySequence buttonKey = QKeySequence::mnemonic(w->btnAddToWB->text());
+    ASSERT_FALSE(buttonKey.isEmpty());
+    for (QAction *menu : main->menuBar()->actions())
+        EXPECT_NE(QKeySequence::mnemonic(menu->text()), buttonKey) << menu->text().toStdString();
+
     w->Text->setFocus();
-    QTest::keyClick(w->Text, Qt::Key_W, Qt::AltModifier);
+    QWidget *keys = QApplication::focusWidget();
+    ASSERT_EQ(keys, w->Text);
+    QTest::keyClick(keys, Qt::Key_W, Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("&Wörterbuch"));
+    menu->close();
+    Flush();
+    // The offscreen platform gives the activation back to no window when a popup closes.
+    QApplication::setActiveWindow(main.get());
+    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Zyxwu")));
+    EXPECT_EQ(w->Text->text(), QStringLiteral("Zyxwu"));
+
+    w->Text->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->Text);
+    QTest::keyClick(QApplication::focusWidget(), buttonKey[0].key(), Qt::AltModifier);
     Flush();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu")));
     EXPECT_EQ(w->Text->text(), QStringLiteral("Zyxwu"));
     EXPECT_FALSE(w->btnAddToWB->isEnabled());
-    // Without a document window the menu bar keeps its access key.
-    main->ClientArea()->closeAllSubWindows();
-    Flush();
-    QTest::keyClick(main.get(), Qt::Key_W, Qt::AltModifier);
-    EXPECT_NE(qobject_cast<QMenu *>(QApplication::activePopupWidget()), nullptr);
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Das Wort 'Zyxwu' wurde ins Wörterbuch aufgenommen."));
+}
+
+// 2000, 10 and 100 have the golden triangles 2-0-2 and 1-0-1: the store files a text by the
+// first two digits, and has no place for a 0. Saving says why, keeps "Speichern", writes nothing.
+TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
+    StartMain();
+    for (const char *number : {"2000", "10", "100"}) {
+        SCOPED_TRACE(number);
+        TFrmDreiecke *w = NewWindow(main->actEingabeZahlen);
+        TypeHere(w->Text, QString::fromLatin1(number));
+        ASSERT_TRUE(w->btnSave->isEnabled());
+        answerer.messages.clear();
+        w->btnSave->click();
+        ASSERT_EQ(answerer.messages.size(), 1u);
+        EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Mischfeld-Pyramide speichern"));
+        EXPECT_TRUE(answerer.messages[0].text.startsWith(
+            QStringLiteral("Die Mischfeld-Pyramide '%1' kann nicht gespeichert werden.").arg(number)))
+            << answerer.messages[0].text.toStdString();
+        EXPECT_TRUE(w->btnSave->isEnabled());
+        EXPECT_FALSE(main->Pyramiden.Contains(FString(number)));
+        EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
+        EXPECT_TRUE(answerer.messages[0].text.contains(number == std::string("2000") ? QStringLiteral("2 / 0 / 2")
+                                                                                       : QStringLiteral("1 / 0 / 1")));
+        w->CloseWindow();
+        Flush();
+    }
+    // A text that the dictionary refuses is not added, and nothing says it was.
+    const QByteArray dictionary = ReadFile(DataFolder() + QStringLiteral("WB.KVWB"));
+    TFrmDreiecke *shown = main->OpenPyramide({QStringLiteral("2000")});
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->btnAddToWB->isEnabled());
+    answerer.messages.clear();
+    shown->btnAddToWB->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.startsWith(
+        QStringLiteral("Das Wort '2000' kann nicht ins Wörterbuch aufgenommen werden.")));
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), dictionary);
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+}
+
+// A paste brings no ";", "=" or "#" into the input, which the store file could not hold.
+TEST_F(PyramidTest, APastedTextKeepsOutWhatTheStoreCannotHold) {
+    TFrmDreiecke *w = NewWindow();
+    QApplication::clipboard()->setText(QStringLiteral("Ha;u=s#"));
+    w->Text->setFocus();
+    QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text->text(), QStringLiteral("Haus"));
+    answerer.messages.clear();
+    w->btnSave->click();
+    EXPECT_TRUE(answerer.messages.empty());
+    EXPECT_TRUE(main->Pyramiden.Contains(FString("Haus")));
+    EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).contains("HAUS=Haus;"));
 }
 
 // The title bar gets the caption cut well past what it can show, and shows the same; the

@@ -1,0 +1,48 @@
+#include "dictionary/WordRefusal.h"
+
+#include "engine/FormatedText.h"
+#include "platform/Codec.h"
+#include "platform/Dialogs.h"
+
+namespace WordRefusal {
+
+QString Text(TWoerterbuch::TRefusal refusal, const QString &text, TStore store) {
+    using R = TWoerterbuch::TRefusal;
+    if (refusal == R::None)
+        return {};
+    const bool pyramid = store == TStore::Pyramiden;
+    QString message = pyramid ? QStringLiteral("Die Mischfeld-Pyramide '%1' kann nicht gespeichert werden.\n")
+                              : QStringLiteral("Das Wort '%1' kann nicht ins Wörterbuch aufgenommen werden.\n");
+    message = message.arg(text);
+    switch (refusal) {
+    case R::Character:
+        message += QStringLiteral("Der Text enthält ein Zeichen, das die Datei nicht aufnehmen kann "
+                                  "(\";\", \"=\", \"#\" oder ein Steuerzeichen).");
+        break;
+    case R::NoLetterOrDigit: message += QStringLiteral("Der Text enthält weder Buchstaben noch Ziffern."); break;
+    case R::NoSection:
+        message += QStringLiteral("Das Goldene Dreieck seiner Ziffernfolge ist %1. Jeder Eintrag wird unter den "
+                                  "ersten beiden Ziffern seines Goldenen Dreiecks abgelegt, und dort hat eine 0 "
+                                  "keinen Platz.")
+                       .arg(Codec::ToQ(FormatTriangle(TFormatedText(Codec::FromQ(text)).GoldenTriangle())));
+        break;
+    case R::Stored:
+        message += pyramid ? QStringLiteral("Eine Mischfeld-Pyramide mit denselben Buchstaben und Ziffern ist "
+                                            "bereits gespeichert.")
+                           : QStringLiteral("Ein Wort mit denselben Buchstaben steht bereits im Wörterbuch.");
+        break;
+    case R::None: break;
+    }
+    return message;
+}
+
+bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text,
+          TStore store) {
+    if (refusal == TWoerterbuch::TRefusal::None)
+        return false;
+    Dialogs::Message(parent, Text(refusal, text, store), caption, Dialogs::Icon::Information, Dialogs::Ok,
+                     Dialogs::Ok);
+    return true;
+}
+
+} // namespace WordRefusal
