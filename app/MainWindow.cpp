@@ -30,6 +30,7 @@
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWBImport.h"
 #include "dictionary/FrmWortEingabe.h"
+#include "dictionary/WordRefusal.h"
 #include "engine/FormatedText.h"
 #include "interpretations/AboutBox.h"
 #include "interpretations/FormZahlendeutung.h"
@@ -759,28 +760,24 @@ void TMain::Importieren1Click() {
     int added = 0;
     QStringList refused;
     for (const QString &text : import.TakeOver()) {
-        if (Woerterbuch.Add(Codec::FromQ(text)))
+        const TWoerterbuch::TRefusal refusal = Woerterbuch.Refusal(Codec::FromQ(text));
+        if (refusal == TWoerterbuch::TRefusal::None && Woerterbuch.Add(Codec::FromQ(text)))
             ++added;
         else
-            refused << text;
+            refused << QStringLiteral("'%1' (%2)").arg(text, WordRefusal::Reason(refusal, text));
     }
     Woerterbuch.Save();
     ShowStatus(added == 1 ? QStringLiteral("1 Wort wurde ins Wörterbuch aufgenommen.")
                           : QStringLiteral("%1 Wörter wurden ins Wörterbuch aufgenommen.").arg(added));
     if (!refused.isEmpty()) {
-        // Named one per line, the first few; the rest counted.
-        constexpr int kNamed = 20;
-        QString lines;
-        for (int i = 0; i < qMin<int>(kNamed, static_cast<int>(refused.size())); ++i)
-            lines += QStringLiteral("'") + refused[i] + QStringLiteral("'\n");
+        // One per line, the first few; the rest counted.
+        constexpr qsizetype kNamed = 20;
+        QStringList lines = refused.mid(0, kNamed);
         if (refused.size() > kNamed)
-            lines += QStringLiteral("und %1 weitere\n").arg(refused.size() - kNamed);
+            lines << QStringLiteral("und %1 weitere").arg(refused.size() - kNamed);
         Dialogs::Message(this,
-                         QStringLiteral("Diese Wörter konnten nicht ins Wörterbuch aufgenommen werden, weil das "
-                                        "Wörterbuch sie nicht ablegen kann (ein Wort mit denselben Buchstaben steht "
-                                        "schon darin, oder ihr Goldenes Dreieck hat eine 0 in den ersten beiden "
-                                        "Ziffern):\n") +
-                             lines,
+                         QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n") +
+                             lines.join(u'\n'),
                          QStringLiteral("Wörter importieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     }
 }

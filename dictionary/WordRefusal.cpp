@@ -36,6 +36,20 @@ QString Text(TWoerterbuch::TRefusal refusal, const QString &text, TStore store) 
     return message;
 }
 
+QString Reason(TWoerterbuch::TRefusal refusal, const QString &text) {
+    using R = TWoerterbuch::TRefusal;
+    switch (refusal) {
+    case R::Character: return QStringLiteral("ein Zeichen, das die Datei nicht aufnehmen kann");
+    case R::NoLetterOrDigit: return QStringLiteral("weder Buchstaben noch Ziffern");
+    case R::NoSection:
+        return QStringLiteral("Goldenes Dreieck %1")
+            .arg(Codec::ToQ(FormatTriangle(TFormatedText(Codec::FromQ(text)).GoldenTriangle())));
+    case R::Stored: return QStringLiteral("steht bereits im Wörterbuch");
+    case R::None: break;
+    }
+    return {};
+}
+
 bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text,
           TStore store) {
     if (refusal == TWoerterbuch::TRefusal::None)

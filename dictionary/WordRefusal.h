@@ -15,6 +15,8 @@ enum class TStore { Woerterbuch, Pyramiden };
 
 // Why the text cannot be stored, in German; empty for TRefusal::None.
 QString Text(TWoerterbuch::TRefusal refusal, const QString &text, TStore store);
+// The reason in a few words, for a list of refused texts.
+QString Reason(TWoerterbuch::TRefusal refusal, const QString &text);
 // Shows that reason with an information icon. False (nothing shown) for TRefusal::None.
 bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text,
           TStore store);

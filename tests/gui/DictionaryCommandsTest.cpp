@@ -12,6 +12,7 @@
 
 #include "app/MainWindow.h"
 #include "dictionary/FrmOpenWB.h"
+#include "dictionary/FrmWBImport.h"
 #include "dictionary/FrmWortEingabe.h"
 #include "platform/Codec.h"
 #include "util/Cp1252.h"
@@ -135,4 +136,30 @@ TEST_F(DictionaryCommandsTest, APastedWordKeepsOutWhatTheFileCannotHoldAndIsConf
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("ZYXWUV=Zyxwuv;"));
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("Das Wort 'Zyxwuv' wurde ins Wörterbuch aufgenommen."));
+}
+
+// The import confirms what it added in the status bar, and names what the dictionary refused
+// (here "--", which has no letter and no digit) instead of passing over it.
+TEST_F(DictionaryCommandsTest, TheImportConfirmsItsWordsAndNamesTheRefusedOnes) {
+    StartMain();
+    main->Woerterbuch.Clear();
+    const QString file = home->path() + QStringLiteral("/worte.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Baum Zyxwuv --");
+    out.close();
+    answerer.messages.clear();
+    answerer.fileAnswers.push_back({file});
+    answerer.messageAnswers.push_back(Dialogs::No);
+    answerer.dialogSteps.push_back([](QDialog *dialog) {
+        auto *import = qobject_cast<TfrmWBImport *>(dialog);
+        ASSERT_NE(import, nullptr);
+        import->btnOk->click();
+    });
+    main->actWBImport->trigger();
+    EXPECT_EQ(main->Woerterbuch.Count(), 2);
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("2 Wörter wurden ins Wörterbuch aufgenommen."));
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    EXPECT_EQ(answerer.messages[1].text,
+              QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n'--' (weder Buchstaben noch Ziffern)"));
 }
