@@ -783,7 +783,8 @@ void TMain::Importieren1Click() {
 }
 
 void TMain::ShowStatus(const QString &text) {
-    statusBar()->showMessage(text);
+    // Long enough to be read after the click; a note that stayed would outlive what it says.
+    statusBar()->showMessage(text, 15000);
 }
 void TMain::ZahlenDeutungen1Click() {
     if (!Zahlendeutung) {
