@@ -48,7 +48,7 @@ bool NameCharacter(QChar c) {
 
 // What a text of the chart file keeps (a paste or a drop brings nothing else).
 bool ChartTextCharacter(QChar c) {
-    return Codec::IsPrintable1252(c) && TNumeroskop::FileCanHoldText(Codec::FromQ(QString(c)).View());
+    return Codec::Takes(c, TNumeroskop::FileCanHoldText);
 }
 
 QLabel *Heading(const QString &text, QWidget *parent) {

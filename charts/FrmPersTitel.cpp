@@ -34,9 +34,8 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     edtBezeichnung->setMaxLength(15);
     // "=" separates a title's parts in the chart file: neither typed, pasted nor dropped.
     LineEdits::FilterKeys(edtBezeichnung, [](QChar c) { return c != u'='; });
-    LineEdits::RestrictCharacters(edtBezeichnung, [](QChar c) {
-        return Codec::IsPrintable1252(c) && TNumeroskop::FileCanHoldTitleName(Codec::FromQ(QString(c)).View());
-    });
+    LineEdits::RestrictCharacters(edtBezeichnung,
+                                  [](QChar c) { return Codec::Takes(c, TNumeroskop::FileCanHoldTitleName); });
     layout->addWidget(nameLabel);
     layout->addWidget(edtBezeichnung);
     layout->addWidget(new QLabel(QStringLiteral("Typ"), this));

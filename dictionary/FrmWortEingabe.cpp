@@ -30,9 +30,7 @@ TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     edtText = new QLineEdit(this);
     LineEdits::FilterKeys(edtText, &TfrmWortEingabe::Accepts);
     // A paste or a drop brings no character that the dictionary file cannot hold.
-    LineEdits::RestrictCharacters(edtText, [](QChar c) {
-        return Codec::IsPrintable1252(c) && TWoerterbuch::CanHold(Codec::FromQ(QString(c)));
-    });
+    LineEdits::RestrictCharacters(edtText, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); });
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);

@@ -74,9 +74,9 @@ void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
     word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
 }
 
-bool TWoerterbuch::CanHold(const FString &text) {
+bool TWoerterbuch::CanHold(std::string_view text) {
     // Load takes a control character for damage, so none is written.
-    return std::none_of(text.View().begin(), text.View().end(), [](char c) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
         return c == ';' || c == '=' || c == '#' || static_cast<unsigned char>(c) < 0x20;
     });
 }
@@ -96,7 +96,7 @@ int TWoerterbuch::FindEntry(const TFormatedText &text, FString **section) {
 }
 
 TWoerterbuch::TRefusal TWoerterbuch::Refusal(const FString &text) const {
-    if (!CanHold(text))
+    if (!CanHold(text.View()))
         return TRefusal::Character;
     const TFormatedText t(text);
     if (t.GoldenTriangle().IsEmpty())

@@ -68,7 +68,8 @@ public:
     const std::map<FString, TWort> &Words() const { return m_words; }
     const FString &SectionText(const FString &key) const;
 
-    static bool CanHold(const FString &text);
+    // Whether the file reads the text back as written: no ";", "=", "#" or control character.
+    static bool CanHold(std::string_view text);
 
 private:
     static int SectionIndex(char first, char second);

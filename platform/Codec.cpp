@@ -14,14 +14,23 @@ FString FromQ(const QString &text) {
     return Cp1252::FromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-bool HasForm(QChar c) {
+int Byte(QChar c) {
+    const char16_t u = c.unicode();
+    // Below 0x80 and from 0xA0 to 0xFF code page 1252 is Latin-1: no conversion per key.
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
     if (c.isSurrogate())
-        return false;
-    return c == u'?' || !(FromQ(QString(c)) == FString("?"));
+        return -1;
+    const FString byte = FromQ(QString(c));
+    return byte.Length() == 1 && byte[0] != '?' ? static_cast<unsigned char>(byte[0]) : -1;
 }
 
-bool IsPrintable1252(QChar c) {
-    return c.isPrint() && HasForm(c);
+bool Takes(QChar c, const std::function<bool(std::string_view)> &keeps) {
+    const int byte = Byte(c);
+    if (byte < 0 || !c.isPrint())
+        return false;
+    const char b = static_cast<char>(byte);
+    return keeps(std::string_view(&b, 1));
 }
 
 } // namespace Codec

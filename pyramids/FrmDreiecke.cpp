@@ -94,9 +94,7 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     Text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     LineEdits::FilterKeys(Text, [this](QChar c) { return Accepts(c); });
     // A paste or a drop brings no character that the stores cannot hold.
-    LineEdits::RestrictCharacters(Text, [](QChar c) {
-        return Codec::IsPrintable1252(c) && TWoerterbuch::CanHold(Codec::FromQ(QString(c)));
-    });
+    LineEdits::RestrictCharacters(Text, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); });
     connect(Text, &QLineEdit::textChanged, this, [this] { ShowPyramid(LineEdits::MaskedText(Text), false); });
     panelLayout->addWidget(label);
     panelLayout->addWidget(Text, 1);
