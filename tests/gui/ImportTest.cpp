@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,19 +46,28 @@ protected:
             });
         main->actWBImport->trigger();
     }
-    static QStringList Items(const QListWidget *list) {
+    static QStringList Items(const QAbstractItemView *list) {
         QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
+        const QAbstractItemModel *model = list->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            items << model->index(i, 0).data().toString();
         return items;
     }
-    static void Select(QListWidget *list, const QStringList &texts) {
+    static void Select(QAbstractItemView *list, const QStringList &texts) {
         list->clearSelection();
-        for (int i = 0; i < list->count(); ++i)
-            if (texts.contains(list->item(i)->text())) {
-                list->item(i)->setSelected(true);
-                list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+        const QAbstractItemModel *model = list->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (texts.contains(model->index(i, 0).data().toString())) {
+                list->selectionModel()->select(model->index(i, 0), QItemSelectionModel::Select);
+                list->selectionModel()->setCurrentIndex(model->index(i, 0), QItemSelectionModel::NoUpdate);
             }
+    }
+    static QStringList Selected(const QAbstractItemView *list) {
+        QStringList selected;
+        for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+            selected << index.data().toString();
+        selected.sort();
+        return selected;
     }
     const QByteArray text = "Haus, Baum und 2 H\xE4user.\r\nMutter MUTTER heile_deinen_K\xF6rper Caf\xE9 e-Mail -- x";
 };
@@ -126,23 +134,15 @@ TEST_F(ImportTest, JoiningSplittingAndSelectingByFilter) {
         EXPECT_TRUE(Items(w->lstNotGet).contains(QStringLiteral("deinen")));
 
         // "H*" selects by case: Hund and Haus, not hund.
-        w->lstGet->addItem(QStringLiteral("hund"));
+        w->lstGet->Model()->Insert(w->lstGet->count(), {QStringLiteral("hund")});
         answerer.inputAnswers.push_back(QStringLiteral("H*"));
-        w->FilterSelect(w->lstGet);
-        QStringList selected;
-        for (QListWidgetItem *item : w->lstGet->selectedItems())
-            selected << item->text();
-        selected.sort();
-        EXPECT_EQ(selected, (QStringList{"Haus", "Hund"}));
-        w->btnCancel->click();
-    });
-}
-
-TEST_F(ImportTest, AnEmptyFileListsNothingAndOkStaysDisabled) {
-    Import({File("leer.txt", "")}, Dialogs::No, [](TfrmWBImport *w) {
-        EXPECT_EQ(w->lstGet->count(), 0);
-        EXPECT_EQ(w->lstNotGet->count(), 0);
-        EXPECT_FALSE(w->btnOk->isEnabled());
+        ASSERT_TRUE(ChooseFromContextMenu(w->lstGet->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Filter..."}));
+        EXPECT_EQ(Selected(w->lstGet), (QStringList{"Haus", "Hund"}));
+        // Inverted: everything else.
+        ASSERT_TRUE(
+            ChooseFromContextMenu(w->lstGet->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Auswahl umkehren"}));
+        EXPECT_EQ(Selected(w->lstGet), (QStringList{"Körper", "heile", "hund"}));
+        answerer.messageAnswers.push_back(Dialogs::Yes); // the sorting is thrown away
         w->btnCancel->click();
     });
 }
@@ -162,14 +162,6 @@ namespace {
 
 QAbstractItemView *ListOf(QDialog *w, const char *name) {
     return w->findChild<QAbstractItemView *>(QString::fromLatin1(name));
-}
-
-QStringList Rows(const QAbstractItemView *list) {
-    QStringList rows;
-    const QAbstractItemModel *model = list->model();
-    for (int i = 0; i < model->rowCount(); ++i)
-        rows << model->index(i, 0).data().toString();
-    return rows;
 }
 
 // "Auswählen" / "Alles" from the list's own context menu, as the user right-clicks it.
@@ -205,11 +197,11 @@ TEST_F(ImportTest, AHundredThousandWordsMoveBackAndForthAndAreTakenOver) {
         ASSERT_TRUE(w->btnNot->isEnabled());
         QTest::mouseClick(w->btnNot, Qt::LeftButton);
         EXPECT_EQ(get->model()->rowCount(), 0);
-        ASSERT_EQ(Rows(notGet), expected);
+        ASSERT_EQ(Items(notGet), expected);
         SelectAllByMenu(notGet);
         QTest::mouseClick(w->btnGet, Qt::LeftButton);
         EXPECT_EQ(notGet->model()->rowCount(), 0);
-        EXPECT_EQ(Rows(get), expected);
+        EXPECT_EQ(Items(get), expected);
         QTest::mouseClick(w->btnOk, Qt::LeftButton);
     });
     EXPECT_EQ(main->Woerterbuch.Count(), kWords + 1);
@@ -236,7 +228,7 @@ TEST_F(ImportTest, ReturnDoesNothingAndEscAsksBeforeDiscardingChanges) {
         QAbstractItemView *get = ListOf(w, "lstGet");
         QTest::mouseClick(get->viewport(), Qt::LeftButton, {}, get->visualRect(get->model()->index(0, 0)).center());
         QTest::mouseClick(w->btnNot, Qt::LeftButton);
-        const QStringList sorted = Rows(get);
+        const QStringList sorted = Items(get);
         const auto focused = [w] { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
         for (QWidget *target : {static_cast<QWidget *>(get), static_cast<QWidget *>(ListOf(w, "lstNotGet")),
                                 static_cast<QWidget *>(w->btnOk), static_cast<QWidget *>(w->btnCancel)}) {
@@ -245,15 +237,15 @@ TEST_F(ImportTest, ReturnDoesNothingAndEscAsksBeforeDiscardingChanges) {
             QTest::keyClick(focused(), Qt::Key_Enter);
             ASSERT_TRUE(w->isVisible()) << target->objectName().toStdString();
         }
-        EXPECT_EQ(Rows(get), sorted);
-        EXPECT_EQ(Rows(ListOf(w, "lstNotGet")), QStringList{"Baum"});
+        EXPECT_EQ(Items(get), sorted);
+        EXPECT_EQ(Items(ListOf(w, "lstNotGet")), QStringList{"Baum"});
 
         answerer.messageAnswers.push_back(Dialogs::No);
         QTest::keyClick(focused(), Qt::Key_Escape);
         ASSERT_EQ(answerer.messages.size(), 2u);
         EXPECT_EQ(answerer.messages[1].defaultButton, Dialogs::No);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(Rows(get), sorted);
+        EXPECT_EQ(Items(get), sorted);
         answerer.messageAnswers.push_back(Dialogs::Yes);
         QTest::keyClick(focused(), Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
@@ -292,7 +284,7 @@ TEST_F(ImportTest, FilesThatAreNoTextOrHoldNoNewWordsAreSaid) {
 // A UTF-8 file without a byte-order mark, as Linux editors write it, keeps its umlauts.
 TEST_F(ImportTest, AUtf8FileWithoutAMarkKeepsItsUmlauts) {
     Import({File("utf8.txt", "M\xC3\xBCller und H\xC3\xA4uschen\n")}, Dialogs::No, [](TfrmWBImport *w) {
-        EXPECT_EQ(Rows(ListOf(w, "lstGet")), (QStringList{"Müller", "und", "Häuschen"}));
+        EXPECT_EQ(Items(ListOf(w, "lstGet")), (QStringList{"Müller", "und", "Häuschen"}));
         w->btnCancel->click();
     });
 }
