@@ -1,5 +1,8 @@
 #include "dictionary/FrmWBImport.h"
 
+#include <algorithm>
+#include <bit>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -14,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -31,6 +33,36 @@ namespace {
 
 const char *const kDragFormat = "application/x-kalvora-importworte";
 
+// A longer text (a whole list joined) is shown cut: laying out megabytes of text for one row
+// would stall every repaint.
+constexpr qsizetype kShownLength = 500;
+
+// A set of texts that live in the lists, for one operation: open addressing over their
+// positions, so that 400,000 texts cost no allocation each.
+class TTextSet {
+public:
+    explicit TTextSet(qsizetype most) : m_slots(std::bit_ceil(static_cast<size_t>(most) * 2 + 16), -1) {
+        m_texts.reserve(static_cast<size_t>(most));
+    }
+    // True when the text was not in the set yet; at most the given number of texts.
+    bool Insert(QStringView text) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = qHash(text, 0) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] < 0) {
+                m_slots[i] = static_cast<int>(m_texts.size());
+                m_texts.push_back(text);
+                return true;
+            }
+            if (m_texts[static_cast<size_t>(m_slots[i])] == text)
+                return false;
+        }
+    }
+
+private:
+    std::vector<int> m_slots;
+    std::vector<QStringView> m_texts;
+};
+
 } // namespace
 
 int TWordListModel::rowCount(const QModelIndex &parent) const {
@@ -40,7 +72,10 @@ int TWordListModel::rowCount(const QModelIndex &parent) const {
 QVariant TWordListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_texts.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_texts[index.row()];
+    const QString &text = m_texts[index.row()];
+    if (role == Qt::DisplayRole && text.size() > kShownLength)
+        return QString(QStringView(text).left(kShownLength) + QStringLiteral(" …"));
+    return text;
 }
 
 Qt::ItemFlags TWordListModel::flags(const QModelIndex &index) const {
@@ -468,21 +503,18 @@ void TfrmWBImport::UpdateNotGetSide() {
 
 void TfrmWBImport::Move(TImportList *source, TImportList *target) {
     const std::vector<char> marked = source->SelectedMask();
+    if (std::find(marked.begin(), marked.end(), 1) == marked.end())
+        return;
     // The target's texts once in a set, not a scan of the target per word.
-    QSet<QString> held;
-    held.reserve(target->count());
+    TTextSet held(target->count() + source->count());
     for (const QString &text : target->Texts())
-        held.insert(text);
+        held.Insert(text);
     QStringList moving;
     for (int i = 0; i < source->count(); ++i) {
         const QString &text = source->Texts()[i];
-        if (marked[static_cast<size_t>(i)] && !held.contains(text)) {
-            held.insert(text);
+        if (marked[static_cast<size_t>(i)] && held.Insert(text))
             moving.append(text);
-        }
     }
-    if (std::find(marked.begin(), marked.end(), 1) == marked.end())
-        return;
     const int k = target->currentRow();
     target->Model()->Insert(k < 0 ? target->count() : k, moving);
     const int top = source->verticalScrollBar()->value();
@@ -534,21 +566,26 @@ void TfrmWBImport::btnCutClick() {
     if (i < 0)
         return;
     const QString text = lstGet->Texts()[i] + u' ';
-    QSet<QString> aside;
+    const QStringList raw = text.split(u' ');
+    TTextSet aside(lstNotGet->count() + raw.size());
     for (const QString &t : lstNotGet->Texts())
-        aside.insert(t);
+        aside.Insert(t);
     QStringList pieces, toNotGet;
-    for (const QString &raw : text.split(u' ')) {
-        const QString piece = raw.trimmed();
+    for (const QString &r : raw) {
+        const QString piece = r.trimmed();
         if (piece.isEmpty())
             continue;
-        if ((ReplaceDictionary || !InDictionary(piece)) && piece.size() > 1) {
+        if ((ReplaceDictionary || !InDictionary(piece)) && piece.size() > 1)
             pieces.append(piece);
-        } else if (!aside.contains(piece)) {
-            aside.insert(piece);
+        else
             toNotGet.append(piece);
-        }
     }
+    // The set holds views: the pieces it is asked about must stay where they are.
+    QStringList aside2;
+    for (const QString &piece : toNotGet)
+        if (aside.Insert(piece))
+            aside2.append(piece);
+    toNotGet = aside2;
     lstGet->Model()->Replace(i, pieces);
     lstNotGet->Model()->Insert(lstNotGet->count(), toNotGet);
     m_changed = true;
