@@ -113,8 +113,7 @@ int main(int argc, char **argv) {
         QMenu *selectGet = w->mniAuswaehlenGet, *selectNotGet = w->mniAuswaehlenNotGet;
         const auto all = [&](QMenu *m) { Entry(m, QStringLiteral("Alles"))->trigger(); };
         PrintTimings("Auswählen / Alles (400,000 selected)", Runs(5, [&] { all(selectGet); }), 1000);
-        PrintTimings("Auswählen / Keins", Runs(5, [&] { Entry(selectGet, QStringLiteral("Keins"))->trigger(); }),
-                     1000);
+        PrintTimings("Auswählen / Keins", Runs(5, [&] { Entry(selectGet, QStringLiteral("Keins"))->trigger(); }), 1000);
         answerer.filter = QStringLiteral("*a");
         PrintTimings("Filter... \"*a\" (every 26th word, scattered)",
                      Runs(5, [&] { Entry(selectGet, QStringLiteral("Filter..."))->trigger(); }), 1000);
@@ -126,9 +125,12 @@ int main(int argc, char **argv) {
             alternate[i] = i % 2;
         w->lstGet->SelectRows(alternate);
         const QRect first = w->lstGet->visualRect(w->lstGet->Model()->index(0));
-        PrintTimings("Ctrl+click in 200,000 selected ranges", Runs(3, [&] {
-                         QTest::mouseClick(w->lstGet->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
-                     }),
+        PrintTimings("Ctrl+click in 200,000 selected ranges",
+                     Runs(3,
+                          [&] {
+                              QTest::mouseClick(w->lstGet->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                                first.center());
+                          }),
                      1000);
         std::vector<double> toNot, toGet;
         for (int i = 0; i < 3; ++i) {

@@ -181,7 +181,8 @@ void TImportList::SelectRows(const std::vector<char> &mask) {
         size_t end = row;
         while (end + 1 < mask.size() && mask[end + 1])
             ++end;
-        selection.append(QItemSelectionRange(m_model->index(static_cast<int>(row)), m_model->index(static_cast<int>(end))));
+        selection.append(
+            QItemSelectionRange(m_model->index(static_cast<int>(row)), m_model->index(static_cast<int>(end))));
         row = end + 1;
     }
     selectionModel()->clearSelection();
@@ -293,8 +294,7 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lstGet->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmWBImport::UpdateGetSide);
     connect(lstGet->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmWBImport::UpdateGetSide);
-    connect(lstNotGet->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmWBImport::UpdateNotGetSide);
+    connect(lstNotGet->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmWBImport::UpdateNotGetSide);
     for (TImportList *list : {lstGet, lstNotGet})
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             connect(list->Model(), signal, this, [this, list] { Refresh(list); });
@@ -412,8 +412,8 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
         progress.Label1->setText(QStringLiteral("Importiere \n") + name);
         progress.pb2->setRange(0, 1000);
         progress.pb2->setValue(0);
-        const auto result = WordImport::ReadFile(
-            QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
+        const auto result =
+            WordImport::ReadFile(QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
                 progress.pb2->setValue(static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
                 return breathe(false);
             });

@@ -31,12 +31,12 @@ private:
     uint64_t m_bytes = 0;
     std::string m_head; // the first bytes, for a byte-order mark
     uint64_t m_controlBytes = 0;
-    uint64_t m_zeroHighLE = 0, m_zeroHighBE = 0;       // UTF-16 units whose high byte is zero
+    uint64_t m_zeroHighLE = 0, m_zeroHighBE = 0;         // UTF-16 units whose high byte is zero
     uint64_t m_controlUnitsLE = 0, m_controlUnitsBE = 0; // and units that no text holds
     unsigned char m_evenByte = 0;
     bool m_utf8Valid = true;
-    bool m_utf8Wide = false; // at least one character of more than one byte
-    int m_utf8Need = 0;      // continuation bytes still due
+    bool m_utf8Wide = false;                           // at least one character of more than one byte
+    int m_utf8Need = 0;                                // continuation bytes still due
     unsigned char m_utf8Low = 0x80, m_utf8High = 0xBF; // the range of the next continuation byte
 };
 

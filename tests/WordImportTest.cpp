@@ -115,7 +115,10 @@ TEST_F(WordImportTest, FilesWithoutAMarkAreReadInTheirEncoding) {
         {"utf8", "M\xC3\xBCller und H\xC3\xA4uschen\n", {"Müller", "und", "Häuschen"}},
         {"utf8-cut-at-the-end", "M\xC3\xBCller gr\xC3", {"Müller", "gr"}},
         {"cp1252", "M\xFCller und H\xE4uschen\n", {"Müller", "und", "Häuschen"}},
-        {"mostly-utf8-one-cp1252", "M\xC3\xBCller und Stra\xDF" "e", {"ller", "und", "Straße"}},
+        {"mostly-utf8-one-cp1252",
+         "M\xC3\xBCller und Stra\xDF"
+         "e",
+         {"ller", "und", "Straße"}},
         {"utf16le", utf16(u"Müller und Häuschen\r\n", true), {"Müller", "und", "Häuschen"}},
         {"utf16be", utf16(u"Müller und Häuschen\r\n", false), {"Müller", "und", "Häuschen"}},
         {"binary", binary, {}},
@@ -128,7 +131,8 @@ TEST_F(WordImportTest, FilesWithoutAMarkAreReadInTheirEncoding) {
 // The first pass of a reading: what each kind of file is taken for, whether it comes in one
 // piece or byte by byte.
 TEST(EncodingSniffer, TellsTheEncodingOfAFile) {
-    std::string elf = "\x7F" "ELF\x02\x01\x01";
+    std::string elf = "\x7F"
+                      "ELF\x02\x01\x01";
     elf += std::string(9, '\0') + "\x02\x00\x3E\x00\x01\x00\x00\x00";
     for (int i = 0; i < 64; ++i)
         elf += std::string("\x40\x00\x00\x00\x00\x00\x00\x00\xE8\x05", 10);
@@ -140,7 +144,10 @@ TEST(EncodingSniffer, TellsTheEncodingOfAFile) {
     } cases[] = {
         {"empty", "", TTextEncoding::Cp1252},
         {"ascii", "Haus und Baum\r\n", TTextEncoding::Cp1252},
-        {"cp1252", "M\xFCller \x80 Stra\xDF" "e\tx\x1A", TTextEncoding::Cp1252},
+        {"cp1252",
+         "M\xFCller \x80 Stra\xDF"
+         "e\tx\x1A",
+         TTextEncoding::Cp1252},
         {"utf8", "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80", TTextEncoding::Utf8},
         {"utf8 cut at the end", "M\xC3\xBCller \xE2\x82", TTextEncoding::Utf8},
         {"utf8 with one cp1252 byte", "M\xC3\xBCller M\xFCller", TTextEncoding::Cp1252},
