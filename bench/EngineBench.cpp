@@ -312,6 +312,26 @@ void VariantsOfA30LetterName(benchmark::State &state) {
 }
 BENCHMARK(VariantsOfA30LetterName)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
+// A name of 300 letters: the search is cut to fewer changes (a wished triangle that is never
+// reached makes every level run to its end).
+void VariantsOfA300LetterName(benchmark::State &state) {
+    std::string name;
+    while (name.size() < 300)
+        name += "Christoph Schmitt ";
+    TVariantRequest request;
+    request.name = FString(name.c_str());
+    request.target = 5;
+    request.triangle = FString("124");
+    request.firstNames = FactoryFirstNames();
+    int searched = 0;
+    uint64_t tried = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpellingVariants(request, &searched, &tried));
+    state.counters["changes"] = searched;
+    state.counters["combinations"] = static_cast<double>(tried);
+}
+BENCHMARK(VariantsOfA300LetterName)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -21,6 +21,7 @@ TFortschritt::TFortschritt(QWidget *parent) : QDialog(parent) {
     pb1 = new QProgressBar(this);
     pb2 = new QProgressBar(this);
     btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnCancel->setAutoDefault(false); // a stray Return does not stop the reading; Esc does
     connect(btnCancel, &QPushButton::clicked, this, &TFortschritt::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

@@ -1,15 +1,22 @@
 #include "dictionary/FrmWBImport.h"
 
+#include <algorithm>
+#include <bit>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,13 +29,164 @@
 #include "platform/Look.h"
 #include "util/WildCards.h"
 
-TImportList::TImportList(QWidget *parent) : QListWidget(parent) {
+namespace {
+
+const char *const kDragFormat = "application/x-kalvora-importworte";
+
+// A longer text (a whole list joined) is shown cut: laying out megabytes of text for one row
+// would stall every repaint.
+constexpr qsizetype kShownLength = 500;
+
+// A set of texts that live in the lists, for one operation: open addressing over their
+// positions, so that 400,000 texts cost no allocation each.
+class TTextSet {
+public:
+    explicit TTextSet(qsizetype most) : m_slots(std::bit_ceil(static_cast<size_t>(most) * 2 + 16), -1) {
+        m_texts.reserve(static_cast<size_t>(most));
+    }
+    // True when the text was not in the set yet; at most the given number of texts.
+    bool Insert(QStringView text) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = qHash(text, 0) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] < 0) {
+                m_slots[i] = static_cast<int>(m_texts.size());
+                m_texts.push_back(text);
+                return true;
+            }
+            if (m_texts[static_cast<size_t>(m_slots[i])] == text)
+                return false;
+        }
+    }
+
+private:
+    std::vector<int> m_slots;
+    std::vector<QStringView> m_texts;
+};
+
+} // namespace
+
+int TWordListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
+}
+
+QVariant TWordListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_texts.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QString &text = m_texts[index.row()];
+    if (role == Qt::DisplayRole && text.size() > kShownLength)
+        return QString(QStringView(text).left(kShownLength) + QStringLiteral(" …"));
+    return text;
+}
+
+Qt::ItemFlags TWordListModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList TWordListModel::mimeTypes() const {
+    return {QString::fromLatin1(kDragFormat)};
+}
+
+QMimeData *TWordListModel::mimeData(const QModelIndexList &) const {
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kDragFormat), QByteArray());
+    return data;
+}
+
+Qt::DropActions TWordListModel::supportedDragActions() const {
+    return Qt::MoveAction;
+}
+
+void TWordListModel::SetTexts(QStringList texts) {
+    beginResetModel();
+    m_texts = std::move(texts);
+    endResetModel();
+}
+
+void TWordListModel::Insert(int row, const QStringList &texts) {
+    if (texts.isEmpty())
+        return;
+    row = qBound(0, row, static_cast<int>(m_texts.size()));
+    beginInsertRows({}, row, row + static_cast<int>(texts.size()) - 1);
+    m_texts.insert(row, texts.size(), QString());
+    std::copy(texts.begin(), texts.end(), m_texts.begin() + row);
+    endInsertRows();
+}
+
+void TWordListModel::Replace(int row, const QStringList &texts) {
+    beginRemoveRows({}, row, row);
+    m_texts.removeAt(row);
+    endRemoveRows();
+    Insert(row, texts);
+}
+
+void TWordListModel::SetText(int row, const QString &text) {
+    m_texts[row] = text;
+    emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+}
+
+void TWordListModel::RemoveMarked(const std::vector<char> &marked) {
+    QStringList kept;
+    kept.reserve(m_texts.size());
+    for (qsizetype i = 0; i < m_texts.size(); ++i)
+        if (!marked[static_cast<size_t>(i)])
+            kept.append(std::move(m_texts[i]));
+    SetTexts(std::move(kept));
+}
+
+TImportList::TImportList(QWidget *parent) : QListView(parent), m_model(new TWordListModel(this)) {
+    setModel(m_model);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setUniformItemSizes(true);
+}
+
+int TImportList::currentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TImportList::setCurrentRow(int row) {
+    selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+}
+
+std::vector<char> TImportList::SelectedMask() const {
+    std::vector<char> mask(static_cast<size_t>(count()), 0);
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int row = qMax(0, range.top()); row <= range.bottom() && row < count(); ++row)
+            mask[static_cast<size_t>(row)] = 1;
+    return mask;
+}
+
+int TImportList::SelectedCount() const {
+    int selected = 0;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        selected += range.height();
+    return selected;
+}
+
+void TImportList::SelectRows(const std::vector<char> &mask) {
+    // One range per run of rows; cleared first, since Qt compares an old and a new selection
+    // range by range.
+    QItemSelection selection;
+    for (size_t row = 0; row < mask.size();) {
+        if (!mask[row]) {
+            ++row;
+            continue;
+        }
+        size_t end = row;
+        while (end + 1 < mask.size() && mask[end + 1])
+            ++end;
+        selection.append(
+            QItemSelectionRange(m_model->index(static_cast<int>(row)), m_model->index(static_cast<int>(end))));
+        row = end + 1;
+    }
+    selectionModel()->clearSelection();
+    selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void TImportList::dragEnterEvent(QDragEnterEvent *event) {
@@ -67,6 +225,27 @@ QLabel *Header(const QString &text, QWidget *parent) {
     return label;
 }
 
+// "1 Wort", "392.783 Wörter".
+QString WordCount(int n) {
+    return n == 1 ? QStringLiteral("1 Wort") : QLocale(QLocale::German).toString(n) + QStringLiteral(" Wörter");
+}
+
+QLabel *CountLabel(const char *name, QWidget *parent) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; padding: 2px 4px;")));
+    return label;
+}
+
+// "Diese Datei ...:\n'a.txt'" with the files one per line.
+QString FileList(const QStringList &names, const QString &one, const QString &many) {
+    QString text = names.size() == 1 ? one : many;
+    for (const QString &name : names)
+        text += QStringLiteral("\n'") + name + u'\'';
+    return text;
+}
+
 } // namespace
 
 TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wortEingabe, QWidget *parent)
@@ -102,9 +281,9 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
                                                     "QPushButton:disabled { color: @disabled; }")));
     btnCancel =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
-    // Enter and Esc both cancel.
-    btnCancel->setDefault(true);
-    btnOk->setAutoDefault(false);
+    // Return presses no button, so that it never throws the user's sorting away.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 
     connect(btnGet, &QPushButton::clicked, this, &TfrmWBImport::btnGetClick);
     connect(btnNot, &QPushButton::clicked, this, &TfrmWBImport::btnNotClick);
@@ -113,9 +292,14 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     connect(btnEdit, &QPushButton::clicked, this, &TfrmWBImport::btnEditClick);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lstGet, &QListWidget::itemSelectionChanged, this, &TfrmWBImport::UpdateGetSide);
-    connect(lstGet, &QListWidget::currentItemChanged, this, &TfrmWBImport::UpdateGetSide);
-    connect(lstNotGet, &QListWidget::itemSelectionChanged, this, &TfrmWBImport::UpdateNotGetSide);
+    connect(lstGet->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmWBImport::UpdateGetSide);
+    connect(lstGet->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmWBImport::UpdateGetSide);
+    connect(lstNotGet->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmWBImport::UpdateNotGetSide);
+    for (TImportList *list : {lstGet, lstNotGet})
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(list->Model(), signal, this, [this, list] { Refresh(list); });
+    for (TImportList *list : {lstGet, lstNotGet})
+        connect(list->Model(), &QAbstractItemModel::modelReset, this, [this, list] { Refresh(list); });
     connect(lstGet, &TImportList::droppedFromPartner, this, &TfrmWBImport::btnGetClick);
     connect(lstNotGet, &TImportList::droppedFromPartner, this, &TfrmWBImport::btnNotClick);
 
@@ -142,6 +326,8 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     left->setSpacing(0);
     left->addWidget(Header(QStringLiteral("Übernehmen"), this));
     left->addWidget(lstGet, 1);
+    lblGetCount = CountLabel("lblGetCount", this);
+    left->addWidget(lblGetCount);
     auto *middle = new QVBoxLayout;
     middle->addStretch();
     for (QPushButton *b : {btnGet, btnMerge, btnCut, btnEdit, btnNot})
@@ -154,6 +340,8 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     right->setSpacing(0);
     right->addWidget(Header(QStringLiteral("Nicht übernehmen"), this));
     right->addWidget(lstNotGet, 1);
+    lblNotGetCount = CountLabel("lblNotGetCount", this);
+    right->addWidget(lblNotGetCount);
     auto *lists = new QHBoxLayout;
     lists->addLayout(left, 1);
     lists->addWidget(middleWidget);
@@ -169,33 +357,39 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     UpdateNotGetSide();
 }
 
-QMenu *TfrmWBImport::SelectMenu(QListWidget *list) {
+QMenu *TfrmWBImport::SelectMenu(TImportList *list) {
     auto *menu = new QMenu(QStringLiteral("Auswählen"), this);
-    const auto refresh = [this, list] { list == lstGet ? UpdateGetSide() : UpdateNotGetSide(); };
-    menu->addAction(QStringLiteral("Alles"), this, [list, refresh] {
-        list->selectAll();
-        refresh();
+    menu->addAction(QStringLiteral("Alles"), this, [this, list] {
+        list->SelectRows(std::vector<char>(static_cast<size_t>(list->count()), 1));
+        Refresh(list);
     });
-    menu->addAction(QStringLiteral("Keins"), this, [list, refresh] {
+    menu->addAction(QStringLiteral("Keins"), this, [this, list] {
         list->clearSelection();
-        refresh();
+        Refresh(list);
     });
-    menu->addAction(QStringLiteral("Auswahl umkehren"), this, [list, refresh] {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(!list->item(i)->isSelected());
-        refresh();
+    menu->addAction(QStringLiteral("Auswahl umkehren"), this, [this, list] {
+        std::vector<char> mask = list->SelectedMask();
+        for (char &m : mask)
+            m = !m;
+        list->SelectRows(mask);
+        Refresh(list);
     });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Filter..."), this, [this, list] { FilterSelect(list); });
     return menu;
 }
 
+void TfrmWBImport::Refresh(TImportList *list) {
+    list == lstGet ? UpdateGetSide() : UpdateNotGetSide();
+}
+
 bool TfrmWBImport::ScanFiles(const QStringList &files) {
     Files = files;
     if (files.isEmpty())
         return true;
-    lstGet->clear();
-    lstNotGet->clear();
+    lstGet->Model()->SetTexts({});
+    lstNotGet->Model()->SetTexts({});
+    m_changed = false;
     TFortschritt progress(parentWidget());
     progress.pb1->setRange(0, qMax(0, static_cast<int>(files.size()) - 1));
     progress.show();
@@ -210,99 +404,123 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
         }
         return !progress.Cancelled();
     };
-    std::vector<char> buffer(256 * 1024);
+    QStringList notText, tooLarge, unreadable;
+    int read = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = QFileInfo(files[i]).fileName();
         progress.pb1->setValue(static_cast<int>(i));
-        progress.Label1->setText(QStringLiteral("Importiere \n") + QFileInfo(files[i]).fileName());
-        QFile file(files[i]);
-        if (!file.open(QIODevice::ReadOnly))
-            continue; // an unreadable file is skipped, as the others are read
+        progress.Label1->setText(QStringLiteral("Importiere \n") + name);
         progress.pb2->setRange(0, 1000);
         progress.pb2->setValue(0);
-        const qint64 size = qMax<qint64>(1, file.size());
-        qint64 done = 0;
-        TTextDecoder decoder;
-        std::string text;
-        for (qint64 n; (n = file.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0;) {
-            text.clear();
-            decoder.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)), text);
-            cutter.Feed(text);
-            done += n;
-            progress.pb2->setValue(static_cast<int>(qMin<qint64>(1000, done * 1000 / size)));
-            if (!breathe(false))
-                return false;
+        const auto result =
+            WordImport::ReadFile(QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
+                progress.pb2->setValue(static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
+                return breathe(false);
+            });
+        switch (result) {
+        case WordImport::TFileResult::Read: ++read; break;
+        case WordImport::TFileResult::Unreadable: unreadable << name; break;
+        case WordImport::TFileResult::TooLarge: tooLarge << name; break;
+        case WordImport::TFileResult::NotText: notText << name; break;
+        case WordImport::TFileResult::Stopped: return false;
         }
-        text.clear();
-        decoder.Finish(text);
-        cutter.Feed(text);
-        cutter.EndOfFile();
         if (!breathe(true))
             return false;
     }
+    progress.hide();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(cutter.Words().size()));
     for (const FString &word : cutter.Words())
-        lstGet->addItem(Codec::ToQ(word));
+        texts.append(Codec::ToQ(word));
+    lstGet->Model()->SetTexts(std::move(texts));
+
+    // What was not read, and an empty result, are said instead of showing an empty window.
+    QStringList notes;
+    if (!notText.isEmpty())
+        notes << FileList(notText, QStringLiteral("Diese Datei sieht nicht wie Text aus und wurde nicht gelesen:"),
+                          QStringLiteral("Diese Dateien sehen nicht wie Text aus und wurden nicht gelesen:"));
+    if (!tooLarge.isEmpty())
+        notes << FileList(tooLarge,
+                          QStringLiteral("Diese Datei ist größer als %1 MB und wurde nicht gelesen:")
+                              .arg(WordImport::kMaxFileBytes >> 20),
+                          QStringLiteral("Diese Dateien sind größer als %1 MB und wurden nicht gelesen:")
+                              .arg(WordImport::kMaxFileBytes >> 20));
+    if (!unreadable.isEmpty())
+        notes << FileList(unreadable, QStringLiteral("Diese Datei konnte nicht gelesen werden:"),
+                          QStringLiteral("Diese Dateien konnten nicht gelesen werden:"));
+    if (cutter.Full())
+        notes << QStringLiteral("Es werden höchstens %1 Wörter auf einmal importiert; die weiteren wurden übergangen.")
+                     .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(TWordCutter::kMaxWords)));
+    const bool empty = lstGet->count() == 0;
+    if (empty && read > 0) {
+        const QString none = ReplaceDictionary ? QStringLiteral("keine Wörter") : QStringLiteral("keine neuen Wörter");
+        notes << (read == 1 && files.size() == 1
+                      ? QStringLiteral("Die Datei '%1' enthält %2.").arg(QFileInfo(files[0]).fileName(), none)
+                      : QStringLiteral("Die gelesenen Dateien enthalten %1.").arg(none));
+    }
+    if (!notes.isEmpty())
+        Dialogs::Message(parentWidget(), notes.join(QStringLiteral("\n\n")), QStringLiteral("Wörter importieren"),
+                         empty && notText.isEmpty() && tooLarge.isEmpty() && unreadable.isEmpty()
+                             ? Dialogs::Icon::Information
+                             : Dialogs::Icon::Warning,
+                         Dialogs::Ok, Dialogs::Ok);
     UpdateGetSide();
     UpdateNotGetSide();
-    return true;
+    return !empty;
 }
 
 QStringList TfrmWBImport::TakeOver() const {
-    QStringList texts;
-    for (int i = 0; i < lstGet->count(); ++i)
-        texts << lstGet->item(i)->text();
-    return texts;
+    return lstGet->Texts();
 }
 
 bool TfrmWBImport::InDictionary(const QString &text) const {
     return m_dictionary.Contains(Codec::FromQ(text));
 }
 
-bool TfrmWBImport::Holds(const QListWidget *list, const QString &text) {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return true;
-    return false;
-}
-
 void TfrmWBImport::UpdateGetSide() {
-    const int selected = static_cast<int>(lstGet->selectedItems().size());
+    const int selected = lstGet->SelectedCount();
     btnMerge->setEnabled(selected > 1);
     mniZusammenfassen->setEnabled(selected > 1);
     btnEdit->setEnabled(selected > 0);
-    const QListWidgetItem *current = lstGet->currentItem();
-    const bool cut = btnEdit->isEnabled() && current && current->text().contains(u' ');
+    const int current = lstGet->currentRow();
+    const bool cut = btnEdit->isEnabled() && current >= 0 && lstGet->Texts()[current].contains(u' ');
     btnCut->setEnabled(cut);
     mniAuftrennen->setEnabled(cut);
     btnNot->setEnabled(selected > 0);
     mniNichtUebernehmen->setEnabled(selected > 0);
     mniAuswaehlenGet->setEnabled(lstGet->count() > 0);
     btnOk->setEnabled(lstGet->count() > 0);
+    lblGetCount->setText(WordCount(lstGet->count()));
 }
 
 void TfrmWBImport::UpdateNotGetSide() {
-    const bool selected = !lstNotGet->selectedItems().isEmpty();
+    const bool selected = lstNotGet->SelectedCount() > 0;
     btnGet->setEnabled(selected);
     mniUebernehmen->setEnabled(selected);
     mniAuswaehlenNotGet->setEnabled(lstNotGet->count() > 0);
+    lblNotGetCount->setText(WordCount(lstNotGet->count()));
 }
 
-void TfrmWBImport::Move(QListWidget *source, QListWidget *target) {
-    int k = target->currentRow();
-    const QSignalBlocker blockSource(source), blockTarget(target);
+void TfrmWBImport::Move(TImportList *source, TImportList *target) {
+    const std::vector<char> marked = source->SelectedMask();
+    if (std::find(marked.begin(), marked.end(), 1) == marked.end())
+        return;
+    // The target's texts once in a set, not a scan of the target per word.
+    TTextSet held(target->count() + source->count());
+    for (const QString &text : target->Texts())
+        held.Insert(text);
+    QStringList moving;
     for (int i = 0; i < source->count(); ++i) {
-        const QListWidgetItem *item = source->item(i);
-        if (!item->isSelected() || Holds(target, item->text()))
-            continue;
-        if (k < 0) {
-            target->addItem(item->text());
-        } else {
-            target->insertItem(k, item->text());
-            ++k;
-        }
+        const QString &text = source->Texts()[i];
+        if (marked[static_cast<size_t>(i)] && held.Insert(text))
+            moving.append(text);
     }
-    for (int i = source->count() - 1; i >= 0; --i)
-        if (source->item(i)->isSelected())
-            delete source->takeItem(i);
+    const int k = target->currentRow();
+    target->Model()->Insert(k < 0 ? target->count() : k, moving);
+    const int top = source->verticalScrollBar()->value();
+    source->Model()->RemoveMarked(marked);
+    source->verticalScrollBar()->setValue(top);
+    m_changed = true;
     UpdateGetSide();
     UpdateNotGetSide();
 }
@@ -316,48 +534,61 @@ void TfrmWBImport::btnNotClick() {
 }
 
 void TfrmWBImport::btnMergeClick() {
-    QList<int> rows;
+    std::vector<char> marked = lstGet->SelectedMask();
+    int first = -1, selected = 0;
     QString joined;
     for (int i = 0; i < lstGet->count(); ++i)
-        if (lstGet->item(i)->isSelected()) {
-            rows.append(i);
-            joined += u' ' + lstGet->item(i)->text();
+        if (marked[static_cast<size_t>(i)]) {
+            first = first < 0 ? i : first;
+            ++selected;
+            joined += u' ' + lstGet->Texts()[i];
         }
-    if (rows.size() < 2)
+    if (selected < 2)
         return;
     joined = joined.trimmed();
-    {
-        const QSignalBlocker block(lstGet);
-        lstGet->item(rows.first())->setText(joined);
-        for (qsizetype r = rows.size() - 1; r >= 1; --r)
-            delete lstGet->takeItem(rows[r]);
-        lstGet->clearSelection();
-        lstGet->item(rows.first())->setSelected(true);
-        lstGet->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
-    }
+    lstGet->Model()->SetText(first, joined);
+    marked[static_cast<size_t>(first)] = 0;
+    const int top = lstGet->verticalScrollBar()->value();
+    lstGet->Model()->RemoveMarked(marked);
+    lstGet->verticalScrollBar()->setValue(top);
+    std::vector<char> only(static_cast<size_t>(lstGet->count()), 0);
+    only[static_cast<size_t>(first)] = 1;
+    lstGet->SelectRows(only);
+    lstGet->setCurrentRow(first);
+    m_changed = true;
     if (!ReplaceDictionary && InDictionary(joined))
         btnNotClick();
     UpdateGetSide();
 }
 
 void TfrmWBImport::btnCutClick() {
-    int i = lstGet->currentRow();
+    const int i = lstGet->currentRow();
     if (i < 0)
         return;
-    const QString text = lstGet->item(i)->text() + u' ';
-    const QSignalBlocker block(lstGet);
-    delete lstGet->takeItem(i);
-    for (const QString &raw : text.split(u' ')) {
-        const QString piece = raw.trimmed();
+    const QString text = lstGet->Texts()[i] + u' ';
+    const QStringList raw = text.split(u' ');
+    TTextSet aside(lstNotGet->count() + raw.size());
+    for (const QString &t : lstNotGet->Texts())
+        aside.Insert(t);
+    QStringList pieces, toNotGet;
+    for (const QString &r : raw) {
+        const QString piece = r.trimmed();
         if (piece.isEmpty())
             continue;
-        if ((ReplaceDictionary || !InDictionary(piece)) && piece.size() > 1) {
-            lstGet->insertItem(i, piece);
-            ++i;
-        } else if (!Holds(lstNotGet, piece)) {
-            lstNotGet->addItem(piece);
-        }
+        if ((ReplaceDictionary || !InDictionary(piece)) && piece.size() > 1)
+            pieces.append(piece);
+        else
+            toNotGet.append(piece);
     }
+    // The set holds views: the pieces it is asked about must stay where they are.
+    QStringList aside2;
+    for (const QString &piece : toNotGet)
+        if (aside.Insert(piece))
+            aside2.append(piece);
+    toNotGet = aside2;
+    lstGet->Model()->Replace(i, pieces);
+    lstNotGet->Model()->Insert(lstNotGet->count(), toNotGet);
+    m_changed = true;
     UpdateGetSide();
     UpdateNotGetSide();
 }
@@ -366,7 +597,7 @@ void TfrmWBImport::btnEditClick() {
     const int i = lstGet->currentRow();
     if (i < 0)
         return;
-    const QString old = lstGet->item(i)->text();
+    const QString old = lstGet->Texts()[i];
     m_wortEingabe.Store = &m_dictionary;
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
@@ -378,23 +609,41 @@ void TfrmWBImport::btnEditClick() {
     if (corrected == old)
         return;
     if ((ReplaceDictionary || !InDictionary(corrected)) && corrected.size() > 1)
-        lstGet->item(i)->setText(corrected);
-    else if (!Holds(lstNotGet, corrected))
-        lstNotGet->addItem(corrected);
+        lstGet->Model()->SetText(i, corrected);
+    else if (!lstNotGet->Texts().contains(corrected))
+        lstNotGet->Model()->Insert(lstNotGet->count(), {corrected});
+    m_changed = true;
     UpdateGetSide();
     UpdateNotGetSide();
 }
 
-void TfrmWBImport::FilterSelect(QListWidget *list) {
+void TfrmWBImport::FilterSelect(TImportList *list) {
     const std::optional<QString> answer =
         Dialogs::Input(this, QStringLiteral("Filter"), QStringLiteral("Geben Sie hier die Filterkriterien an"));
     if (!answer || answer->isEmpty())
         return;
     const TWildCards matcher(Codec::FromQ(*answer)); // respects case
-    {
-        const QSignalBlocker block(list);
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(matcher.Match(Codec::FromQ(list->item(i)->text())));
+    std::vector<char> mask(static_cast<size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i)
+        mask[static_cast<size_t>(i)] = matcher.Match(Codec::FromQ(list->Texts()[i]));
+    list->SelectRows(mask);
+    Refresh(list);
+}
+
+void TfrmWBImport::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
     }
-    list == lstGet ? UpdateGetSide() : UpdateNotGetSide();
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmWBImport::reject() {
+    if (m_changed && Dialogs::Message(this,
+                                      QStringLiteral("Ihre Änderungen an den Listen gehen verloren.\n"
+                                                     "Wollen Sie das Importieren wirklich abbrechen?"),
+                                      QStringLiteral("Wörter importieren"), Dialogs::Icon::Question,
+                                      Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+        return;
+    QDialog::reject();
 }

@@ -113,8 +113,10 @@ bool TWoerterbuch::Add(const FString &text) {
     if (Refusal(text) != TRefusal::None)
         return false;
     const TFormatedText t(text);
-    FString *section = nullptr;
-    if (FindEntry(t, &section) >= 0 || !section)
+    // The map is the authority; the section is searched only where it may differ from it, as
+    // a search per word would make adding many words quadratic.
+    FString *section = SectionOf(t.GoldenTriangle());
+    if (!section || (m_keysTwice && FindEntry(t, &section) >= 0))
         return false;
     // A last entry without its ";" would swallow the new one.
     if (!section->IsEmpty() && (*section)[section->Length() - 1] != ';')
@@ -156,6 +158,7 @@ void TWoerterbuch::Clear() {
     for (FString &section : m_sectionTexts)
         section = FString();
     m_words.clear();
+    m_keysTwice = false;
 }
 
 void TWoerterbuch::WordsOfTriangle(const FString &code, std::vector<FString> &list) const {
@@ -213,6 +216,7 @@ void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descendi
 
 void TWoerterbuch::LoadFromText(const FString &text) {
     m_words.clear();
+    m_keysTwice = false;
     const std::string_view all = text.View();
     size_t p = 0;
     for (int i = 0; i < 81; ++i) {
@@ -239,7 +243,9 @@ void TWoerterbuch::LoadFromText(const FString &text) {
             const std::string_view entryText =
                 piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
             const FString entryKey(piece.data(), static_cast<uint32_t>(eq));
-            TWort &word = m_words[entryKey];
+            const auto [it, isNew] = m_words.try_emplace(entryKey);
+            m_keysTwice = m_keysTwice || !isNew;
+            TWort &word = it->second;
             word.Key = entryKey;
             word.Text = FString(entryText.data(), static_cast<uint32_t>(entryText.size()));
             Fill(word, entryKey, sectionCode);

@@ -88,4 +88,7 @@ private:
     mutable THashList<FString> m_sections;
     std::map<FString, TWort> m_words;
     bool m_damaged = false;
+    // A file may hold a key twice; once one of them is removed, a section can hold a key that
+    // the map has not, and only a search of the section tells.
+    bool m_keysTwice = false;
 };

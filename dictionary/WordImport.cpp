@@ -1,6 +1,8 @@
 #include "dictionary/WordImport.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 #include "dictionary/Woerterbuch.h"
@@ -23,7 +25,87 @@ char ToCp1252(uint32_t cp) {
     return '?';
 }
 
+// A UTF-16 unit that no text holds: a control character other than the blank ones, or a non-character.
+bool IsControlUnit(uint32_t u) {
+    return (u < 0x20 && (u < 9 || u > 13)) || (u >= 0x7F && u <= 0x9F) || u >= 0xFFFE;
+}
+
+// A byte that no text of a single-byte code page holds (tab, line breaks, form feed, the old
+// end-of-file mark and escape are text).
+bool IsControlByte(unsigned char b) {
+    return b < 0x20 && (b < 9 || b > 13) && b != 0x1A && b != 0x1B;
+}
+
 } // namespace
+
+void TEncodingSniffer::Feed(std::string_view bytes) {
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (m_head.size() < 3)
+            m_head += ch;
+        m_controlBytes += IsControlByte(b);
+        if (m_bytes % 2 == 0) {
+            m_evenByte = b;
+        } else {
+            m_zeroHighLE += b == 0;
+            m_zeroHighBE += m_evenByte == 0;
+            m_controlUnitsLE += IsControlUnit(static_cast<uint32_t>(b) << 8 | m_evenByte);
+            m_controlUnitsBE += IsControlUnit(static_cast<uint32_t>(m_evenByte) << 8 | b);
+        }
+        ++m_bytes;
+        if (!m_utf8Valid)
+            continue;
+        if (m_utf8Need > 0) {
+            m_utf8Valid = b >= m_utf8Low && b <= m_utf8High;
+            --m_utf8Need;
+            m_utf8Low = 0x80;
+            m_utf8High = 0xBF;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+        m_utf8Wide = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_utf8Need = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_utf8Need = 2;
+            m_utf8Low = b == 0xE0 ? 0xA0 : 0x80;
+            m_utf8High = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_utf8Need = 3;
+            m_utf8Low = b == 0xF0 ? 0x90 : 0x80;
+            m_utf8High = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            m_utf8Valid = false;
+        }
+    }
+}
+
+TTextEncoding TEncodingSniffer::Result() const {
+    const std::string_view head = m_head;
+    if (head.starts_with("\xEF\xBB\xBF"))
+        return TTextEncoding::Utf8;
+    if (head.starts_with("\xFF\xFE"))
+        return TTextEncoding::Utf16LE;
+    if (head.starts_with("\xFE\xFF"))
+        return TTextEncoding::Utf16BE;
+    // UTF-16 of a German text has a zero high byte in nearly every unit; a binary file with many
+    // zeros fails on the control characters its units make.
+    const uint64_t units = m_bytes / 2;
+    if (units > 0) {
+        if (m_zeroHighLE * 2 >= units && m_zeroHighLE > m_zeroHighBE && m_controlUnitsLE * 100 <= units)
+            return TTextEncoding::Utf16LE;
+        if (m_zeroHighBE * 2 >= units && m_zeroHighBE > m_zeroHighLE && m_controlUnitsBE * 100 <= units)
+            return TTextEncoding::Utf16BE;
+    }
+    if (m_controlBytes * 100 > m_bytes)
+        return TTextEncoding::NotText;
+    // A character cut off at the very end does not make a UTF-8 file another encoding.
+    if (m_utf8Valid && m_utf8Wide)
+        return TTextEncoding::Utf8;
+    return TTextEncoding::Cp1252;
+}
 
 void TTextDecoder::PutCodePoint(uint32_t cp, std::string &out) {
     out += ToCp1252(cp);
@@ -46,7 +128,12 @@ void TTextDecoder::Feed(std::string_view bytes, std::string &out) {
             m_kind = Kind::Utf16BE;
             rest = m_pending.substr(2);
         } else {
-            m_kind = Kind::Cp1252;
+            switch (m_withoutMark) {
+            case TTextEncoding::Utf8: m_kind = Kind::Utf8; break;
+            case TTextEncoding::Utf16LE: m_kind = Kind::Utf16LE; break;
+            case TTextEncoding::Utf16BE: m_kind = Kind::Utf16BE; break;
+            default: m_kind = Kind::Cp1252; break;
+            }
             rest = m_pending;
         }
         m_pending.clear();
@@ -132,10 +219,17 @@ void TTextDecoder::Decode(std::string_view bytes, std::string &out) {
 
 void TTextDecoder::Finish(std::string &out) {
     if (m_kind == Kind::Unknown) {
+        // Fewer bytes than a byte-order mark: read them in the encoding given.
+        std::string head;
+        head.swap(m_pending);
         m_kind = Kind::Cp1252;
-        out += m_pending;
-        m_pending.clear();
-        return;
+        if (m_withoutMark == TTextEncoding::Utf8)
+            m_kind = Kind::Utf8;
+        else if (m_withoutMark == TTextEncoding::Utf16LE)
+            m_kind = Kind::Utf16LE;
+        else if (m_withoutMark == TTextEncoding::Utf16BE)
+            m_kind = Kind::Utf16BE;
+        Decode(head, out);
     }
     if (!m_pending.empty() || m_highSurrogate)
         out += '?';
@@ -164,37 +258,83 @@ void TWordCutter::EndOfFile() {
 }
 
 void TWordCutter::EndOfWord() {
-    if (m_word.size() >= 2 && m_seenForms.insert(m_word).second) {
+    if (!m_full && m_word.size() >= 2 && m_seenForms.insert(m_word).second) {
         const FString word(m_word.data(), static_cast<uint32_t>(m_word.size()));
         const FString key = NormalizeText(word);
-        if (m_seenKeys.insert(std::string(key.View())).second && (m_replace || !m_dictionary.Contains(word)))
-            m_words.push_back(word);
+        if (m_seenKeys.insert(std::string(key.View())).second && (m_replace || !m_dictionary.Contains(word))) {
+            if (m_words.size() < kMaxWords)
+                m_words.push_back(word);
+            else
+                m_full = true;
+        }
     }
     m_word.clear();
 }
 
 namespace WordImport {
 
+TFileResult ReadFile(const std::string &path, TWordCutter &cutter,
+                     const std::function<bool(uint64_t done, uint64_t total)> &progress) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return TFileResult::Unreadable;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return TFileResult::Unreadable;
+    if (size > kMaxFileBytes)
+        return TFileResult::TooLarge;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return TFileResult::Unreadable;
+    std::vector<char> buffer(256 * 1024);
+    const auto read = [&](uint64_t most) {
+        in.read(buffer.data(), static_cast<std::streamsize>(std::min<uint64_t>(buffer.size(), most)));
+        return static_cast<uint64_t>(in.gcount());
+    };
+
+    // First pass: the encoding, and the size as it is now (the file may have grown).
+    TEncodingSniffer sniffer;
+    uint64_t total = 0;
+    for (uint64_t n; (n = read(buffer.size())) > 0;) {
+        sniffer.Feed(std::string_view(buffer.data(), n));
+        total += n;
+        if (total > kMaxFileBytes)
+            return TFileResult::TooLarge;
+        if (progress && !progress(total, 2 * size))
+            return TFileResult::Stopped;
+    }
+    if (in.bad())
+        return TFileResult::Unreadable;
+    const TTextEncoding encoding = sniffer.Result();
+    if (encoding == TTextEncoding::NotText)
+        return TFileResult::NotText;
+
+    // Second pass: the same bytes, decoded and cut.
+    in.clear();
+    in.seekg(0);
+    TTextDecoder decoder(encoding);
+    std::string text;
+    uint64_t done = 0;
+    for (uint64_t n; done < total && (n = read(total - done)) > 0;) {
+        text.clear();
+        decoder.Feed(std::string_view(buffer.data(), n), text);
+        cutter.Feed(text);
+        done += n;
+        if (progress && !progress(total + done, 2 * total))
+            return TFileResult::Stopped;
+    }
+    text.clear();
+    decoder.Finish(text);
+    cutter.Feed(text);
+    cutter.EndOfFile();
+    return TFileResult::Read;
+}
+
 std::vector<FString> ImportFiles(const std::vector<std::string> &paths, const TWoerterbuch &dictionary,
                                  bool replaceDictionary) {
     TWordCutter cutter(dictionary, replaceDictionary);
-    std::vector<char> buffer(1 << 20);
-    for (const std::string &path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            continue;
-        TTextDecoder decoder;
-        std::string text;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-            text.clear();
-            decoder.Feed(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())), text);
-            cutter.Feed(text);
-        }
-        text.clear();
-        decoder.Finish(text);
-        cutter.Feed(text);
-        cutter.EndOfFile();
-    }
+    for (const std::string &path : paths)
+        ReadFile(path, cutter);
     return cutter.Words();
 }
 

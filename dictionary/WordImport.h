@@ -1,11 +1,15 @@
 #pragma once
 
-// Reading text files into words for the dictionary: the bytes are decoded (a byte-order mark
-// selects UTF-8 or UTF-16, else Windows-1252) and cut into words; each key is listed once, in
-// the form of its first occurrence, and words already in the dictionary are left out unless it
-// is to be replaced. Fed in pieces, so that a file of any size is read in bounded memory.
-//   file bytes -> TTextDecoder -> code page 1252 -> TWordCutter -> take-over list
+// Reading text files into words for the dictionary: a first pass tells the encoding of the
+// file (a byte-order mark; else UTF-16 by its zero bytes, valid UTF-8 as UTF-8, control bytes as
+// no text at all, and Windows-1252 for the rest); a second pass decodes the bytes and cuts them
+// into words. Each key is listed once, in the form of its first occurrence, and words already in
+// the dictionary are left out unless it is to be replaced. Fed in pieces, so that a file is read
+// in bounded memory.
+//   file bytes -> TEncodingSniffer, then TTextDecoder -> code page 1252 -> TWordCutter -> list
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,10 +19,33 @@
 
 class TWoerterbuch;
 
+enum class TTextEncoding { Cp1252, Utf8, Utf16LE, Utf16BE, NotText };
+
+// Looks at every byte of a file, given in pieces, and tells how to read it.
+class TEncodingSniffer {
+public:
+    void Feed(std::string_view bytes);
+    TTextEncoding Result() const;
+
+private:
+    uint64_t m_bytes = 0;
+    std::string m_head; // the first bytes, for a byte-order mark
+    uint64_t m_controlBytes = 0;
+    uint64_t m_zeroHighLE = 0, m_zeroHighBE = 0;         // UTF-16 units whose high byte is zero
+    uint64_t m_controlUnitsLE = 0, m_controlUnitsBE = 0; // and units that no text holds
+    unsigned char m_evenByte = 0;
+    bool m_utf8Valid = true;
+    bool m_utf8Wide = false;                           // at least one character of more than one byte
+    int m_utf8Need = 0;                                // continuation bytes still due
+    unsigned char m_utf8Low = 0x80, m_utf8High = 0xBF; // the range of the next continuation byte
+};
+
 // Turns the bytes of a text file, given in pieces, into code page 1252 text; characters
-// without a 1252 form become "?".
+// without a 1252 form become "?". A byte-order mark decides the encoding; without one the
+// bytes are read in the encoding given (the sniffer's verdict).
 class TTextDecoder {
 public:
+    explicit TTextDecoder(TTextEncoding withoutMark = TTextEncoding::Cp1252) : m_withoutMark(withoutMark) {}
     void Feed(std::string_view bytes, std::string &out);
     // The end of the file: whatever is incomplete becomes "?".
     void Finish(std::string &out);
@@ -29,6 +56,7 @@ private:
     void PutCodePoint(uint32_t cp, std::string &out);
 
     Kind m_kind = Kind::Unknown;
+    TTextEncoding m_withoutMark;
     std::string m_pending; // bytes of an incomplete character or of the byte-order mark
     uint32_t m_highSurrogate = 0;
 };
@@ -47,6 +75,9 @@ public:
     void EndOfFile();
 
     const std::vector<FString> &Words() const { return m_words; }
+    // More words than the bound were met; those beyond it are not listed.
+    bool Full() const { return m_full; }
+    static constexpr size_t kMaxWords = 1000000;
 
 private:
     void EndOfWord();
@@ -57,9 +88,21 @@ private:
     std::unordered_set<std::string> m_seenForms; // written forms met, to skip their keys quickly
     std::unordered_set<std::string> m_seenKeys;
     std::vector<FString> m_words;
+    bool m_full = false;
 };
 
 namespace WordImport {
+
+// The largest file an import reads.
+constexpr uint64_t kMaxFileBytes = 100u << 20;
+
+enum class TFileResult { Read, Unreadable, TooLarge, NotText, Stopped };
+
+// Reads one file into the cutter, in two passes over its bytes. progress (bytes done, of total)
+// is called after every piece and stops the reading by returning false. Nothing of a file that
+// is not read to its end reaches the cutter, except after Stopped.
+TFileResult ReadFile(const std::string &path, TWordCutter &cutter,
+                     const std::function<bool(uint64_t done, uint64_t total)> &progress = {});
 
 // The take-over list for files read whole; a file that cannot be read is skipped.
 std::vector<FString> ImportFiles(const std::vector<std::string> &paths, const TWoerterbuch &dictionary,

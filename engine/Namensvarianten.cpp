@@ -236,7 +236,8 @@ int FinalNumber(const FString &text) {
     return DigitalRoot(SumOf(text));
 }
 
-std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, int *changesSearched) {
+std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, int *changesSearched,
+                                              uint64_t *combinationsTried) {
     std::vector<TNamensvariante> result;
     if (changesSearched)
         *changesSearched = 0;
@@ -289,9 +290,11 @@ std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, in
         --maxChanges;
     if (changesSearched)
         *changesSearched = maxChanges;
+    uint64_t tried = 0;
     // Exactly `left` more changes after edit index `from`, the sum so far `sum`.
     const auto search = [&](auto &&self, size_t from, int left, long sum) -> void {
         if (left == 0) {
+            ++tried;
             if (DigitalRoot(sum) == request.target)
                 take();
             return;
@@ -322,6 +325,8 @@ std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, in
         if (result.size() >= request.maxResults)
             break;
     }
+    if (combinationsTried)
+        *combinationsTried = tried;
     if (result.size() > request.maxResults)
         result.resize(request.maxResults);
     return result;

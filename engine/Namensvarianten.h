@@ -6,6 +6,7 @@
 // forms. The rules live in one table; a variant is the name with up to a few of them applied
 // at different places.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,10 @@ struct TVariantRequest {
 // Best first: fewest changes, then in the order of the rules table, then by text. The name as
 // written is listed too (0 changes) when it already reaches the wish. A very long name has so
 // many places to change that three changes cannot all be tried at once: then fewer are, and
-// changesSearched (if given) says how many.
-std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, int *changesSearched = nullptr);
+// changesSearched (if given) says how many; combinationsTried (if given) counts the
+// combinations of changes whose final number was computed.
+std::vector<TNamensvariante> SpellingVariants(const TVariantRequest &request, int *changesSearched = nullptr,
+                                              uint64_t *combinationsTried = nullptr);
 
 // The most combinations of changes tried for one number of changes.
 constexpr double kMaxCombinations = 3e6;

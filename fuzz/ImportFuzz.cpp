@@ -1,5 +1,6 @@
-// Decoding and cutting an imported text: any bytes give only words of word characters, at least
-// two long, each key once; and the words do not depend on how the file is cut into pieces.
+// Telling the encoding, decoding and cutting an imported text: any bytes give only words of word
+// characters, at least two long, each key once; and neither the encoding nor the words depend
+// on how the file is cut into pieces.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,9 +14,16 @@
 
 namespace {
 
+TTextEncoding Sniff(std::string_view bytes, size_t piece) {
+    TEncodingSniffer sniffer;
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        sniffer.Feed(bytes.substr(at, piece));
+    return sniffer.Result();
+}
+
 std::vector<FString> Cut(std::string_view bytes, size_t piece, const TWoerterbuch &dictionary) {
     TWordCutter cutter(dictionary, false);
-    TTextDecoder decoder;
+    TTextDecoder decoder(Sniff(bytes, bytes.size() + 1));
     std::string text;
     for (size_t at = 0; at < bytes.size(); at += piece) {
         text.clear();
@@ -40,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return d;
     }();
     const std::string_view bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
+    FUZZ_CHECK(Sniff(bytes, bytes.size() + 1) == Sniff(bytes, 1 + data[0] % 7));
     const std::vector<FString> whole = Cut(bytes, bytes.size() + 1, *dictionary);
     const std::vector<FString> pieces = Cut(bytes, 1 + data[0] % 7, *dictionary);
     FUZZ_CHECK(whole.size() == pieces.size());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,11 +135,14 @@ TEST(Namensvarianten, AVeryLongNameIsSearchedWithFewerChanges) {
     request.triangle = FString("124"); // never reached: every level is searched to its end
     request.firstNames = FactoryFirstNames();
     int searched = -1;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(SpellingVariants(request, &searched).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    uint64_t tried = 0;
+    EXPECT_TRUE(SpellingVariants(request, &searched, &tried).empty());
     EXPECT_GE(searched, 1);
     EXPECT_LT(searched, 3);
+    // The work is bounded by a count, not by a clock: at most the cap for each number of changes
+    // searched (bench/EngineBench times this name).
+    EXPECT_GT(tried, 0u);
+    EXPECT_LE(static_cast<double>(tried), (searched + 1) * kMaxCombinations);
     request.name = FString("Tom Kai");
     SpellingVariants(request, &searched);
     EXPECT_EQ(searched, 3);

@@ -89,3 +89,105 @@ TEST_F(WordImportTest, ABinaryFileGivesOnlyWordsOfWordCharacters) {
             EXPECT_TRUE(c == ' ' || TWordCutter::IsWordCharacter(static_cast<unsigned char>(c)));
     }
 }
+
+// Files as they come on Linux: UTF-8 and UTF-16 without a byte-order mark are read as such,
+// Windows-1252 stays the rule for the rest, and a file that is no text gives no words.
+TEST_F(WordImportTest, FilesWithoutAMarkAreReadInTheirEncoding) {
+    const auto utf16 = [](const std::u16string &text, bool little) {
+        std::string bytes;
+        for (const char16_t c : text) {
+            bytes += static_cast<char>(little ? c & 0xFF : c >> 8);
+            bytes += static_cast<char>(little ? c >> 8 : c & 0xFF);
+        }
+        return bytes;
+    };
+    std::string binary(4096, '\0');
+    uint32_t x = 7;
+    for (size_t i = 0; i < binary.size(); ++i) {
+        x = x * 1103515245 + 12345;
+        binary[i] = i % 16 < 4 ? '\0' : static_cast<char>(x >> 24);
+    }
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"utf8", "M\xC3\xBCller und H\xC3\xA4uschen\n", {"Müller", "und", "Häuschen"}},
+        {"utf8-cut-at-the-end", "M\xC3\xBCller gr\xC3", {"Müller", "gr"}},
+        {"cp1252", "M\xFCller und H\xE4uschen\n", {"Müller", "und", "Häuschen"}},
+        {"mostly-utf8-one-cp1252",
+         "M\xC3\xBCller und Stra\xDF"
+         "e",
+         {"ller", "und", "Straße"}},
+        {"utf16le", utf16(u"Müller und Häuschen\r\n", true), {"Müller", "und", "Häuschen"}},
+        {"utf16be", utf16(u"Müller und Häuschen\r\n", false), {"Müller", "und", "Häuschen"}},
+        {"binary", binary, {}},
+        {"zeros", std::string(1000, '\0'), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Utf8(WordImport::ImportFiles({File(c.name, c.bytes)}, dictionary, false)), c.words) << c.name;
+}
+
+// The first pass of a reading: what each kind of file is taken for, whether it comes in one
+// piece or byte by byte.
+TEST(EncodingSniffer, TellsTheEncodingOfAFile) {
+    std::string elf = "\x7F"
+                      "ELF\x02\x01\x01";
+    elf += std::string(9, '\0') + "\x02\x00\x3E\x00\x01\x00\x00\x00";
+    for (int i = 0; i < 64; ++i)
+        elf += std::string("\x40\x00\x00\x00\x00\x00\x00\x00\xE8\x05", 10);
+    const std::string le("a\0b\0\xFC\0\r\0\n\0", 10), be("\0a\0b\0\xFC\0\r\0\n", 10);
+    const struct {
+        const char *name;
+        std::string bytes;
+        TTextEncoding encoding;
+    } cases[] = {
+        {"empty", "", TTextEncoding::Cp1252},
+        {"ascii", "Haus und Baum\r\n", TTextEncoding::Cp1252},
+        {"cp1252",
+         "M\xFCller \x80 Stra\xDF"
+         "e\tx\x1A",
+         TTextEncoding::Cp1252},
+        {"utf8", "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80", TTextEncoding::Utf8},
+        {"utf8 cut at the end", "M\xC3\xBCller \xE2\x82", TTextEncoding::Utf8},
+        {"utf8 with one cp1252 byte", "M\xC3\xBCller M\xFCller", TTextEncoding::Cp1252},
+        {"overlong utf8", "a\xC0\xAF", TTextEncoding::Cp1252},
+        {"utf8 surrogate", "a\xED\xA0\x80", TTextEncoding::Cp1252},
+        {"utf8 mark", "\xEF\xBB\xBFHaus", TTextEncoding::Utf8},
+        {"utf16le mark", std::string("\xFF\xFEH\0", 4), TTextEncoding::Utf16LE},
+        {"utf16be mark", std::string("\xFE\xFF\0H", 4), TTextEncoding::Utf16BE},
+        {"utf16le", le, TTextEncoding::Utf16LE},
+        {"utf16be", be, TTextEncoding::Utf16BE},
+        {"zeros", std::string(64, '\0'), TTextEncoding::NotText},
+        {"executable", elf, TTextEncoding::NotText},
+        {"control bytes", "Haus\x01\x02\x03 Baum", TTextEncoding::NotText},
+    };
+    for (const auto &c : cases) {
+        TEncodingSniffer whole, bytewise;
+        whole.Feed(c.bytes);
+        for (const char b : c.bytes)
+            bytewise.Feed(std::string_view(&b, 1));
+        EXPECT_EQ(whole.Result(), c.encoding) << c.name;
+        EXPECT_EQ(bytewise.Result(), c.encoding) << c.name;
+    }
+}
+
+// Every input has a bound: a file beyond the largest size is not read, nor is a folder or a device.
+TEST_F(WordImportTest, AFileBeyondTheBoundOrNoFileIsNotRead) {
+    const std::string big = (dir / "gross.txt").string();
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "Baum ";
+        out.seekp(static_cast<std::streamoff>(WordImport::kMaxFileBytes));
+        out << "Ende";
+    }
+    TWordCutter cutter(dictionary, false);
+    EXPECT_EQ(WordImport::ReadFile(big, cutter), WordImport::TFileResult::TooLarge);
+    EXPECT_EQ(WordImport::ReadFile(dir.string(), cutter), WordImport::TFileResult::Unreadable);
+    EXPECT_EQ(WordImport::ReadFile("/dev/zero", cutter), WordImport::TFileResult::Unreadable);
+    EXPECT_EQ(WordImport::ReadFile((dir / "fehlt").string(), cutter), WordImport::TFileResult::Unreadable);
+    EXPECT_EQ(WordImport::ReadFile(File("bild", std::string(100, '\0')), cutter), WordImport::TFileResult::NotText);
+    EXPECT_TRUE(cutter.Words().empty());
+    EXPECT_EQ(WordImport::ReadFile(File("ok.txt", "Baum"), cutter), WordImport::TFileResult::Read);
+    EXPECT_EQ(cutter.Words().size(), 1u);
+}

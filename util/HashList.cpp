@@ -85,7 +85,7 @@ void FString::Assign(const char *text, uint32_t n) {
     data[n] = '\0';
     Free();
     m_length = n;
-    std::memcpy(m_buf, &data, sizeof data);
+    SetHeap(data, n);
 }
 
 void FString::Append(const char *bytes, uint32_t n) {
@@ -98,13 +98,23 @@ void FString::Append(const char *bytes, uint32_t n) {
         m_length = length;
         return;
     }
-    auto *data = new char[size_t(length) + 1];
+    if (!IsSmall() && length <= Capacity()) {
+        // bytes may lie within this text, but never in the unused room after it.
+        std::memcpy(Heap() + m_length, bytes, n);
+        Heap()[length] = '\0';
+        m_length = length;
+        return;
+    }
+    // A heap text grows by half again, so that appending n bytes one by one costs O(n).
+    const uint64_t grown = IsSmall() ? length : uint64_t(m_length) + m_length / 2;
+    const auto capacity = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(grown, length), UINT32_MAX - 1));
+    auto *data = new char[size_t(capacity) + 1];
     std::memcpy(data, Data(), m_length);
     std::memcpy(data + m_length, bytes, n);
     data[length] = '\0';
     Free();
     m_length = length;
-    std::memcpy(m_buf, &data, sizeof data);
+    SetHeap(data, capacity);
 }
 
 FString FString::SubStr(uint32_t start, uint32_t count) const {

@@ -75,8 +75,9 @@ public:
 
 private:
     // Texts shorter than kSmall (names, dates, digit codes, most words) live inside the string,
-    // so a store of many short texts costs no allocation per text. A longer text is on the heap
-    // and its pointer is kept in the first bytes of m_buf.
+    // so a store of many short texts costs no allocation per text. A longer text is on the heap;
+    // its pointer and the room it has (without the closing zero) are kept in m_buf, so that a
+    // text that grows by appending (a store's section) is not copied on every append.
     static constexpr uint32_t kSmall = 20;
     bool IsSmall() const {
         return m_length < kSmall;
@@ -85,6 +86,15 @@ private:
         char *p;
         std::memcpy(&p, m_buf, sizeof p);
         return p;
+    }
+    uint32_t Capacity() const {
+        uint32_t c;
+        std::memcpy(&c, m_buf + sizeof(char *), sizeof c);
+        return c;
+    }
+    void SetHeap(char *p, uint32_t capacity) {
+        std::memcpy(m_buf, &p, sizeof p);
+        std::memcpy(m_buf + sizeof p, &capacity, sizeof capacity);
     }
     void Free() {
         if (!IsSmall())

@@ -58,6 +58,42 @@ bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &en
     return chosen;
 }
 
+bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QStringList &path) {
+    bool chosen = false;
+    qsizetype level = 0;
+    QTimer poll;
+    const auto pick = [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || chosen)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() != path[level] || !action->isEnabled())
+                continue;
+            menu->setActiveAction(action);
+            if (++level < path.size()) {
+                QTest::keyClick(menu, Qt::Key_Right); // opens the submenu, which the next poll answers
+                return;
+            }
+            poll.stop();
+            QTest::keyClick(menu, Qt::Key_Return);
+            chosen = true;
+            return;
+        }
+        poll.stop();
+        for (QWidget *open = menu; open; open = QApplication::activePopupWidget())
+            QTest::keyClick(open, Qt::Key_Escape);
+    };
+    QObject::connect(&poll, &QTimer::timeout, &poll, pick);
+    poll.start(5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    while (poll.isActive() && QApplication::activePopupWidget())
+        pick();
+    poll.stop();
+    Flush();
+    return chosen;
+}
+
 QMap<QString, bool> ContextMenuEntries(QWidget *widget, const QPoint &pos) {
     QMap<QString, bool> entries;
     QTimer poll;

@@ -27,6 +27,8 @@ void Flush();
 // Right-clicks the widget at pos as the platform does (a context menu event) and chooses the
 // entry of the popup menu that opens, with the keyboard. False when no menu offered it enabled.
 bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &entry);
+// The same through submenus: {"Auswählen", "Alles"} opens "Auswählen" with the keyboard and chooses "Alles".
+bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QStringList &path);
 // The entries of the context menu at pos and whether each is enabled; the menu is closed again.
 QMap<QString, bool> ContextMenuEntries(QWidget *widget, const QPoint &pos);
 

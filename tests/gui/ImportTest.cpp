@@ -2,10 +2,12 @@
 
 #include "GuiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/MainWindow.h"
@@ -44,19 +46,28 @@ protected:
             });
         main->actWBImport->trigger();
     }
-    static QStringList Items(const QListWidget *list) {
+    static QStringList Items(const QAbstractItemView *list) {
         QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
+        const QAbstractItemModel *model = list->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            items << model->index(i, 0).data().toString();
         return items;
     }
-    static void Select(QListWidget *list, const QStringList &texts) {
+    static void Select(QAbstractItemView *list, const QStringList &texts) {
         list->clearSelection();
-        for (int i = 0; i < list->count(); ++i)
-            if (texts.contains(list->item(i)->text())) {
-                list->item(i)->setSelected(true);
-                list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+        const QAbstractItemModel *model = list->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (texts.contains(model->index(i, 0).data().toString())) {
+                list->selectionModel()->select(model->index(i, 0), QItemSelectionModel::Select);
+                list->selectionModel()->setCurrentIndex(model->index(i, 0), QItemSelectionModel::NoUpdate);
             }
+    }
+    static QStringList Selected(const QAbstractItemView *list) {
+        QStringList selected;
+        for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+            selected << index.data().toString();
+        selected.sort();
+        return selected;
     }
     const QByteArray text = "Haus, Baum und 2 H\xE4user.\r\nMutter MUTTER heile_deinen_K\xF6rper Caf\xE9 e-Mail -- x";
 };
@@ -123,23 +134,15 @@ TEST_F(ImportTest, JoiningSplittingAndSelectingByFilter) {
         EXPECT_TRUE(Items(w->lstNotGet).contains(QStringLiteral("deinen")));
 
         // "H*" selects by case: Hund and Haus, not hund.
-        w->lstGet->addItem(QStringLiteral("hund"));
+        w->lstGet->Model()->Insert(w->lstGet->count(), {QStringLiteral("hund")});
         answerer.inputAnswers.push_back(QStringLiteral("H*"));
-        w->FilterSelect(w->lstGet);
-        QStringList selected;
-        for (QListWidgetItem *item : w->lstGet->selectedItems())
-            selected << item->text();
-        selected.sort();
-        EXPECT_EQ(selected, (QStringList{"Haus", "Hund"}));
-        w->btnCancel->click();
-    });
-}
-
-TEST_F(ImportTest, AnEmptyFileListsNothingAndOkStaysDisabled) {
-    Import({File("leer.txt", "")}, Dialogs::No, [](TfrmWBImport *w) {
-        EXPECT_EQ(w->lstGet->count(), 0);
-        EXPECT_EQ(w->lstNotGet->count(), 0);
-        EXPECT_FALSE(w->btnOk->isEnabled());
+        ASSERT_TRUE(ChooseFromContextMenu(w->lstGet->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Filter..."}));
+        EXPECT_EQ(Selected(w->lstGet), (QStringList{"Haus", "Hund"}));
+        // Inverted: everything else.
+        ASSERT_TRUE(
+            ChooseFromContextMenu(w->lstGet->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Auswahl umkehren"}));
+        EXPECT_EQ(Selected(w->lstGet), (QStringList{"Körper", "heile", "hund"}));
+        answerer.messageAnswers.push_back(Dialogs::Yes); // the sorting is thrown away
         w->btnCancel->click();
     });
 }
@@ -153,4 +156,135 @@ TEST_F(ImportTest, StoppingTheReadingLeavesTheDictionaryUnchanged) {
     });
     Import(files, Dialogs::No, nullptr); // the window does not come
     EXPECT_EQ(main->Woerterbuch.Count(), 1);
+}
+
+namespace {
+
+QAbstractItemView *ListOf(QDialog *w, const char *name) {
+    return w->findChild<QAbstractItemView *>(QString::fromLatin1(name));
+}
+
+// "Auswählen" / "Alles" from the list's own context menu, as the user right-clicks it.
+void SelectAllByMenu(QAbstractItemView *list) {
+    ASSERT_TRUE(ChooseFromContextMenu(list->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Alles"}));
+}
+
+QString CountOf(QDialog *w, const char *name) {
+    const auto *label = w->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("(no count)");
+}
+
+} // namespace
+
+// A hundred thousand words go to "Nicht übernehmen" and back in one piece each, and are then
+// taken over: every step stays linear in the number of words (the bench times 400,000).
+TEST_F(ImportTest, AHundredThousandWordsMoveBackAndForthAndAreTakenOver) {
+    constexpr int kWords = 100000;
+    QByteArray bytes;
+    QStringList expected;
+    for (int i = 0; i < kWords; ++i) {
+        QByteArray word = "W";
+        for (int n = i, k = 0; k < 4; ++k, n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        bytes += word + (i % 10 ? " " : ",\r\n");
+        expected << QString::fromLatin1(word);
+    }
+    Import({File("viel.txt", bytes)}, Dialogs::No, [&](TfrmWBImport *w) {
+        QAbstractItemView *get = ListOf(w, "lstGet");
+        QAbstractItemView *notGet = ListOf(w, "lstNotGet");
+        ASSERT_EQ(get->model()->rowCount(), kWords);
+        SelectAllByMenu(get);
+        ASSERT_TRUE(w->btnNot->isEnabled());
+        QTest::mouseClick(w->btnNot, Qt::LeftButton);
+        EXPECT_EQ(get->model()->rowCount(), 0);
+        ASSERT_EQ(Items(notGet), expected);
+        SelectAllByMenu(notGet);
+        QTest::mouseClick(w->btnGet, Qt::LeftButton);
+        EXPECT_EQ(notGet->model()->rowCount(), 0);
+        EXPECT_EQ(Items(get), expected);
+        QTest::mouseClick(w->btnOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(main->Woerterbuch.Count(), kWords + 1);
+    EXPECT_TRUE(main->Woerterbuch.Contains(FString(expected.last().toLatin1().constData())));
+}
+
+TEST_F(ImportTest, BothListsShowTheirCounts) {
+    Import({File("text.txt", text)}, Dialogs::No, [&](TfrmWBImport *w) {
+        EXPECT_EQ(CountOf(w, "lblGetCount"), QStringLiteral("8 Wörter"));
+        EXPECT_EQ(CountOf(w, "lblNotGetCount"), QStringLiteral("0 Wörter"));
+        QAbstractItemView *get = ListOf(w, "lstGet");
+        QTest::mouseClick(get->viewport(), Qt::LeftButton, {}, get->visualRect(get->model()->index(0, 0)).center());
+        QTest::mouseClick(w->btnNot, Qt::LeftButton);
+        EXPECT_EQ(CountOf(w, "lblGetCount"), QStringLiteral("7 Wörter"));
+        EXPECT_EQ(CountOf(w, "lblNotGetCount"), QStringLiteral("1 Wort"));
+        answerer.messageAnswers.push_back(Dialogs::Yes);
+        w->btnCancel->click();
+    });
+}
+
+// Return keeps the user's sorting; Esc asks before it throws it away.
+TEST_F(ImportTest, ReturnDoesNothingAndEscAsksBeforeDiscardingChanges) {
+    Import({File("text.txt", text)}, Dialogs::No, [&](TfrmWBImport *w) {
+        QAbstractItemView *get = ListOf(w, "lstGet");
+        QTest::mouseClick(get->viewport(), Qt::LeftButton, {}, get->visualRect(get->model()->index(0, 0)).center());
+        QTest::mouseClick(w->btnNot, Qt::LeftButton);
+        const QStringList sorted = Items(get);
+        const auto focused = [w] { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
+        for (QWidget *target : {static_cast<QWidget *>(get), static_cast<QWidget *>(ListOf(w, "lstNotGet")),
+                                static_cast<QWidget *>(w->btnOk), static_cast<QWidget *>(w->btnCancel)}) {
+            target->setFocus();
+            QTest::keyClick(focused(), Qt::Key_Return);
+            QTest::keyClick(focused(), Qt::Key_Enter);
+            ASSERT_TRUE(w->isVisible()) << target->objectName().toStdString();
+        }
+        EXPECT_EQ(Items(get), sorted);
+        EXPECT_EQ(Items(ListOf(w, "lstNotGet")), QStringList{"Baum"});
+
+        answerer.messageAnswers.push_back(Dialogs::No);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        ASSERT_EQ(answerer.messages.size(), 2u);
+        EXPECT_EQ(answerer.messages[1].defaultButton, Dialogs::No);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(Items(get), sorted);
+        answerer.messageAnswers.push_back(Dialogs::Yes);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(main->Woerterbuch.Count(), 1);
+}
+
+// What the user chose is said in German when it gives nothing to list, instead of an empty window.
+TEST_F(ImportTest, FilesThatAreNoTextOrHoldNoNewWordsAreSaid) {
+    QByteArray noise(20000, '\0');
+    quint32 x = 3;
+    for (char &c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"bild.png", noise,
+         QStringLiteral("Diese Datei sieht nicht wie Text aus und wurde nicht gelesen:\n'bild.png'")},
+        {"bekannt.txt", "Haus, HAUS; haus!", QStringLiteral("Die Datei 'bekannt.txt' enthält keine neuen Wörter.")},
+        {"leer.txt", "", QStringLiteral("Die Datei 'leer.txt' enthält keine neuen Wörter.")},
+    };
+    for (const auto &c : cases) {
+        answerer.messages.clear();
+        Import({File(c.name, c.bytes)}, Dialogs::No, nullptr); // no window comes
+        ASSERT_EQ(answerer.messages.size(), 2u) << c.name;
+        EXPECT_EQ(answerer.messages[1].text, c.message);
+        EXPECT_EQ(answerer.messages[1].caption, QStringLiteral("Wörter importieren"));
+    }
+    EXPECT_EQ(main->Woerterbuch.Count(), 1);
+}
+
+// A UTF-8 file without a byte-order mark, as Linux editors write it, keeps its umlauts.
+TEST_F(ImportTest, AUtf8FileWithoutAMarkKeepsItsUmlauts) {
+    Import({File("utf8.txt", "M\xC3\xBCller und H\xC3\xA4uschen\n")}, Dialogs::No, [](TfrmWBImport *w) {
+        EXPECT_EQ(Items(ListOf(w, "lstGet")), (QStringList{"Müller", "und", "Häuschen"}));
+        w->btnCancel->click();
+    });
 }

@@ -1,7 +1,6 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -99,27 +98,38 @@ TEST_F(InterpretationsTest, ReaderKeepsFormattingAndSurvivesBrokenInput) {
     EXPECT_EQ(PlainOf("{\\*\\geheim nicht}sichtbar"), QStringLiteral("sichtbar"));
 }
 
-#ifndef KALVORA_TIME_FACTOR
-#define KALVORA_TIME_FACTOR 1
-#endif
-
-TEST_F(InterpretationsTest, ReaderIsLinearAndCapsItsDepth) {
-    // 5 MB of plain text, and 20 MB of "{" before a word, each in well under a second.
+// Linear by construction, checked without a clock: the text goes into the document once per run
+// of one look, however long the run, and a brace adds nothing. A reader that inserted character
+// by character would make millions of insertions here. bench/RtfBench times the same inputs.
+TEST_F(InterpretationsTest, ReaderInsertsTextInRunsAndCapsItsDepth) {
+    const auto insertions = [](const QByteArray &rtf, QTextDocument &doc) {
+        int count = 0;
+        const QMetaObject::Connection c =
+            QObject::connect(&doc, &QTextDocument::contentsChange, [&](int, int, int added) { count += added > 0; });
+        RtfReader::Load(rtf, &doc);
+        QObject::disconnect(c);
+        return count;
+    };
     QByteArray plain = "{\\rtf1 ";
     plain += QByteArray(5 * 1024 * 1024, 'x');
     plain += '}';
-    QElapsedTimer timer;
-    timer.start();
     QTextDocument doc;
-    RtfReader::Load(plain, &doc);
-    EXPECT_LT(timer.elapsed(), 1000 * KALVORA_TIME_FACTOR);
+    EXPECT_LE(insertions(plain, doc), 2);
     EXPECT_EQ(doc.characterCount(), 5 * 1024 * 1024 + 1);
+
+    QByteArray mixed = "{\\rtf1 ";
+    for (int i = 0; i < 1000; ++i)
+        mixed += "\\b fett\\b0  normal ";
+    mixed += '}';
+    QTextDocument runs;
+    EXPECT_LE(insertions(mixed, runs), 2000 + 2); // one per run of one look
+    EXPECT_EQ(runs.toPlainText().count(QStringLiteral("fett")), 1000);
 
     QByteArray deep(20 * 1024 * 1024, '{');
     deep += "\\b tief";
-    timer.restart();
-    EXPECT_EQ(PlainOf(deep), QStringLiteral("tief"));
-    EXPECT_LT(timer.elapsed(), 1000 * KALVORA_TIME_FACTOR);
+    QTextDocument deepDoc;
+    EXPECT_LE(insertions(deep, deepDoc), 2);
+    EXPECT_EQ(deepDoc.toPlainText(), QStringLiteral("tief"));
     // Deep groups still close in order.
     EXPECT_EQ(PlainOf(QByteArray(1000, '{') + "a" + QByteArray(1000, '}') + "b"), QStringLiteral("ab"));
 }
