@@ -33,6 +33,12 @@ void InitApplication() {
 std::optional<int> ClaimDataFolder(TSingleInstance &instance, const QString &backupToRestore) {
     if (instance.Acquire())
         return std::nullopt;
+    if (const QString problem = instance.FolderProblem(); !problem.isEmpty()) {
+        Dialogs::ShowError(nullptr,
+                           problem + QStringLiteral("\n\nOhne diesen Ordner kann Kalvora nichts speichern und wird "
+                                                    "deshalb beendet."));
+        return 1;
+    }
     if (!instance.AskRunningToShow(backupToRestore))
         Dialogs::Message(nullptr,
                          QStringLiteral("Kalvora läuft bereits. Bitte arbeiten Sie im geöffneten Fenster weiter."),

@@ -6,6 +6,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include "platform/Folders.h"
+
 namespace {
 
 QString LockPath(const QString &folder) {
@@ -22,8 +24,8 @@ QString ServerName(const QString &folder) {
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_serverName(dataFolder.isEmpty() ? QString() : ServerName(dataFolder)),
-      m_lock(dataFolder.isEmpty() ? QString() : (QDir().mkpath(dataFolder), LockPath(dataFolder))) {
+    : QObject(parent), m_folder(dataFolder), m_serverName(dataFolder.isEmpty() ? QString() : ServerName(dataFolder)),
+      m_lock(dataFolder.isEmpty() ? QString() : LockPath(dataFolder)) {
     m_lock.setStaleLockTime(0); // a lock of a program that died is taken over, however old
 }
 
@@ -32,7 +34,8 @@ TSingleInstance::~TSingleInstance() = default;
 bool TSingleInstance::Acquire() {
     if (m_serverName.isEmpty())
         return true; // no data folder: nothing that two programs could share
-    if (!m_lock.tryLock(0))
+    m_problem = Folders::Prepare(m_folder);
+    if (!m_problem.isEmpty() || !TakeLock())
         return false;
     m_server = new QLocalServer(this);
     QLocalServer::removeServer(m_serverName); // left by a program that died
@@ -52,6 +55,33 @@ bool TSingleInstance::Acquire() {
         });
     }
     return true;
+}
+
+bool TSingleInstance::TakeLock() {
+    if (m_lock.tryLock(0))
+        return true;
+    if (m_lock.error() == QLockFile::LockFailedError) {
+        // The lock names a process that runs: the owner, or, when the owner was killed, whatever
+        // got its number since (in a container the program is number 1 at every start) or a
+        // process on a machine of another name. A running owner answers on its socket and holds
+        // the system's lock on the file; with neither the lock is left over.
+        if (OwnerAnswers() || !m_lock.removeStaleLockFile())
+            return false;
+        if (m_lock.tryLock(0))
+            return true;
+        if (m_lock.error() == QLockFile::LockFailedError)
+            return false; // another start was quicker
+    }
+    m_problem = Folders::WriteProblem(m_folder);
+    return false;
+}
+
+bool TSingleInstance::OwnerAnswers() const {
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    const bool answers = socket.waitForConnected(1000);
+    socket.abort();
+    return answers;
 }
 
 bool TSingleInstance::AskRunningToShow(const QString &backupToRestore) {

@@ -479,8 +479,7 @@ bool WaitUntil(const std::function<bool()> &done) {
 
 // The program as the user starts it, on the data folder below dataHome. With the probe it
 // prints "ready" and ends as soon as its window's event loop runs, i.e. once it works on the folder.
-std::unique_ptr<QProcess> StartProgram(const QString &dataHome, const QStringList &arguments = {},
-                                       bool probe = true) {
+std::unique_ptr<QProcess> StartProgram(const QString &dataHome, const QStringList &arguments = {}, bool probe = true) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
@@ -504,9 +503,9 @@ std::unique_ptr<QProcess> StartProgram(const QString &dataHome, const QStringLis
         return ::testing::AssertionFailure() << "still running after a minute";
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != exitCode)
-        return ::testing::AssertionFailure() << "ended with " << process.exitCode() << ", status "
-                                             << process.exitStatus() << ": "
-                                             << process.readAllStandardError().toStdString();
+        return ::testing::AssertionFailure()
+               << "ended with " << process.exitCode() << ", status " << process.exitStatus() << ": "
+               << process.readAllStandardError().toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -653,33 +652,37 @@ const TUnusableFolder kUnusableFolders[] = {
          WriteFile(home + QStringLiteral("/datei"));
          return home + QStringLiteral("/datei");
      },
-     false, [](const QString &home) -> QString { return home + QStringLiteral("/datei"); }, "ist eine Datei und kein Ordner"},
+     false, [](const QString &home) -> QString { return home + QStringLiteral("/datei"); },
+     "ist eine Datei und kein Ordner"},
     {"XDG_DATA_HOME lies below a file",
      [](const QString &home) -> QString {
          WriteFile(home + QStringLiteral("/datei"));
          return home + QStringLiteral("/datei/daten");
      },
-     false, [](const QString &home) -> QString { return home + QStringLiteral("/datei"); }, "ist eine Datei und kein Ordner"},
+     false, [](const QString &home) -> QString { return home + QStringLiteral("/datei"); },
+     "ist eine Datei und kein Ordner"},
     {"a file has the data folder's name",
      [](const QString &home) -> QString {
          WriteFile(home + QStringLiteral("/Kalvora"));
          return home;
      },
-     false, [](const QString &home) -> QString { return home + QStringLiteral("/Kalvora"); }, "ist eine Datei und kein Ordner"},
+     false, [](const QString &home) -> QString { return home + QStringLiteral("/Kalvora"); },
+     "ist eine Datei und kein Ordner"},
     {"the data folder is read-only",
      [](const QString &home) -> QString {
          QDir().mkpath(home + QStringLiteral("/Kalvora"));
          QFile::setPermissions(home + QStringLiteral("/Kalvora"), QFile::ReadOwner | QFile::ExeOwner);
          return home;
      },
-     true, [](const QString &home) -> QString { return home + QStringLiteral("/Kalvora/"); }, "fehlt das Schreibrecht"},
+     true, [](const QString &home) -> QString { return home + QStringLiteral("/Kalvora"); }, "fehlt das Schreibrecht"},
     {"the data folder cannot be created",
      [](const QString &home) -> QString {
          QDir().mkpath(home + QStringLiteral("/nur-lesen"));
          QFile::setPermissions(home + QStringLiteral("/nur-lesen"), QFile::ReadOwner | QFile::ExeOwner);
          return home + QStringLiteral("/nur-lesen");
      },
-     true, [](const QString &home) -> QString { return home + QStringLiteral("/nur-lesen"); }, "fehlt das Schreibrecht"},
+     true, [](const QString &home) -> QString { return home + QStringLiteral("/nur-lesen"); },
+     "fehlt das Schreibrecht"},
 };
 
 void PrintTo(const TUnusableFolder &c, std::ostream *os) {
