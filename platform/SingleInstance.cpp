@@ -2,11 +2,18 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 #include "platform/Folders.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -19,6 +26,25 @@ QString ServerName(const QString &folder) {
     const QByteArray path = QFileInfo(folder).absoluteFilePath().toUtf8();
     return QStringLiteral("kalvora-") +
            QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// Removes a lock file that no running program holds. Qt's own removal opens the file for
+// writing, which a lock left by another user (a run with sudo) does not allow; the system's lock
+// shows as well on a file opened for reading, and the folder is the user's.
+bool RemoveLeftOver(QLockFile &lock, const QString &path) {
+    if (lock.removeStaleLockFile())
+        return true;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -65,7 +91,7 @@ bool TSingleInstance::TakeLock() {
         // got its number since (in a container the program is number 1 at every start) or a
         // process on a machine of another name. A running owner answers on its socket and holds
         // the system's lock on the file; with neither the lock is left over.
-        if (OwnerAnswers() || !m_lock.removeStaleLockFile())
+        if (OwnerAnswers() || !RemoveLeftOver(m_lock, m_lock.fileName()))
             return false;
         if (m_lock.tryLock(0))
             return true;

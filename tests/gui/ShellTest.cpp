@@ -556,6 +556,11 @@ const TStaleLock kStaleLocks[] = {
          lines[2] = "ein-anderer-rechner";
          WriteLock(folder, lines);
      }},
+    {"it is read-only for this user (another user's program, started with sudo)",
+     [](const QString &home, const QString &folder) {
+         WriteLock(folder, OwnLockLines(home + QStringLiteral("/probe.lock")));
+         QFile::setPermissions(LockFile(folder), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+     }},
     {"its program was killed",
      [](const QString &home, const QString &folder) {
          const std::unique_ptr<QProcess> first = StartProgram(home, {}, false);
