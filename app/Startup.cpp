@@ -5,8 +5,10 @@
 #include <QPixmap>
 #include <QResource>
 
-#include "platform/Look.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Look.h"
+#include "platform/SingleInstance.h"
 
 static void InitKalvoraResources() {
     Q_INIT_RESOURCE(kalvora);
@@ -26,6 +28,22 @@ void InitApplication() {
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     TApplication::LoadGermanTranslations();
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/KALVORA/BILDER/ICON"), "PNG")));
+}
+
+std::optional<int> ClaimDataFolder(TSingleInstance &instance, const QString &backupToRestore) {
+    if (instance.Acquire())
+        return std::nullopt;
+    if (const QString problem = instance.FolderProblem(); !problem.isEmpty()) {
+        Dialogs::ShowError(nullptr,
+                           problem + QStringLiteral("\n\nOhne diesen Ordner kann Kalvora nichts speichern und wird "
+                                                    "deshalb beendet."));
+        return 1;
+    }
+    if (!instance.AskRunningToShow(backupToRestore))
+        Dialogs::Message(nullptr,
+                         QStringLiteral("Kalvora läuft bereits. Bitte arbeiten Sie im geöffneten Fenster weiter."),
+                         QStringLiteral("Kalvora"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
+    return 0;
 }
 
 } // namespace Startup

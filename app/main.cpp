@@ -8,7 +8,6 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
@@ -24,13 +23,8 @@ int main(int argc, char **argv) {
         return *exitCode;
     // Two programs saving the same files would overwrite each other's changes.
     TSingleInstance instance(Folders::DataFolder());
-    if (!instance.Acquire()) {
-        if (!instance.AskRunningToShow(backup))
-            Dialogs::Message(nullptr,
-                             QStringLiteral("Kalvora läuft bereits. Bitte arbeiten Sie im geöffneten Fenster weiter."),
-                             QStringLiteral("Kalvora"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
-        return 0;
-    }
+    if (const std::optional<int> exitCode = Startup::ClaimDataFolder(instance, backup))
+        return *exitCode;
     std::unique_ptr<TMain> main;
     try {
         main = std::make_unique<TMain>();

@@ -15,8 +15,12 @@ public:
     explicit TSingleInstance(const QString &dataFolder, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
-    // True when this is the only running instance for the folder (the folder is created).
+    // True when this is the only running instance for the folder (the folder is created). A lock
+    // left by a program that no longer runs is taken over.
     bool Acquire();
+    // After a failed Acquire: why the data folder cannot be used, in German; empty when another
+    // program holds it.
+    QString FolderProblem() const { return m_problem; }
     // For a later start: asks the running instance to show its window (and to offer to restore
     // a backup archive, when one is given); false when it does not answer.
     bool AskRunningToShow(const QString &backupToRestore = {});
@@ -26,6 +30,11 @@ signals:
     void restoreRequested(const QString &archive);
 
 private:
+    bool TakeLock();
+    bool OwnerAnswers() const;
+
+    QString m_folder;
+    QString m_problem;
     QString m_serverName;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;

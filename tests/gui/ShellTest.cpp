@@ -2,17 +2,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/HelpWindow.h"
 #include "app/ResourceReader.h"
@@ -21,8 +25,10 @@
 #include "app/DocumentHost.h"
 #include "app/FrmKV.h"
 #include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 
 namespace {
@@ -449,3 +455,280 @@ TEST_F(ShellTest, ABackupGivenAtTheStartIsOfferedForRestoring) {
     ASSERT_TRUE(restore.wait(2000));
     EXPECT_EQ(restore.first().at(0).toString(), backup);
 }
+
+// ---- One program per data folder, and a data folder that cannot be used ----
+
+namespace {
+
+constexpr int kStartMs = 60000; // a bound for a hung program, not a measurement
+
+QString LockFile(const QString &folder) {
+    return folder + QStringLiteral(".kalvora.lock");
+}
+
+// Waits, with the event loop running, until done() holds or a minute has passed.
+bool WaitUntil(const std::function<bool()> &done) {
+    const QDeadlineTimer deadline(kStartMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The program as the user starts it, on the data folder below dataHome. With the probe it
+// prints "ready" and ends as soon as its window's event loop runs, i.e. once it works on the folder.
+std::unique_ptr<QProcess> StartProgram(const QString &dataHome, const QStringList &arguments = {}, bool probe = true) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (probe)
+        env.insert(QStringLiteral("KALVORA_READY_PROBE"), QStringLiteral("1"));
+    else
+        env.remove(QStringLiteral("KALVORA_READY_PROBE"));
+    process->setProcessEnvironment(env);
+    process->start(QStringLiteral(KALVORA_BIN), arguments);
+    return process;
+}
+
+// Ended on its own (not killed), with this exit code.
+::testing::AssertionResult EndsWith(QProcess &process, int exitCode) {
+    // (It may have ended already while the event loop ran.)
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kStartMs)) {
+        process.kill();
+        process.waitForFinished();
+        return ::testing::AssertionFailure() << "still running after a minute";
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != exitCode)
+        return ::testing::AssertionFailure()
+               << "ended with " << process.exitCode() << ", status " << process.exitStatus() << ": "
+               << process.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The lines of a lock file as this process writes it: process number, program name, machine name
+// and the ids after them.
+QList<QByteArray> OwnLockLines(const QString &scratch) {
+    QLockFile own(scratch);
+    if (!own.tryLock(0))
+        return {};
+    QFile file(scratch);
+    file.open(QIODevice::ReadOnly);
+    QList<QByteArray> lines = file.readAll().split('\n');
+    own.unlock();
+    return lines;
+}
+
+struct TStaleLock {
+    const char *like;
+    // Leaves a lock in the data folder whose owner no longer runs.
+    std::function<void(const QString &home, const QString &folder)> leave;
+};
+
+void WriteLock(const QString &folder, const QList<QByteArray> &lines) {
+    QDir().mkpath(folder);
+    QFile file(LockFile(folder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.join('\n'));
+}
+
+const TStaleLock kStaleLocks[] = {
+    {"its process number now belongs to another program",
+     [](const QString &home, const QString &folder) {
+         WriteLock(folder, OwnLockLines(home + QStringLiteral("/probe.lock")));
+     }},
+    {"it was the process number 1 of a container",
+     [](const QString &home, const QString &folder) {
+         QList<QByteArray> lines = OwnLockLines(home + QStringLiteral("/probe.lock"));
+         ASSERT_GE(lines.size(), 3);
+         const QString init = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/1/exe"))).fileName();
+         lines[0] = "1";
+         lines[1] = init.isEmpty() ? QByteArray("kalvora") : init.toUtf8();
+         WriteLock(folder, lines);
+     }},
+    {"it was written under another machine name (a new container)",
+     [](const QString &home, const QString &folder) {
+         QList<QByteArray> lines = OwnLockLines(home + QStringLiteral("/probe.lock"));
+         ASSERT_GE(lines.size(), 3);
+         lines[2] = "ein-anderer-rechner";
+         WriteLock(folder, lines);
+     }},
+    {"it is read-only for this user (another user's program, started with sudo)",
+     [](const QString &home, const QString &folder) {
+         WriteLock(folder, OwnLockLines(home + QStringLiteral("/probe.lock")));
+         QFile::setPermissions(LockFile(folder), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+     }},
+    {"its program was killed",
+     [](const QString &home, const QString &folder) {
+         const std::unique_ptr<QProcess> first = StartProgram(home, {}, false);
+         ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("WB.KVWB")); }));
+         ASSERT_TRUE(QFileInfo::exists(LockFile(folder)));
+         first->kill();
+         first->waitForFinished();
+     }},
+};
+
+void PrintTo(const TStaleLock &c, std::ostream *os) {
+    *os << c.like;
+}
+
+class StaleLockTest : public GuiTest, public ::testing::WithParamInterface<TStaleLock> {};
+
+} // namespace
+
+TEST_P(StaleLockTest, IsTakenOverByTheNextStart) {
+    const QString folder = DataFolder();
+    GetParam().leave(home->path(), folder);
+    ASSERT_TRUE(QFileInfo::exists(LockFile(folder)));
+
+    const std::unique_ptr<QProcess> next = StartProgram(home->path());
+    EXPECT_TRUE(EndsWith(*next, 0)) << GetParam().like;
+    EXPECT_TRUE(next->readAllStandardOutput().startsWith("ready")) << GetParam().like;
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("WB.KVWB")));
+    // And it stays taken over: this program works on the folder from now on.
+    TSingleInstance again(folder);
+    EXPECT_TRUE(again.Acquire()) << GetParam().like;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellTest, StaleLockTest, ::testing::ValuesIn(kStaleLocks));
+
+TEST_F(ShellTest, ASecondProgramHandsItsRequestToTheRunningOneAndEnds) {
+    const QString folder = DataFolder();
+    TSingleInstance first(folder);
+    ASSERT_TRUE(first.Acquire());
+    QSignalSpy shown(&first, &TSingleInstance::showRequested);
+    QSignalSpy restore(&first, &TSingleInstance::restoreRequested);
+
+    const std::unique_ptr<QProcess> plain = StartProgram(home->path());
+    EXPECT_TRUE(WaitUntil([&] { return shown.size() == 1; }));
+    EXPECT_TRUE(EndsWith(*plain, 0));
+    EXPECT_FALSE(plain->readAllStandardOutput().contains("ready")); // it never opened a window
+
+    const QString backup = home->path() + QStringLiteral("/KVBACKUP_20261212_101500.kvbk");
+    const std::unique_ptr<QProcess> withBackup = StartProgram(home->path(), {backup});
+    EXPECT_TRUE(WaitUntil([&] { return restore.size() == 1; }));
+    EXPECT_TRUE(EndsWith(*withBackup, 0));
+    ASSERT_EQ(restore.size(), 1);
+    EXPECT_EQ(restore.first().at(0).toString(), backup);
+    EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(ShellTest, ARunningOwnerThatDoesNotAnswerKeepsItsLock) {
+    // Between taking the lock and listening a starting program cannot answer yet.
+    const QString folder = DataFolder();
+    QDir().mkpath(folder);
+    QLockFile starting(LockFile(folder));
+    ASSERT_TRUE(starting.tryLock(0));
+    const QByteArray owner = ReadFile(LockFile(folder));
+
+    TSingleInstance second(folder);
+    EXPECT_EQ(Startup::ClaimDataFolder(second, {}), std::optional<int>(0));
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text,
+              QStringLiteral("Kalvora läuft bereits. Bitte arbeiten Sie im geöffneten Fenster weiter."));
+    EXPECT_EQ(ReadFile(LockFile(folder)), owner);
+}
+
+namespace {
+
+struct TUnusableFolder {
+    const char *like;
+    // Prepares home and returns what XDG_DATA_HOME names.
+    std::function<QString(const QString &home)> prepare;
+    // Blocked by file permissions only, which do not hold for root.
+    bool permissionsOnly;
+    // The path the message names and what it says about it.
+    std::function<QString(const QString &home)> named;
+    const char *says;
+};
+
+void WriteFile(const QString &path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("keine Daten");
+}
+
+const TUnusableFolder kUnusableFolders[] = {
+    {"XDG_DATA_HOME names a file",
+     [](const QString &home) -> QString {
+         WriteFile(home + QStringLiteral("/datei"));
+         return home + QStringLiteral("/datei");
+     },
+     false, [](const QString &home) -> QString { return home + QStringLiteral("/datei"); },
+     "ist eine Datei und kein Ordner"},
+    {"XDG_DATA_HOME lies below a file",
+     [](const QString &home) -> QString {
+         WriteFile(home + QStringLiteral("/datei"));
+         return home + QStringLiteral("/datei/daten");
+     },
+     false, [](const QString &home) -> QString { return home + QStringLiteral("/datei"); },
+     "ist eine Datei und kein Ordner"},
+    {"a file has the data folder's name",
+     [](const QString &home) -> QString {
+         WriteFile(home + QStringLiteral("/Kalvora"));
+         return home;
+     },
+     false, [](const QString &home) -> QString { return home + QStringLiteral("/Kalvora"); },
+     "ist eine Datei und kein Ordner"},
+    {"the data folder is read-only",
+     [](const QString &home) -> QString {
+         QDir().mkpath(home + QStringLiteral("/Kalvora"));
+         QFile::setPermissions(home + QStringLiteral("/Kalvora"), QFile::ReadOwner | QFile::ExeOwner);
+         return home;
+     },
+     true, [](const QString &home) -> QString { return home + QStringLiteral("/Kalvora"); }, "fehlt das Schreibrecht"},
+    {"the data folder cannot be created",
+     [](const QString &home) -> QString {
+         QDir().mkpath(home + QStringLiteral("/nur-lesen"));
+         QFile::setPermissions(home + QStringLiteral("/nur-lesen"), QFile::ReadOwner | QFile::ExeOwner);
+         return home + QStringLiteral("/nur-lesen");
+     },
+     true, [](const QString &home) -> QString { return home + QStringLiteral("/nur-lesen"); },
+     "fehlt das Schreibrecht"},
+};
+
+void PrintTo(const TUnusableFolder &c, std::ostream *os) {
+    *os << c.like;
+}
+
+class UnusableFolderTest : public GuiTest, public ::testing::WithParamInterface<TUnusableFolder> {
+protected:
+    void TearDown() override {
+        // Writable again, so that the temporary folder can go.
+        for (const char *name : {"/Kalvora", "/nur-lesen"})
+            QFile::setPermissions(home->path() + QString::fromLatin1(name),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GuiTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(UnusableFolderTest, IsNamedWithItsReasonAndTheProgramEnds) {
+    const TUnusableFolder &c = GetParam();
+    const QString dataHome = c.prepare(home->path());
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    const QString folder = Folders::DataFolder();
+    if (c.permissionsOnly) {
+        const QFileInfo blocked(c.named(home->path()));
+        if (blocked.isWritable())
+            GTEST_SKIP() << "file permissions do not hold for this user (root): " << c.like;
+    }
+
+    TSingleInstance instance(folder);
+    EXPECT_EQ(Startup::ClaimDataFolder(instance, {}), std::optional<int>(1)) << c.like;
+    ASSERT_EQ(answerer.messages.size(), 1u) << c.like;
+    const Dialogs::MessageRequest &message = answerer.messages[0];
+    EXPECT_FALSE(message.text.contains(QStringLiteral("läuft bereits"))) << c.like;
+    EXPECT_TRUE(message.text.contains(QDir::toNativeSeparators(c.named(home->path()))))
+        << c.like << ": " << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(QString::fromUtf8(c.says))) << c.like << ": " << message.text.toStdString();
+    EXPECT_EQ(message.caption, QStringLiteral("Kalvora"));
+    EXPECT_EQ(message.icon, Dialogs::Icon::Error);
+    EXPECT_FALSE(QFileInfo::exists(LockFile(folder)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellTest, UnusableFolderTest, ::testing::ValuesIn(kUnusableFolders));
