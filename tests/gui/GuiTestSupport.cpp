@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/ResourceReader.h"
 #include "app/MainWindow.h"
@@ -20,6 +22,23 @@ void TypeHere(QWidget *widget, const QString &text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+void KeyboardType(QWidget *widget, const QString &text) {
+    QWindow *window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (QChar c : text) {
+        // The key of a Latin-1 character is its upper-case code (Qt::Key_A, Qt::Key_Adiaeresis).
+        const QChar upper = c.toUpper().unicode() <= 0xFF ? c.toUpper() : c;
+        QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(upper.unicode()), QString(c), Qt::NoModifier);
+    }
+}
+
+void KeyboardPaste(QWidget *widget, const QString &text) {
+    QGuiApplication::clipboard()->setText(text);
+    QWindow *window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_V, QString(), Qt::ControlModifier);
 }
 
 void Flush() {
