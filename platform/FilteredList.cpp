@@ -82,9 +82,8 @@ public:
         for (QChar c : input)
             if (!m_column.accepted.contains(c.toUpper()) && !(m_column.dateDots && c == u'.'))
                 return Invalid;
-        if (m_column.dateDots && input.size() > 2 && std::all_of(input.begin(), input.end(), [](QChar c) {
-                return c.isDigit();
-            })) {
+        const bool digitsOnly = std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit(); });
+        if (m_column.dateDots && input.size() > 2 && digitsOnly) {
             const qsizetype length = input.size();
             input.insert(2, u'.');
             if (length > 4)

@@ -105,8 +105,7 @@ void TfrmOpenMFP::Sort() {
     m_entries.clear();
     m_entries.reserve(m_store.Words().size());
     for (const auto &[key, entry] : m_store.Words())
-        m_entries.push_back(
-            TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
+        m_entries.push_back(TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
     m_sorted.clear();
     for (const TWoerterbuch::TWort &entry : m_entries)
         m_sorted.push_back(&entry);

@@ -79,8 +79,8 @@ protected:
         for (int x = rect.left(); x < rect.right() && !textSeen; ++x)
             for (int y = rect.top(); y < rect.bottom() && !textSeen; ++y) {
                 const QColor c = image.pixelColor(QPoint(x, y) * ratio);
-                textSeen = qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) +
-                               qAbs(c.blue() - text.blue()) < 60;
+                textSeen =
+                    qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue()) < 60;
             }
         return {background, textSeen};
     }
@@ -419,29 +419,27 @@ TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndF
     StartMain();
     StoreCharts({{"Anna", "Berg"}});
     main->Pyramiden.Add(FString("Anna"));
-    const struct {
+    struct TCase {
         const char *typed;
         int column;
         const char *shown;
-    } charts[] = {
+    };
+    const std::vector<TCase> charts{
         {"hans-pß.ä1/", 0, "hanspä"},
         {"120319701a", 3, "12.03.1970"},
         {"*?x", 3, "*?"},
-    },
-      words[] = {
-          {"h5.;=#", 0, "h*"}, // the box completes "h" to its entry "H*"
-          {"ß-Ä ?*", 0, "ß-Ä ?*"},
-          {"0a", 2, ""},
-          {"47", 2, "47"},
-          {"x1 / 2", 1, "1 / 2"},
-      },
-      pyramids[] = {
-          {"Anna 1.:;=", 0, "Anna 1.:"},
-          {"0a", 2, ""},
-      };
+    };
+    // The "Worte" box completes "h" to its entry "H*".
+    const std::vector<TCase> words{
+        {"h5.;=#", 0, "h*"}, {"ß-Ä ?*", 0, "ß-Ä ?*"}, {"0a", 2, ""}, {"47", 2, "47"}, {"x1 / 2", 1, "1 / 2"},
+    };
+    const std::vector<TCase> pyramids{
+        {"Anna 1.:;=", 0, "Anna 1.:"},
+        {"0a", 2, ""},
+    };
     // Each typed text through the keyboard, then pastes: one with a refused character is refused
     // whole, a date's digits get their full stops.
-    const auto check = [&](TFilteredList *list, const auto &cases) {
+    const auto check = [&](TFilteredList *list, const std::vector<TCase> &cases) {
         for (const auto &c : cases) {
             TypeIntoFilter(list, c.column, QString::fromUtf8(c.typed));
             EXPECT_EQ(list->FilterBox(c.column)->lineEdit()->text(), QString::fromUtf8(c.shown)) << c.typed;
