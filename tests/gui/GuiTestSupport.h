@@ -28,8 +28,11 @@ inline void PrintTo(const QString &text, std::ostream *out) {
 
 // Key events with their text, umlauts included (QTest only knows ASCII).
 void TypeHere(QWidget *widget, const QString &text);
-// Keys as a keyboard sends them: to the widget's window, which hands each to its focus widget.
+// Keys as a keyboard sends them: to the focus widget of the widget's window (for an editable
+// combo box the box, not its line edit).
 void KeyboardType(QWidget *widget, const QString &text);
+// A key without text (Backspace, Return) the same way.
+void KeyboardKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A real paste: the text on the clipboard, then Ctrl+V from the keyboard.
 void KeyboardPaste(QWidget *widget, const QString &text);
 // Runs pending events and deletes what was closed (sub-windows go through deleteLater), then

@@ -52,7 +52,7 @@ protected:
         QComboBox *box = list->FilterBox(column);
         box->setFocus();
         box->lineEdit()->selectAll();
-        QTest::sendKeyEvent(QTest::Click, box->window()->windowHandle(), Qt::Key_Backspace, QString(), Qt::NoModifier);
+        KeyboardKey(box, Qt::Key_Backspace);
         KeyboardType(box, text);
     }
 
@@ -500,7 +500,7 @@ TEST_F(SelectionListsTest, ChartSelectionOpensWithNothingChosen) {
         EXPECT_TRUE(w->ListView1->SelectedRows().isEmpty());
         EXPECT_FALSE(w->btnOk->isEnabled());
         EXPECT_FALSE(w->btnDel->isEnabled());
-        QTest::sendKeyEvent(QTest::Click, w->windowHandle(), Qt::Key_Return, QString(), Qt::NoModifier);
+        KeyboardKey(w, Qt::Key_Return);
         EXPECT_TRUE(main->DocumentWindows().isEmpty());
 
         // A clicked row is chosen; a refill forgets it, and the buttons follow.
@@ -512,7 +512,7 @@ TEST_F(SelectionListsTest, ChartSelectionOpensWithNothingChosen) {
         EXPECT_FALSE(w->btnDel->isEnabled());
 
         ClickRow(w->ListView1, 0);
-        QTest::sendKeyEvent(QTest::Click, w->windowHandle(), Qt::Key_Return, QString(), Qt::NoModifier);
+        KeyboardKey(w, Qt::Key_Return);
         EXPECT_EQ(main->DocumentWindows().size(), 1);
     });
 }
