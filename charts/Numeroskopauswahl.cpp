@@ -94,15 +94,17 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);
 
     connect(ListView1, &TFilteredList::headerClicked, this, &TNumeroskopauswahl::ColumnClick);
-    connect(ListView1, &TFilteredList::rowClicked, this, &TNumeroskopauswahl::UpdateButtons);
     connect(ListView1, &TFilteredList::rowActivated, this, [this] {
         if (btnOk->isEnabled())
             btnOk->click();
     });
     connect(ListView1, &TFilteredList::rowMenuRequested, this,
             [this](int, const QPoint &globalPos) { PopupMenu1->popup(globalPos); });
-    connect(ListView1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // The buttons act on the selected rows: the row that merely has the focus (the list gives
+    // its first row the focus when it gets it) is not chosen, nor is anything after a refill.
+    connect(ListView1->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TNumeroskopauswahl::UpdateButtons);
+    connect(ListView1, &TFilteredList::refilled, this, &TNumeroskopauswahl::UpdateButtons);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(6, 6, 6, 6);
@@ -128,9 +130,9 @@ void TNumeroskopauswahl::LoadList(TNumeroskopList &store) {
 }
 
 void TNumeroskopauswahl::UpdateButtons() {
-    const bool current = ListView1->CurrentRow() >= 0;
-    btnOk->setEnabled(current);
-    btnDel->setEnabled(current);
+    const bool selected = !ListView1->SelectedRows().isEmpty();
+    btnOk->setEnabled(selected);
+    btnDel->setEnabled(selected);
 }
 
 void TNumeroskopauswahl::ColumnClick(int column) {
@@ -140,7 +142,6 @@ void TNumeroskopauswahl::ColumnClick(int column) {
         ListView1->Refill();
     }
     ListView1->ArrangeFilters();
-    UpdateButtons();
 }
 
 void TNumeroskopauswahl::btnOkClick() {
@@ -179,7 +180,6 @@ void TNumeroskopauswahl::Lschen1Click() {
                 Dialogs::ShowError(this, QString::fromUtf8(e.what()));
             }
             ListView1->Refill();
-            UpdateButtons();
         }
     }
     ListView1->View()->setFocus();

@@ -66,6 +66,7 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     PopupMenu2->addAction(QStringLiteral("Neues Wort hinzufügen..."), this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
 
     connect(ListView1, &TFilteredList::headerClicked, this, &TFrmOpenWB::ColumnClick);
+    connect(ListView1, &TFilteredList::refilled, this, &TFrmOpenWB::ShowCount);
     connect(ListView1, &TFilteredList::headerMenuRequested, this, [this](int column, const QPoint &globalPos) {
         if (column == 0)
             PopupMenu2->popup(globalPos);
@@ -118,6 +119,9 @@ void TFrmOpenWB::SortByColumn(int column) {
 
 void TFrmOpenWB::FillList() {
     ListView1->Refill();
+}
+
+void TFrmOpenWB::ShowCount() {
     pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
 }
 

@@ -43,6 +43,7 @@ public:
 
 private:
     void ColumnClick(int column);
+    void ShowCount();
     QString RowText(int listRow) const;
     TFrmDreiecke *PyramidOf(const QString &text) const;
     void OpenPyramid(const QString &text);

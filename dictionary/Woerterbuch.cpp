@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "util/FileIO.h"
 
@@ -61,8 +62,12 @@ const FString &TWoerterbuch::SectionText(const FString &key) const {
 }
 
 void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
+    FillNumbers(word, NumberChain(key, true), code);
+}
+
+void TWoerterbuch::FillNumbers(TWort &word, const FString &chain, const FString &code) {
     word.GoldenTriangle = code;
-    word.NumberChain = NumberChain(key, true);
+    word.NumberChain = chain;
     // The chain without its " / " (the steps are digits only): one pass over the key, not two.
     std::string plain;
     plain.reserve(word.NumberChain.Length());
@@ -185,11 +190,22 @@ std::string TWoerterbuch::ExportText() const {
     return out;
 }
 
+TWoerterbuch::TWort TWoerterbuch::PyramidEntry(const TWort &entry, bool dateOrTime) {
+    const TDreiecke::TNumbers numbers = TDreiecke::NumbersOf(entry.Text, dateOrTime);
+    TWort pyramid = entry;
+    FillNumbers(pyramid, numbers.Quersumme, numbers.GoldenTriangle);
+    return pyramid;
+}
+
 void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending, int column) const {
     result.clear();
     result.reserve(m_words.size());
     for (const auto &[key, word] : m_words)
         result.push_back(&word);
+    SortWords(result, descending, column);
+}
+
+void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
     if (column < 0 || column > 3)
         return;
     std::vector<std::pair<std::string, const TWort *>> keyed;

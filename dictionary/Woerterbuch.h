@@ -63,6 +63,12 @@ public:
     // The export file: one word per line, blanks written as "_", every line ended by CR LF.
     std::string ExportText() const;
     void SortedWords(std::vector<const TWort *> &result, bool descending, int column) const;
+    // Orders entries as SortedWords does: by key (column 0), number chain, golden triangle or
+    // target number, then by key.
+    static void SortWords(std::vector<const TWort *> &words, bool descending, int column);
+    // A stored pyramid with the numbers its window shows (TDreiecke::NumbersOf): a date or a
+    // clock time counts by its digit groups, not by its section in the file.
+    static TWort PyramidEntry(const TWort &entry, bool dateOrTime);
 
     int Count() const { return static_cast<int>(m_words.size()); }
     const std::map<FString, TWort> &Words() const { return m_words; }
@@ -78,6 +84,7 @@ private:
         return const_cast<FString *>(static_cast<const TWoerterbuch *>(this)->SectionOf(code));
     }
     static void Fill(TWort &word, const FString &key, const FString &code);
+    static void FillNumbers(TWort &word, const FString &chain, const FString &code);
     // The file's bytes, or for a damaged file its sound entries in the file format.
     static FString Mended(std::string_view bytes, bool &damaged);
 

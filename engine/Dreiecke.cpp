@@ -44,29 +44,14 @@ FString TDreiecke::QuersummeOf(const TFormatedText &text) {
 }
 
 FString TDreiecke::QuersummeOfGroups(const FString &text, const FString &separator) {
-    const TSplit groups(text, separator);
-    FString all;
-    for (int g = 0; g < groups.Count(); ++g) {
-        FString digits(groups[g]);
-        char *p = digits.Data();
-        for (uint32_t i = 0; i < digits.Length(); ++i)
-            if (p[i] < '0' || p[i] > '9')
-                p[i] = '0';
-        all += digits;
-    }
+    FString all, reduced;
+    ReduceGroups(text, separator, all, reduced);
     return ChainFrom(DigitSum(all, true));
 }
 
-void TDreiecke::SetText(const FString &text) {
-    m_isDate = false;
-    Set(TFormatedText(text));
-}
-
-void TDreiecke::SetDigitGroups(const FString &text, const FString &separator) {
+void TDreiecke::ReduceGroups(const FString &text, const FString &separator, FString &all, FString &reduced,
+                             FString *source) {
     const TSplit groups(text, separator);
-    FString reduced;
-    FString all;
-    FString source;
     for (int g = 0; g < groups.Count(); ++g) {
         FString digits(groups[g]);
         char *p = digits.Data();
@@ -75,13 +60,57 @@ void TDreiecke::SetDigitGroups(const FString &text, const FString &separator) {
                 p[i] = '0';
         reduced += DigitSum(digits, false);
         all += digits;
-        source += groups[g];
-        source += ' ';
+        if (source) {
+            *source += groups[g];
+            *source += ' ';
+        }
     }
+}
+
+void TDreiecke::SetText(const FString &text) {
+    m_isDate = false;
+    Set(TFormatedText(text));
+}
+
+void TDreiecke::SetDigitGroups(const FString &text, const FString &separator) {
+    FString reduced;
+    FString all;
+    FString source;
+    ReduceGroups(text, separator, all, reduced, &source);
     m_sourceText = source.Trimmed();
     m_isDate = true;
     Compute(reduced);
     m_quersumme = ChainFrom(DigitSum(all, true));
+}
+
+void TDreiecke::SetInput(const FString &text, bool dateOrTime) {
+    // The text's own pyramid first: a date without any digit group keeps it.
+    SetText(text);
+    if (dateOrTime)
+        SetDigitGroups(DateGroupsText(text), FString("."));
+}
+
+FString TDreiecke::DateGroupsText(const FString &text) {
+    std::string groups;
+    for (const char c : text.View())
+        if (c != ' ')
+            groups += c == ':' ? '.' : c;
+    return FString(groups.data(), static_cast<uint32_t>(groups.size()));
+}
+
+TDreiecke::TNumbers TDreiecke::NumbersOf(const FString &text, bool dateOrTime) {
+    const TFormatedText formatted(text);
+    TNumbers numbers{QuersummeOf(formatted),
+                     formatted.Key().Length() < 2 ? FString() : GoldenTriangleOf(formatted.Digits())};
+    if (!dateOrTime)
+        return numbers;
+    FString all, reduced;
+    ReduceGroups(DateGroupsText(text), FString("."), all, reduced);
+    numbers.Quersumme = ChainFrom(DigitSum(all, true));
+    // Compute leaves the text's rows when there is no group, and a single digit has no foot.
+    if (!reduced.IsEmpty())
+        numbers.GoldenTriangle = reduced.Length() < 2 ? FString() : GoldenTriangleOf(reduced);
+    return numbers;
 }
 
 void TDreiecke::Compute(const FString &digits) {

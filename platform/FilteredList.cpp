@@ -1,5 +1,7 @@
 #include "platform/FilteredList.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
@@ -68,6 +71,34 @@ private:
     std::vector<int> m_images;
 };
 
+// What reaches a filter box other than by a typed key (a paste, a drop, an input method):
+// refused as a whole when it holds a character that the column does not take. A date box
+// also holds its full stops, and a pasted run of digits gets them as typing would give them.
+class TFilterValidator final : public QValidator {
+public:
+    TFilterValidator(const TListColumn &column, QObject *parent) : QValidator(parent), m_column(column) {}
+
+    State validate(QString &input, int &pos) const override {
+        for (QChar c : input)
+            if (!m_column.accepted.contains(c.toUpper()) && !(m_column.dateDots && c == u'.'))
+                return Invalid;
+        const bool digitsOnly = std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit(); });
+        if (m_column.dateDots && input.size() > 2 && digitsOnly) {
+            const qsizetype length = input.size();
+            input.insert(2, u'.');
+            if (length > 4)
+                input.insert(5, u'.');
+            if (m_column.maxLength > 0)
+                input.truncate(m_column.maxLength);
+            pos = static_cast<int>(input.size());
+        }
+        return Acceptable;
+    }
+
+private:
+    const TListColumn &m_column;
+};
+
 TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hintLead, QWidget *parent)
     : QWidget(parent), m_columns(std::move(columns)), m_hintLead(hintLead) {
     auto *layout = new QVBoxLayout(this);
@@ -98,9 +129,14 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A selected row in the highlight colours, whether the list has the focus or not.
+    const QPalette colours = m_view->palette();
     m_view->setStyleSheet(QStringLiteral("QTreeView { background: #FFFFFF; color: #000000; }"
                                          "QTreeView::item { border-right: 1px solid #D8D8D8;"
-                                         " border-bottom: 1px solid #D8D8D8; }"));
+                                         " border-bottom: 1px solid #D8D8D8; }"
+                                         "QTreeView::item:selected { background: %1; color: %2; }")
+                              .arg(colours.color(QPalette::Active, QPalette::Highlight).name(),
+                                   colours.color(QPalette::Active, QPalette::HighlightedText).name()));
     QHeaderView *header = m_view->header();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
@@ -144,6 +180,9 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
             box->lineEdit()->setText(QStringLiteral("*"));
             if (column.maxLength > 0)
                 box->lineEdit()->setMaxLength(column.maxLength);
+            box->lineEdit()->setValidator(new TFilterValidator(m_columns[c], box));
+            // Keys reach the box, which hands them to its line edit past any filter there; a
+            // key sent to the line edit itself is filtered there.
             box->lineEdit()->installEventFilter(this);
             connect(box->lineEdit(), &QLineEdit::textChanged, this,
                     [this, i](const QString &t) { FilterChanged(i, t); });
@@ -192,6 +231,7 @@ void TFilteredList::Refill() {
         }
     }
     m_model->SetRows(std::move(shown));
+    emit refilled();
 }
 
 int TFilteredList::RowCount() const {
@@ -328,7 +368,7 @@ bool TFilteredList::eventFilter(QObject *watched, QEvent *event) {
     for (size_t c = 0; c < m_boxes.size(); ++c) {
         QComboBox *box = m_boxes[c];
         const int column = static_cast<int>(c);
-        if (watched == box->lineEdit() && event->type() == QEvent::KeyPress &&
+        if ((watched == box || watched == box->lineEdit()) && box->lineEdit() && event->type() == QEvent::KeyPress &&
             FilterKey(column, static_cast<QKeyEvent *>(event)))
             return true;
         // The box has the focus for its line edit.

@@ -82,6 +82,8 @@ public:
     bool RefreshPending() const { return m_refresh.isActive(); }
 
 signals:
+    // After every refill, whatever caused it (a filter's timer, a sort, a change of the store).
+    void refilled();
     void headerClicked(int column);
     void rowClicked(int listRow);
     void rowActivated(int listRow); // double click

@@ -180,15 +180,11 @@ QString TFrmDreiecke::TextToSave() const {
 void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
     m_shownText = text;
     m_pyramidKey = NormalizeText(Codec::FromQ(text));
-    m_pyramid.SetText(Codec::FromQ(text));
+    m_pyramid.SetInput(Codec::FromQ(text), m_kind == Date);
     QString tested = text;
     if (m_kind == Date) {
         setWindowTitle(WindowNumber() + QString::fromUtf8(kKinds[Date].title) + text);
-        QStringList pieces = text.split(u':');
-        for (QString &piece : pieces)
-            piece.remove(u' ');
-        tested = pieces.join(u'.');
-        m_pyramid.SetDigitGroups(Codec::FromQ(tested), FString("."));
+        tested = Codec::ToQ(TDreiecke::DateGroupsText(Codec::FromQ(text)));
     } else {
         setWindowTitle(KindTitle() + text);
     }

@@ -59,6 +59,10 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     Lschen1->setEnabled(false);
 
     connect(ListView1, &TFilteredList::headerClicked, this, &TfrmOpenMFP::ColumnClick);
+    connect(ListView1, &TFilteredList::refilled, this, [this] {
+        pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
+        UpdateButtons();
+    });
     connect(ListView1->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmOpenMFP::UpdateButtons);
     connect(ListView1, &TFilteredList::rowMenuRequested, this, [this](int row, const QPoint &globalPos) {
@@ -97,14 +101,20 @@ TfrmOpenMFP::~TfrmOpenMFP() = default;
 
 void TfrmOpenMFP::Sort() {
     const int column = ListView1->SortColumn();
-    m_store.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);
+    // A pyramid is counted as the window that opens it counts it, by the same rule for its kind.
+    m_entries.clear();
+    m_entries.reserve(m_store.Words().size());
+    for (const auto &[key, entry] : m_store.Words())
+        m_entries.push_back(TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
+    m_sorted.clear();
+    for (const TWoerterbuch::TWort &entry : m_entries)
+        m_sorted.push_back(&entry);
+    TWoerterbuch::SortWords(m_sorted, ListView1->SortImage(column) == 1, column);
     FillList();
 }
 
 void TfrmOpenMFP::FillList() {
     ListView1->Refill();
-    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
-    UpdateButtons();
 }
 
 void TfrmOpenMFP::ColumnClick(int column) {

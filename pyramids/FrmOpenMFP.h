@@ -47,6 +47,8 @@ private:
 
     TDocumentHost &m_host;
     TWoerterbuch &m_store;
+    // The stored pyramids with the numbers their windows show, and their listing order.
+    std::vector<TWoerterbuch::TWort> m_entries;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
     std::unique_ptr<TWordListSource> m_source;
 };

@@ -166,3 +166,35 @@ TEST(TDreiecke, TheGoldenTriangleOfLongDigitStringsIsTheFootOfThePyramid) {
         }
     }
 }
+
+TEST(TDreiecke, ListsCountAPyramidAsItsWindowBuildsIt) {
+    const struct {
+        const char *text;
+        bool dateOrTime;
+        const char *quersumme;
+        const char *golden;
+    } cases[] = {
+        {"29.02.1960", true, "29 / 11 / 2", "494"}, // by its letters and digits it would be 955
+        {"29.02.1960", false, "29 / 11 / 2", "955"},
+        {"12:45", true, "12 / 3", "393"},
+        {"12.03.    ", true, "6", "336"},
+        {"5 .  .    ", true, "5", ""},
+        {"  .  .    ", true, "", ""},
+        {"Anna", false, "12 / 3", "775"},
+        {"A", false, "", ""},
+        {"5 Tage", false, "18 / 9", "538"},
+        {"heile deinen K\xF6rper", false, nullptr, nullptr},
+        {"1234567890123456789012345678901234567890123456789012345678901234567890", false, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        TDreiecke built;
+        built.SetInput(FString(c.text), c.dateOrTime);
+        const TDreiecke::TNumbers numbers = TDreiecke::NumbersOf(FString(c.text), c.dateOrTime);
+        EXPECT_EQ(S(numbers.Quersumme), S(built.Quersumme())) << c.text;
+        EXPECT_EQ(S(numbers.GoldenTriangle), S(built.GoldenTriangle())) << c.text;
+        if (c.quersumme) {
+            EXPECT_EQ(S(numbers.Quersumme), c.quersumme) << c.text;
+            EXPECT_EQ(S(numbers.GoldenTriangle), c.golden) << c.text;
+        }
+    }
+}

@@ -251,3 +251,18 @@ TEST_F(WoerterbuchTest, LoadOfAMissingFileKeepsTheStore) {
     EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(S(store.SaveToText()), Hashes(81));
 }
+
+TEST_F(WoerterbuchTest, APyramidEntryCarriesTheNumbersOfItsPyramid) {
+    TWoerterbuch store(m_dir, FString("MFP.KVMFP"));
+    ASSERT_TRUE(store.Add(FString("29.02.1960")));
+    const TWoerterbuch::TWort stored = store.Get(FString("29.02.1960"));
+    EXPECT_EQ(std::string(stored.GoldenTriangle.View()), "955"); // its section in the file
+    const TWoerterbuch::TWort date = TWoerterbuch::PyramidEntry(stored, true);
+    EXPECT_EQ(std::string(date.Text.View()), "29.02.1960");
+    EXPECT_EQ(std::string(date.GoldenTriangle.View()), "494");
+    EXPECT_EQ(date.TargetNumber, 4);
+    EXPECT_EQ(std::string(date.NumberChain.View()), "29 / 11 / 2");
+    const TWoerterbuch::TWort text = TWoerterbuch::PyramidEntry(stored, false);
+    EXPECT_EQ(std::string(text.GoldenTriangle.View()), "955");
+    EXPECT_EQ(std::string(text.ChainSortKey.View()), std::string(stored.ChainSortKey.View()));
+}

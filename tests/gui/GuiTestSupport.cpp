@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
@@ -20,6 +21,39 @@ void TypeHere(QWidget *widget, const QString &text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+namespace {
+
+// A key press and release to the focus widget of the widget's window, which is where the window
+// hands a keyboard's keys; no events run in between, as with keys typed in quick succession.
+void SendKey(QWidget *widget, int key, const QString &text, Qt::KeyboardModifiers modifiers) {
+    ASSERT_NE(widget, nullptr);
+    QWidget *focus = widget->window()->focusWidget();
+    ASSERT_NE(focus, nullptr) << "the window has no focus widget";
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(focus, &release);
+}
+
+} // namespace
+
+void KeyboardType(QWidget *widget, const QString &text) {
+    for (QChar c : text) {
+        // The key of a Latin-1 character is its upper-case code (Qt::Key_A, Qt::Key_Adiaeresis).
+        const QChar upper = c.toUpper().unicode() <= 0xFF ? c.toUpper() : c;
+        SendKey(widget, upper.unicode(), QString(c), Qt::NoModifier);
+    }
+}
+
+void KeyboardKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    SendKey(widget, key, QString(), modifiers);
+}
+
+void KeyboardPaste(QWidget *widget, const QString &text) {
+    QGuiApplication::clipboard()->setText(text);
+    SendKey(widget, Qt::Key_V, QString(), Qt::ControlModifier);
 }
 
 void Flush() {

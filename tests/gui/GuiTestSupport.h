@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -19,8 +21,20 @@ class QDialog;
 class QWidget;
 class TMain;
 
+// Failures show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 // Key events with their text, umlauts included (QTest only knows ASCII).
 void TypeHere(QWidget *widget, const QString &text);
+// Keys as a keyboard sends them: to the focus widget of the widget's window (for an editable
+// combo box the box, not its line edit).
+void KeyboardType(QWidget *widget, const QString &text);
+// A key without text (Backspace, Return) the same way.
+void KeyboardKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A real paste: the text on the clipboard, then Ctrl+V from the keyboard.
+void KeyboardPaste(QWidget *widget, const QString &text);
 // Runs pending events and deletes what was closed (sub-windows go through deleteLater), then
 // runs what that queued.
 void Flush();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -19,6 +20,8 @@
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWortEingabe.h"
+#include "engine/Dreiecke.h"
+#include "engine/FormatedText.h"
 #include "platform/Balloon.h"
 #include "platform/Codec.h"
 #include "platform/FilteredList.h"
@@ -43,15 +46,43 @@ protected:
         EXPECT_TRUE(ran);
     }
 
+    // Empties a filter box and types into it from the keyboard: the keys reach the combo box,
+    // which has the focus for its line edit.
+    static void TypeIntoFilter(TFilteredList *list, int column, const QString &text) {
+        QComboBox *box = list->FilterBox(column);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        KeyboardKey(box, Qt::Key_Backspace);
+        KeyboardType(box, text);
+    }
+
+    // Waits until the filter's timer has refilled the list.
+    static bool WaitForRefill(TFilteredList *list) {
+        return QTest::qWaitFor([list] { return !list->RefreshPending(); }, 20000);
+    }
+
     // Types a pattern into a filter box as the user does, then lets the refill happen.
     static void Filter(TFilteredList *list, int column, const QString &text) {
-        QLineEdit *edit = list->FilterBox(column)->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        TypeHere(edit, text);
+        TypeIntoFilter(list, column, text);
         EXPECT_TRUE(list->RefreshPending());
         list->Refill();
+    }
+
+    // The colour behind a row's first cell and whether its text is drawn in the given colour.
+    static std::pair<QColor, bool> RowColours(TFilteredList *list, int row, const QColor &text) {
+        QTreeView *view = list->View();
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        const qreal ratio = image.devicePixelRatio();
+        const QColor background = image.pixelColor(QPoint(rect.left() + 2, rect.center().y()) * ratio);
+        bool textSeen = false;
+        for (int x = rect.left(); x < rect.right() && !textSeen; ++x)
+            for (int y = rect.top(); y < rect.bottom() && !textSeen; ++y) {
+                const QColor c = image.pixelColor(QPoint(x, y) * ratio);
+                textSeen =
+                    qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue()) < 60;
+            }
+        return {background, textSeen};
     }
 
     static QStringList Column(TFilteredList *list, int column) {
@@ -122,12 +153,12 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
         // Refused characters; an emptied box shows "*" again when left.
         Filter(list, 0, QStringLiteral("1-.ß"));
         EXPECT_EQ(list->FilterBox(0)->lineEdit()->text(), QString());
-        list->FilterBox(1)->lineEdit()->setFocus();
+        list->FilterBox(1)->setFocus();
         EXPECT_EQ(list->FilterBox(0)->lineEdit()->text(), QStringLiteral("*"));
         // The date box sets its own full stops and takes no letter and no eleventh character.
         Filter(list, 3, QStringLiteral("12031970"));
         EXPECT_EQ(list->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
-        TypeHere(list->FilterBox(3)->lineEdit(), QStringLiteral("5x"));
+        KeyboardType(list->FilterBox(3), QStringLiteral("5x"));
         EXPECT_EQ(list->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
         list->Refill();
         EXPECT_EQ(list->RowCount(), 4);
@@ -372,13 +403,171 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
                                  "Dabei steht:\n* für eine beliebige Anzahl an Zeichen\n"
                                  "? für ein beliebiges Zeichen.\n\n"));
 
-        // The list follows 800 ms after the last keystroke, once.
-        QLineEdit *edit = list->FilterBox(0)->lineEdit();
-        edit->selectAll();
-        TypeHere(edit, QStringLiteral("H*"));
-        QTest::qWait(400);
+        // The list follows when the typing has paused, once for all the keys.
+        QSignalSpy refills(list, &TFilteredList::refilled);
+        TypeIntoFilter(list, 0, QStringLiteral("H*"));
+        EXPECT_TRUE(list->RefreshPending());
         EXPECT_EQ(list->RowCount(), 2);
-        QTest::qWait(600);
+        ASSERT_TRUE(refills.wait(20000));
         EXPECT_EQ(list->RowCount(), 1);
+        EXPECT_EQ(refills.count(), 1);
+        EXPECT_FALSE(list->RefreshPending());
+    });
+}
+
+TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndFromPastes) {
+    StartMain();
+    StoreCharts({{"Anna", "Berg"}});
+    main->Pyramiden.Add(FString("Anna"));
+    struct TCase {
+        const char *typed;
+        int column;
+        const char *shown;
+    };
+    const std::vector<TCase> charts{
+        {"hans-pß.ä1/", 0, "hanspä"},
+        {"120319701a", 3, "12.03.1970"},
+        {"*?x", 3, "*?"},
+    };
+    // The "Worte" box completes "h" to its entry "H*".
+    const std::vector<TCase> words{
+        {"h5.;=#", 0, "h*"}, {"ß-Ä ?*", 0, "ß-Ä ?*"}, {"0a", 2, ""}, {"47", 2, "47"}, {"x1 / 2", 1, "1 / 2"},
+    };
+    const std::vector<TCase> pyramids{
+        {"Anna 1.:;=", 0, "Anna 1.:"},
+        {"0a", 2, ""},
+    };
+    // Each typed text through the keyboard, then pastes: one with a refused character is refused
+    // whole, a date's digits get their full stops.
+    const auto check = [&](TFilteredList *list, const std::vector<TCase> &cases) {
+        for (const auto &c : cases) {
+            TypeIntoFilter(list, c.column, QString::fromUtf8(c.typed));
+            EXPECT_EQ(list->FilterBox(c.column)->lineEdit()->text(), QString::fromUtf8(c.shown)) << c.typed;
+        }
+        for (int column = 0; column < 3; ++column) {
+            QComboBox *box = list->FilterBox(column);
+            TypeIntoFilter(list, column, QString());
+            KeyboardPaste(box, QStringLiteral("a-b;1"));
+            EXPECT_EQ(box->lineEdit()->text(), QString()) << column;
+        }
+    };
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+        check(w->ListView1, charts);
+        TypeIntoFilter(w->ListView1, 3, QString());
+        KeyboardPaste(w->ListView1->FilterBox(3), QStringLiteral("12031970"));
+        EXPECT_EQ(w->ListView1->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
+        TypeIntoFilter(w->ListView1, 0, QString());
+        KeyboardPaste(w->ListView1->FilterBox(0), QStringLiteral("an*"));
+        EXPECT_EQ(w->ListView1->FilterBox(0)->lineEdit()->text(), QStringLiteral("an*"));
+    });
+    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1, words); });
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1, pyramids); });
+}
+
+TEST_F(SelectionListsTest, CountPanelsFollowEveryRefill) {
+    StartMain();
+    for (const char *text : {"5555", "5 Tage", "Anna", "Berg"})
+        ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
+    const int words = main->Woerterbuch.Count();
+    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
+        TypeIntoFilter(w->ListView1, 0, QStringLiteral("a*x"));
+        ASSERT_TRUE(WaitForRefill(w->ListView1));
+        EXPECT_EQ(Column(w->ListView1, 0), QStringList{QStringLiteral("Alex")});
+        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("%1 / 1").arg(words));
+    });
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
+        TypeIntoFilter(w->ListView1, 0, QStringLiteral("5*"));
+        ASSERT_TRUE(WaitForRefill(w->ListView1));
+        EXPECT_EQ(w->ListView1->RowCount(), 2);
+        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("4 / 2"));
+        // A choice in the pick-only box refills as well.
+        TypeIntoFilter(w->ListView1, 0, QStringLiteral("*"));
+        QComboBox *target = w->ListView1->FilterBox(3);
+        target->setCurrentIndex(target->findText(QStringLiteral("5")));
+        ASSERT_TRUE(WaitForRefill(w->ListView1));
+        EXPECT_EQ(Column(w->ListView1, 0), QStringList{QStringLiteral("Anna")});
+        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("4 / 1"));
+    });
+}
+
+TEST_F(SelectionListsTest, ChartSelectionOpensWithNothingChosen) {
+    StartMain();
+    StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+        // The list gets the focus, and with it a row that has the focus but is not chosen.
+        w->ListView1->View()->setFocus();
+        Flush();
+        EXPECT_TRUE(w->ListView1->SelectedRows().isEmpty());
+        EXPECT_FALSE(w->btnOk->isEnabled());
+        EXPECT_FALSE(w->btnDel->isEnabled());
+        KeyboardKey(w, Qt::Key_Return);
+        EXPECT_TRUE(main->DocumentWindows().isEmpty());
+
+        // A clicked row is chosen; a refill forgets it, and the buttons follow.
+        ClickRow(w->ListView1, 1);
+        EXPECT_TRUE(w->btnOk->isEnabled());
+        EXPECT_TRUE(w->btnDel->isEnabled());
+        Filter(w->ListView1, 0, QStringLiteral("*"));
+        EXPECT_FALSE(w->btnOk->isEnabled());
+        EXPECT_FALSE(w->btnDel->isEnabled());
+
+        ClickRow(w->ListView1, 0);
+        KeyboardKey(w, Qt::Key_Return);
+        EXPECT_EQ(main->DocumentWindows().size(), 1);
+    });
+}
+
+TEST_F(SelectionListsTest, SelectedRowsAreDrawnInTheHighlightColours) {
+    StartMain();
+    StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
+    for (const char *text : {"Anna", "Berg"})
+        main->Pyramiden.Add(FString(text));
+    // Whether the list has the focus or a filter box has it.
+    const auto check = [](TFilteredList *list) {
+        const QPalette colours = list->View()->palette();
+        const QColor highlight = colours.color(QPalette::Active, QPalette::Highlight);
+        const QColor text = colours.color(QPalette::Active, QPalette::HighlightedText);
+        ClickRow(list, 1);
+        for (QWidget *focus : {static_cast<QWidget *>(list->View()), static_cast<QWidget *>(list->FilterBox(0))}) {
+            focus->setFocus();
+            Flush();
+            const auto [background, textSeen] = RowColours(list, 1, text);
+            // The style may shade the row with the focus a little.
+            EXPECT_LT(qAbs(background.red() - highlight.red()) + qAbs(background.green() - highlight.green()) +
+                          qAbs(background.blue() - highlight.blue()),
+                      12)
+                << background.name().toStdString() << " " << focus->metaObject()->className();
+            EXPECT_TRUE(textSeen) << focus->metaObject()->className();
+        }
+    };
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) { check(w->ListView1); });
+    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1); });
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1); });
+}
+
+TEST_F(SelectionListsTest, PyramidListCountsEachPyramidAsItsWindowDoes) {
+    StartMain();
+    for (const char *text : {"29.02.1960", "Anna", "12:45"})
+        ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
+        TFilteredList *list = w->ListView1;
+        for (int row = 0; row < list->RowCount(); ++row) {
+            const QModelIndex index = list->View()->model()->index(row, 0);
+            DoubleClick(list->View()->viewport(), list->View()->visualRect(index).center());
+            TFrmDreiecke *window = main->FindPyramide(NormalizeText(Codec::FromQ(Column(list, 0).at(row))));
+            ASSERT_NE(window, nullptr) << row;
+            const TDreiecke &pyramid = window->Pyramid();
+            EXPECT_EQ(Column(list, 1).at(row), Codec::ToQ(pyramid.Quersumme())) << row;
+            EXPECT_EQ(Column(list, 2).at(row), Codec::ToQ(pyramid.GoldenTriangle())) << row;
+            EXPECT_EQ(Column(list, 3).at(row), Codec::ToQ(pyramid.GoldenTriangle()).right(1)) << row;
+        }
+        EXPECT_EQ(Column(list, 2).at(Column(list, 0).indexOf(QStringLiteral("29.02.1960"))), QStringLiteral("494"));
+        // The filter and the sort go by the numbers shown.
+        Filter(list, 2, QStringLiteral("49"));
+        EXPECT_EQ(Column(list, 0), QStringList{QStringLiteral("29.02.1960")});
+        Filter(list, 2, QStringLiteral("*"));
+        ClickHeader(list, 2);
+        QStringList codes = Column(list, 2);
+        EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end())) << codes.join(u' ').toStdString();
     });
 }
