@@ -1,13 +1,15 @@
 #pragma once
 
 // One running program per data folder: the first start holds a lock file in the folder and
-// listens for later starts, which ask it to come to the front and end without writing.
+// listens for later starts, which ask it to come to the front and end without writing. Their
+// requests arrive as queued signals, after the socket's handler has returned.
 
 #include <QLockFile>
 #include <QObject>
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 class TSingleInstance final : public QObject {
     Q_OBJECT
@@ -26,6 +28,8 @@ signals:
     void restoreRequested(const QString &archive);
 
 private:
+    void ReadRequest(QLocalSocket *peer);
+
     QString m_serverName;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;

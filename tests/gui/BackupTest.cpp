@@ -182,8 +182,7 @@ TEST_F(BackupTest, ARestoreThatCannotReplaceEveryFileReplacesNone) {
     } cases[] = {
         {"a read-only chart file", [&] { fs::permissions(chartFile, fs::perms::owner_read | fs::perms::group_read); },
          [&] { fs::permissions(chartFile, fs::perms::owner_read | fs::perms::owner_write); }},
-        {"a read-only data folder",
-         [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+        {"a read-only data folder", [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
          [&] { fs::permissions(folder, fs::perms::owner_all); }},
         {"a folder in place of the pyramid file",
          [&] {

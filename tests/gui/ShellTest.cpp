@@ -471,12 +471,13 @@ TEST_F(ShellTest, ABackupOpenedOnAFreshInstallationIsAskedForAfterTheFirstStartM
     const QString archive = WriteBackup(home->path(), {{"WB.KVWB", std::string(81, '#')}});
     // Each message box runs the event loop while it is open, as a real one does.
     answerer.whileShown = [] { QApplication::processEvents(); };
-    answerer.messageAnswers = {Dialogs::Yes};
+    answerer.messageAnswers = {Dialogs::Ok, Dialogs::Yes}; // the Return meant for the message
     main = std::make_unique<TMain>();
     main->show();
     main->FormCreate();
-    QTimer::singleShot(0, main.get(), [this, archive] { main->RestoreArchive(archive); });
-    QTRY_COMPARE(answerer.messages.size(), 3u);
+    main->RequestRestore(archive);
+    RunModalLoopUntil([&] { return answerer.messages.size() >= 3; });
+    ASSERT_EQ(answerer.messages.size(), 3u) << answerer.Texts().join(u'|').toStdString();
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
     EXPECT_EQ(answerer.messages[1].caption, QStringLiteral("Daten zurückspielen"));
     EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Kalvora Daten wurden gelesen"));
@@ -493,12 +494,12 @@ TEST_F(ShellTest, ARestoreAskedForByASecondProgramOutlivesItsConnection) {
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
     TypeHere(editor->edtVornamen, QStringLiteral("Jörg"));
+    answerer.messages.clear(); // the first start's message
     const QString archive = WriteBackup(home->path(), {{"WB.KVWB", std::string(81, '#')}});
 
     TSingleInstance instance(DataFolder());
     ASSERT_TRUE(instance.Acquire());
-    QObject::connect(&instance, &TSingleInstance::restoreRequested, main.get(),
-                     [window = main.get()](const QString &backup) { window->RestoreArchive(backup); });
+    main->ListenTo(instance);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
@@ -528,7 +529,7 @@ TEST_F(ShellTest, ARestoreAskedForByASecondProgramOutlivesItsConnection) {
     };
     answerer.messageAnswers = {Dialogs::No};
     startSecond();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 2u, 60000);
+    RunModalLoopUntil([&] { return answerer.messages.size() >= 2; });
     answerer.whileShown = nullptr;
     Flush();
     ASSERT_EQ(answerer.messages.size(), 2u) << answerer.Texts().join(u'|').toStdString();
@@ -539,4 +540,27 @@ TEST_F(ShellTest, ARestoreAskedForByASecondProgramOutlivesItsConnection) {
         EXPECT_EQ(process->exitCode(), 0);
     ASSERT_EQ(main->DocumentWindows().size(), 1);
     EXPECT_EQ(editor->edtVornamen->text(), QStringLiteral("Jörg"));
+}
+
+// Restores asked for from outside wait for each other: one question at a time, in order, and a
+// backup asked for while it is already waiting is asked about once.
+TEST_F(ShellTest, RestoreRequestsAreAskedOneAfterAnother) {
+    StartMain();
+    answerer.messages.clear();
+    QDir().mkpath(home->path() + QStringLiteral("/a"));
+    QDir().mkpath(home->path() + QStringLiteral("/b"));
+    const QString a = WriteBackup(home->path() + QStringLiteral("/a"), {{"WB.KVWB", std::string(81, '#')}});
+    const QString b = WriteBackup(home->path() + QStringLiteral("/b"), {{"WB.KVWB", std::string(81, '#')}});
+    answerer.whileShown = [] { QApplication::processEvents(); };
+    answerer.messageAnswers = {Dialogs::No, Dialogs::Ok, Dialogs::No, Dialogs::Ok};
+    main->RequestRestore(a);
+    main->RequestRestore(b);
+    main->RequestRestore(a);
+    RunModalLoopUntil([&] { return answerer.messages.size() >= 4; });
+    Flush();
+    ASSERT_EQ(answerer.messages.size(), 4u) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_FALSE(answerer.nested);
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[3].caption, QStringLiteral("Daten zurückspielen abgebrochen"));
 }
