@@ -15,6 +15,7 @@
 #include "charts/FrmNumeroskop.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Compress.h"
+#include "util/FileTransaction.h"
 
 namespace {
 
@@ -202,6 +203,8 @@ TEST_F(BackupTest, ARestoreThatCannotReplaceEveryFileReplacesNone) {
              fs::remove(chartFile);
              fs::rename(aside, chartFile);
          }},
+        {"the second rename fails", [] { TFileTransaction::FailRenameForTesting(2); },
+         [] { TFileTransaction::FailRenameForTesting(0); }},
     };
     for (const auto &c : cases) {
         c.spoil();
