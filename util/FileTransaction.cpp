@@ -14,13 +14,14 @@ namespace {
 std::atomic<int> g_failingRename{0};
 
 // A second name for the old file beside it (a hard link, or a copy where the file system has
-// none), so that putting it back is one rename.
+// none), so that putting it back is one rename. Not a temporary name: what a killed restore
+// leaves there is the user's old data, which the start-up must not clear away.
 fs::path KeepOld(const fs::path &target) {
     std::error_code error;
     if (!fs::exists(target, error))
         return {};
-    fs::path old = FileIO::TemporaryPrefix(target);
-    old += "alt";
+    fs::path old = target;
+    old += ".kvalt";
     fs::remove(old, error);
     if (fs::create_hard_link(target, old, error); !error)
         return old;
