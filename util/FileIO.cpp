@@ -35,6 +35,13 @@ std::string Quoted(const fs::path &file) {
     throw std::runtime_error(std::string(what) + Quoted(file));
 }
 
+// The name prefix of the files written beside target; RemoveStaleTemporaries removes them.
+fs::path TemporaryPrefix(const fs::path &target) {
+    fs::path prefix = target;
+    prefix += kTempMarker;
+    return prefix;
+}
+
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -60,12 +67,6 @@ fs::path RealTarget(const fs::path &file) {
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
     return target.lexically_normal();
-}
-
-fs::path TemporaryPrefix(const fs::path &target) {
-    fs::path prefix = target;
-    prefix += kTempMarker;
-    return prefix;
 }
 
 bool ReadAll(const fs::path &file, std::string &bytes) {

@@ -15,7 +15,7 @@ bool ReadAll(const std::filesystem::path &file, std::string &bytes);
 // a temporary file of its own in the same folder (created exclusively, never through a
 // symlink), written, synced, given the old file's permissions and renamed over the target;
 // then the folder is synced. A target that is a symlink is replaced at its real place.
-// A file the user made read-only is not replaced. Throws std::runtime_error with a German
+// A file the user made read-only, or one in a folder he made read-only, is not replaced. Throws std::runtime_error with a German
 // message naming the file when any step fails; the target is then unchanged.
 void WriteAtomically(const std::filesystem::path &file, std::string_view bytes);
 
@@ -31,8 +31,6 @@ std::filesystem::path WriteBeside(const std::filesystem::path &target, std::stri
 // Renames a file written beside over the real file, then syncs the folder. Throws (German);
 // the file beside is removed then.
 void RenameOver(const std::filesystem::path &temp, const std::filesystem::path &target);
-// The name prefix of the files written beside target; RemoveStaleTemporaries removes them.
-std::filesystem::path TemporaryPrefix(const std::filesystem::path &target);
 
 // Removes temporary files that an interrupted save of this file left behind.
 void RemoveStaleTemporaries(const std::filesystem::path &file);
