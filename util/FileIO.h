@@ -15,8 +15,9 @@ bool ReadAll(const std::filesystem::path &file, std::string &bytes);
 // a temporary file of its own in the same folder (created exclusively, never through a
 // symlink), written, synced, given the old file's permissions and renamed over the target;
 // then the folder is synced. A target that is a symlink is replaced at its real place.
-// A file the user made read-only, or one in a folder he made read-only, is not replaced. Throws std::runtime_error with a German
-// message naming the file when any step fails; the target is then unchanged.
+// A file the user made read-only, or one in a folder he made read-only, is not replaced.
+// Throws std::runtime_error with a German message naming the file when any step fails; the
+// target is then unchanged.
 void WriteAtomically(const std::filesystem::path &file, std::string_view bytes);
 
 // The pieces of a replacement, for replacing several files as one (TFileTransaction).
