@@ -54,24 +54,32 @@ std::string TFileTransaction::Check() const {
 
 TFileTransaction::TResult TFileTransaction::Commit() {
     TResult result;
-    const auto failed = [&](std::string why) {
-        RemoveBeside();
-        for (const TFile &f : m_files)
-            if (std::find(result.replaced.begin(), result.replaced.end(), f.file) == result.replaced.end())
-                result.kept.push_back(f.file);
-        result.error = std::move(why);
-        return result;
-    };
-    if (std::string refused = Check(); !refused.empty())
-        return failed(std::move(refused));
+    std::string why = Check();
+    if (why.empty())
+        why = PrepareBeside();
+    if (why.empty())
+        why = RenameIn(result.replaced);
+    RemoveBeside();
+    for (const TFile &f : m_files)
+        if (std::find(result.replaced.begin(), result.replaced.end(), f.file) == result.replaced.end())
+            result.kept.push_back(f.file);
+    result.error = std::move(why);
+    return result;
+}
+
+std::string TFileTransaction::PrepareBeside() {
     try {
         for (TFile &f : m_files) {
             f.temp = FileIO::WriteBeside(f.target, f.bytes);
             f.old = KeepOld(f.target);
         }
     } catch (const std::exception &e) {
-        return failed(e.what());
+        return e.what();
     }
+    return {};
+}
+
+std::string TFileTransaction::RenameIn(std::vector<fs::path> &replaced) {
     int renamed = 0;
     for (TFile &f : m_files) {
         try {
@@ -82,34 +90,34 @@ TFileTransaction::TResult TFileTransaction::Commit() {
             }
             FileIO::RenameOver(f.temp, f.target);
             f.temp.clear();
-            result.replaced.push_back(f.file);
+            replaced.push_back(f.file);
         } catch (const std::exception &e) {
             std::string why = e.what();
-            // Put back what was replaced, last first; an old file that cannot go back stays
-            // beside its target under its own name.
-            for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
-                const auto at = std::find(result.replaced.begin(), result.replaced.end(), it->file);
-                if (at == result.replaced.end())
-                    continue;
-                std::error_code error;
-                if (it->old.empty())
-                    fs::remove(it->target, error);
-                else
-                    fs::rename(it->old, it->target, error);
-                if (error) {
-                    if (!it->old.empty())
-                        why += "\nDie bisherige Datei liegt noch unter \"" + it->old.string() + "\".";
-                    it->old.clear();
-                    continue;
-                }
-                it->old.clear();
-                result.replaced.erase(at);
-            }
-            return failed(std::move(why));
+            PutBack(replaced, why);
+            return why;
         }
     }
-    RemoveBeside();
-    return result;
+    return {};
+}
+
+// Last first; an old file that cannot go back stays beside its target under its own name,
+// and the message says where.
+void TFileTransaction::PutBack(std::vector<fs::path> &replaced, std::string &why) {
+    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
+        const auto at = std::find(replaced.begin(), replaced.end(), it->file);
+        if (at == replaced.end())
+            continue;
+        std::error_code error;
+        if (it->old.empty())
+            fs::remove(it->target, error);
+        else
+            fs::rename(it->old, it->target, error);
+        if (error && !it->old.empty())
+            why += "\nDie bisherige Datei liegt noch unter \"" + it->old.string() + "\".";
+        it->old.clear();
+        if (!error)
+            replaced.erase(at);
+    }
 }
 
 void TFileTransaction::RemoveBeside() {

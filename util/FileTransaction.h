@@ -4,6 +4,8 @@
 //   Add(file, bytes)...  ->  Commit():  every target checked  ->  every new file written beside
 //   its target  ->  every old file kept beside it  ->  renamed in one after another; a rename
 //   that fails puts back the files replaced before it  ->  the old files removed.
+// A process killed between the renames is not covered yet: that needs a journal of the
+// targets and their old files, written after the preparing and removed at the end.
 
 #include <filesystem>
 #include <string>
@@ -35,6 +37,10 @@ private:
         std::filesystem::path temp; // the new file beside the target
         std::filesystem::path old;  // the old file kept beside it, empty when there was none
     };
+    // Each step returns why it failed (German), or empty.
+    std::string PrepareBeside();
+    std::string RenameIn(std::vector<std::filesystem::path> &replaced);
+    void PutBack(std::vector<std::filesystem::path> &replaced, std::string &why);
     void RemoveBeside();
 
     std::vector<TFile> m_files;
