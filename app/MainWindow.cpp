@@ -16,6 +16,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <filesystem>
@@ -39,10 +40,12 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/LineEdits.h"
+#include "platform/SingleInstance.h"
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrmOpenMFP.h"
 #include "util/Compress.h"
 #include "util/FileIO.h"
+#include "util/FileTransaction.h"
 
 namespace {
 
@@ -82,6 +85,9 @@ TMain::TMain(QWidget *parent)
     m_clientArea = new TClientArea(this);
     setCentralWidget(m_clientArea);
     connect(m_clientArea, &QMdiArea::subWindowActivated, this, &TMain::Datei1Click);
+    m_askTimer = new QTimer(this);
+    m_askTimer->setSingleShot(true);
+    connect(m_askTimer, &QTimer::timeout, this, &TMain::AskPending);
 
     CreateActions();
     CreateMenus();
@@ -283,8 +289,9 @@ void TMain::LoadWoerterbuch() {
         const Resource::TBinary factory(QStringLiteral("WB"));
         Woerterbuch.LoadFromText(FString(factory.Data(), static_cast<uint32_t>(factory.Size())));
         Woerterbuch.Save();
-        // Said once the window runs, so that building the message does not hold up the start.
-        QTimer::singleShot(0, this, [this] {
+        // Said once the window runs, so that building the message does not hold up the start,
+        // and before a restore asked for at the start.
+        AskLater([this] {
             Dialogs::Inform(this, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
         });
         return;
@@ -610,7 +617,108 @@ void TMain::Datenzurckspielen1Click() {
     RestoreArchive(archive);
 }
 
+namespace {
+
+// Counts while a scope runs, also when it is left by an exception.
+class TBusyScope {
+public:
+    explicit TBusyScope(int &busy) : m_busy(busy) { ++m_busy; }
+    ~TBusyScope() { --m_busy; }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
+
+private:
+    int &m_busy;
+};
+
+QString Absolute(const QString &archive) {
+    return QFileInfo(archive).absoluteFilePath();
+}
+
+// The store files one per line, as the messages list them.
+QString StoreFileLines(const QStringList &names) {
+    static const std::pair<const char *, const char *> kLabels[] = {
+        {"WB.KVWB", "Wörterbuch"}, {"Numeroskope.kvsk", "Numeroskope"}, {"MFP.KVMFP", "Mischfeld-Pyramiden"}};
+    QStringList lines;
+    for (const auto &[file, label] : kLabels)
+        if (names.contains(QString::fromLatin1(file)))
+            lines << QStringLiteral("'%1' (%2)").arg(QString::fromLatin1(file), QString::fromUtf8(label));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+void TMain::ListenTo(TSingleInstance &instance) {
+    connect(&instance, &TSingleInstance::showRequested, this, [this] {
+        if (isMinimized())
+            showMaximized();
+        raise();
+        activateWindow();
+    });
+    connect(&instance, &TSingleInstance::restoreRequested, this, &TMain::RequestRestore);
+}
+
+void TMain::RequestRestore(const QString &archive) {
+    const QString path = Absolute(archive);
+    if (m_restoresAsked.contains(path))
+        return;
+    m_restoresAsked << path;
+    AskLater([this, path] {
+        const auto done = qScopeGuard([this, path] { m_restoresAsked.removeOne(path); });
+        RestoreArchive(path);
+    });
+}
+
+void TMain::AskLater(std::function<void()> ask) {
+    m_asks.push_back(std::move(ask));
+    m_askTimer->start(0);
+}
+
+void TMain::AskPending() {
+    if (m_asks.empty())
+        return;
+    if (m_busy > 0 || Dialogs::AnyOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        m_askTimer->start(200); // again once the open dialog has been answered
+        return;
+    }
+    const std::function<void()> ask = std::move(m_asks.front());
+    m_asks.pop_front();
+    if (!m_asks.empty())
+        m_askTimer->start(0);
+    const TBusyScope busy(m_busy);
+    ask();
+}
+
+void TMain::ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored) {
+    QStringList kept;
+    for (const std::string &file : kStoreFiles)
+        if (!restored.contains(QString::fromStdString(file)))
+            kept << QString::fromStdString(file);
+    QString what;
+    if (restored.isEmpty())
+        what = QStringLiteral("Ihre Daten sind unverändert:\n") + StoreFileLines(kept);
+    else
+        what = QStringLiteral("Zurückgespielt wurden:\n") + StoreFileLines(restored) +
+               QStringLiteral("\n\nUnverändert blieben:\n") + StoreFileLines(kept);
+    Dialogs::Message(this,
+                     QStringLiteral("Die Sicherung\n") + Native(archive) +
+                         QStringLiteral("\nkann nicht zurückgespielt werden. ") + why + QStringLiteral("\n\n") + what,
+                     QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
+                     Dialogs::Ok);
+}
+
 bool TMain::RestoreArchive(const QString &archive) {
+    // A restore asked for meanwhile waits until this one is done (AskPending).
+    const TBusyScope busy(m_busy);
+    const QString path = Absolute(archive);
+    const bool listed = !m_restoresAsked.contains(path);
+    if (listed)
+        m_restoresAsked << path;
+    const auto done = qScopeGuard([this, path, listed] {
+        if (listed)
+            m_restoresAsked.removeOne(path);
+    });
+
     if (Dialogs::Message(this,
                          QStringLiteral("Das Zurückspielen der Daten überschreibt \nalle ihre aktuellen Daten.\n"
                                         "Alle offenen Fenster werden vorher geschlossen.\n\n"
@@ -622,7 +730,8 @@ bool TMain::RestoreArchive(const QString &archive) {
                          Dialogs::Ok);
         return false;
     }
-    // The whole archive is checked before anything is closed or replaced.
+    // The whole archive and every file it replaces are checked before anything is closed or
+    // replaced.
     const TCompress::TArchive read = TCompress::ReadFile(ToPath(archive), kStoreFiles);
     if (!read.Ok()) {
         Dialogs::Message(this,
@@ -633,25 +742,31 @@ bool TMain::RestoreArchive(const QString &archive) {
                          Dialogs::Ok);
         return false;
     }
+    TFileTransaction replace;
+    for (const TCompress::TEntry &entry : read.entries)
+        replace.Add(ToPath(DataPath + QString::fromStdString(entry.name)), entry.data);
+    if (const std::string refused = replace.Check(); !refused.empty()) {
+        ShowRestoreFailure(archive, QString::fromStdString(refused), {});
+        return false;
+    }
     const QList<TFrmKV *> windows = DocumentWindows();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (QMdiSubWindow *sub = (*it)->SubWindow())
             sub->close();
-    QString failure;
-    try {
-        for (const TCompress::TEntry &entry : read.entries)
-            FileIO::WriteAtomically(ToPath(DataPath + QString::fromStdString(entry.name)), entry.data);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    const TFileTransaction::TResult result = replace.Commit();
+    QStringList restored;
+    for (const std::filesystem::path &file : result.replaced)
+        restored << QString::fromStdU16String(file.filename().u16string());
     // The stores show what the files hold now.
-    Woerterbuch.Clear();
-    Woerterbuch.Load();
-    Numeroskope.Load();
-    Pyramiden.Clear();
-    LoadPyramiden();
-    if (!failure.isEmpty()) {
-        Dialogs::ShowError(this, failure);
+    if (!restored.isEmpty()) {
+        Woerterbuch.Clear();
+        Woerterbuch.Load();
+        Numeroskope.Load();
+        Pyramiden.Clear();
+        LoadPyramiden();
+    }
+    if (!result.Ok()) {
+        ShowRestoreFailure(archive, QString::fromStdString(result.error), restored);
         return false;
     }
     Dialogs::Message(
@@ -659,6 +774,7 @@ bool TMain::RestoreArchive(const QString &archive) {
         QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;
 }
+
 void TMain::NewPyramidWindow(int kind) {
     auto *window = new TFrmDreiecke(*this);
     if (kind != TFrmDreiecke::Letters)

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "app/DocumentHost.h"
@@ -18,6 +20,8 @@ class QAction;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
+class TSingleInstance;
 class TFrmKV;
 class TClientArea;
 class TFrmDreiecke;
@@ -54,8 +58,14 @@ public:
     void ShowStatus(const QString &text) override;
 
     void OpenNumeroskop(const TNumeroskop &chart) override;
-    // Restores the data of a backup archive after asking (also for "kalvora DATEI.kvbk").
+    // Restores the data of a backup archive after asking: every file of the archive or none.
     bool RestoreArchive(const QString &archive);
+    // A restore asked for from outside ("kalvora DATEI.kvbk", also by a later start): asked
+    // once no dialog is open, after what was asked before; a backup already waiting or being
+    // asked about is not asked about twice.
+    void RequestRestore(const QString &archive);
+    // Takes the requests of later starts on the same data folder.
+    void ListenTo(TSingleInstance &instance);
     // Rebuilds the entries of "&Fenster" (when it is about to show) and its enable state.
     void UpdateWindowMenu();
     void PlaceNewWindow(TFrmKV *window);
@@ -141,6 +151,11 @@ private:
     void LoadWoerterbuch();
     void LoadNumeroskope();
     void LoadPyramiden();
+    // Questions and messages that must neither open inside the handler that brought them nor
+    // over another dialog: asked one after another once no dialog is open.
+    void AskLater(std::function<void()> ask);
+    void AskPending();
+    void ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored);
     void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
                       const QString &savedWhen);
     void menuFensterClick(TFrmKV *window);
@@ -153,4 +168,8 @@ private:
     QPointer<THelpWindow> m_help;
     std::unique_ptr<TReport> m_report;
     bool m_mnemonicPressed = false;
+    std::deque<std::function<void()>> m_asks;
+    QTimer *m_askTimer = nullptr;
+    int m_busy = 0;              // a queued question or a restore runs
+    QStringList m_restoresAsked; // waiting, or being asked about
 };

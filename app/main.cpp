@@ -33,14 +33,7 @@ int main(int argc, char **argv) {
         TApplication::ShowException(e.Message());
         return 0;
     }
-    QObject::connect(&instance, &TSingleInstance::showRequested, main.get(), [window = main.get()] {
-        if (window->isMinimized())
-            window->showMaximized();
-        window->raise();
-        window->activateWindow();
-    });
-    QObject::connect(&instance, &TSingleInstance::restoreRequested, main.get(),
-                     [window = main.get()](const QString &archive) { window->RestoreArchive(archive); });
+    main->ListenTo(instance);
     // For the start-up measurement: report when the first event loop runs (on a first start
     // that is the message about the new dictionary, written by then), then end at once.
     if (qEnvironmentVariableIsSet("KALVORA_READY_PROBE"))
@@ -51,8 +44,9 @@ int main(int argc, char **argv) {
         });
     main->showMaximized();
     main->FormCreate();
-    // Started for a backup (a double click on it): the restore question comes first.
+    // Started for a backup (a double click on it): asked once the window runs, after what the
+    // start has to say.
     if (!backup.isEmpty())
-        QTimer::singleShot(0, main.get(), [window = main.get(), backup] { window->RestoreArchive(backup); });
+        main->RequestRestore(backup);
     return app.exec();
 }

@@ -66,9 +66,7 @@ int main() {
         compress.Pack(archive);
     });
     const double restore = MedianMs([&] {
-        const TCompress::TArchive read = TCompress::ReadFile(archive, names);
-        for (const TCompress::TEntry &entry : read.entries)
-            FileIO::WriteAtomically(dir / "data" / entry.name, entry.data);
+        TCompress::Unpack(archive, dir / "data", names);
         words.Clear();
         words.Load();
         charts.Load();

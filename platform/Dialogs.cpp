@@ -19,6 +19,15 @@ namespace Dialogs {
 namespace {
 
 Answerer *g_answerer = nullptr;
+int g_open = 0;
+
+// Counts the dialogs that are open (real or answered by a test) while one runs.
+struct TOpenDialog {
+    TOpenDialog() { ++g_open; }
+    ~TOpenDialog() { --g_open; }
+    TOpenDialog(const TOpenDialog &) = delete;
+    TOpenDialog &operator=(const TOpenDialog &) = delete;
+};
 
 QMessageBox::Icon ToQt(Icon icon) {
     switch (icon) {
@@ -37,8 +46,13 @@ void SetAnswerer(Answerer *answerer) {
     g_answerer = answerer;
 }
 
+bool AnyOpen() {
+    return g_open > 0;
+}
+
 int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon, int buttons, int defaultButton) {
     const MessageRequest request{text, caption, icon, buttons, defaultButton};
+    const TOpenDialog open;
     if (g_answerer)
         return g_answerer->Message(request);
 
@@ -78,6 +92,7 @@ void ShowError(QWidget *parent, const QString &text) {
 namespace {
 
 QStringList AskFiles(QWidget *parent, const FileRequest &request) {
+    const TOpenDialog open;
     if (g_answerer)
         return g_answerer->Files(request);
     QFileDialog dialog(parent, request.caption, request.directory, request.filter);
@@ -132,6 +147,7 @@ QString Folder(QWidget *parent, const QString &caption, const QString &directory
 }
 
 bool Print(QWidget *parent, QPrinter *printer) {
+    const TOpenDialog open;
     if (g_answerer)
         return g_answerer->Print(printer);
     QPrintDialog dialog(printer, parent);
@@ -139,6 +155,7 @@ bool Print(QWidget *parent, QPrinter *printer) {
 }
 
 std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text) {
+    const TOpenDialog open;
     if (g_answerer)
         return g_answerer->Input(caption, prompt, text);
     bool ok = false;
@@ -149,6 +166,7 @@ std::optional<QString> Input(QWidget *parent, const QString &caption, const QStr
 }
 
 int Exec(QDialog *dialog) {
+    const TOpenDialog open;
     if (g_answerer)
         return g_answerer->Exec(dialog);
     return dialog->exec();
@@ -156,6 +174,7 @@ int Exec(QDialog *dialog) {
 
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
              const std::vector<PreviewOption> &options) {
+    const TOpenDialog open;
     if (g_answerer) {
         g_answerer->PreviewOptions(options);
         return g_answerer->Preview(printer, render);

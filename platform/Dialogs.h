@@ -62,6 +62,8 @@ public:
 
 // Installs an answerer (a test's); nullptr restores the real dialogs.
 void SetAnswerer(Answerer *answerer);
+// True while any dialog of this seam is open (its own event loop runs).
+bool AnyOpen();
 
 int Message(QWidget *parent, const QString &text, const QString &caption, Icon icon, int buttons = Ok,
             int defaultButton = 0);

@@ -69,14 +69,7 @@ bool TSingleInstance::Acquire() {
         connect(m_server, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket *peer = m_server->nextPendingConnection()) {
                 connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-                connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                    const QByteArray message = peer->readAll();
-                    if (message.startsWith("show"))
-                        emit showRequested();
-                    if (const qsizetype at = message.indexOf("\nrestore:"); at >= 0)
-                        emit restoreRequested(QString::fromUtf8(message.mid(at + 9)).trimmed());
-                    peer->disconnectFromServer();
-                });
+                connect(peer, &QLocalSocket::readyRead, peer, [this, peer] { ReadRequest(peer); });
             }
         });
     }
@@ -110,6 +103,30 @@ bool TSingleInstance::OwnerAnswers() const {
     return answers;
 }
 
+// Only takes the request: what it asks for runs after this handler has returned, when the
+// other program may have ended and its socket may be gone.
+void TSingleInstance::ReadRequest(QLocalSocket *peer) {
+    constexpr qint64 kMaxLine = 16 * 1024;
+    while (peer->canReadLine()) {
+        const QByteArray line = peer->readLine(kMaxLine);
+        if (!line.endsWith('\n')) {
+            peer->abort();
+            return;
+        }
+        const QByteArray request = line.chopped(1);
+        if (request == "show") {
+            QMetaObject::invokeMethod(
+                this, [this] { emit showRequested(); }, Qt::QueuedConnection);
+        } else if (request.startsWith("restore:")) {
+            const QString archive = QString::fromUtf8(QByteArray::fromPercentEncoding(request.mid(8)));
+            QMetaObject::invokeMethod(
+                this, [this, archive] { emit restoreRequested(archive); }, Qt::QueuedConnection);
+        }
+    }
+    if (peer->bytesAvailable() > kMaxLine)
+        peer->abort(); // no line of a request is that long
+}
+
 bool TSingleInstance::AskRunningToShow(const QString &backupToRestore) {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -117,7 +134,7 @@ bool TSingleInstance::AskRunningToShow(const QString &backupToRestore) {
         return false;
     QByteArray message("show\n");
     if (!backupToRestore.isEmpty())
-        message += "restore:" + backupToRestore.toUtf8() + '\n';
+        message += "restore:" + backupToRestore.toUtf8().toPercentEncoding() + '\n';
     socket.write(message);
     if (!socket.waitForBytesWritten(1000))
         return false;

@@ -1,13 +1,15 @@
 #pragma once
 
 // One running program per data folder: the first start holds a lock file in the folder and
-// listens for later starts, which ask it to come to the front and end without writing.
+// listens for later starts, which ask it to come to the front and end without writing. Their
+// requests arrive as queued signals, after the socket's handler has returned.
 
 #include <QLockFile>
 #include <QObject>
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 class TSingleInstance final : public QObject {
     Q_OBJECT
@@ -32,6 +34,7 @@ signals:
 private:
     bool TakeLock();
     bool OwnerAnswers() const;
+    void ReadRequest(QLocalSocket *peer);
 
     QString m_folder;
     QString m_problem;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include "dictionary/Woerterbuch.h"
 #include "engine/FormatedText.h"
 #include "util/FileIO.h"
+#include "util/FileTransaction.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,7 @@ protected:
     }
     void TearDown() override {
         FileIO::SetFaultForTesting(FileIO::TFault::None);
+        TFileTransaction::FailRenameForTesting(0);
         fs::permissions(dir, fs::perms::owner_all);
         fs::remove_all(dir);
     }
@@ -307,6 +311,85 @@ TEST_F(StoreSafetyTest, APlantedTemporaryLinkIsNeverWrittenThrough) {
     FileIO::RemoveStaleTemporaries(charts.FileName);
     EXPECT_FALSE(fs::exists(dir / "Numeroskope.kvsk.kvtmp-abcdefghij"));
     EXPECT_EQ(Read(victim), "unchanged");
+}
+
+// Several files are replaced as one: a file that cannot be replaced, wherever it is met,
+// leaves every file as it was and nothing beside them.
+TEST_F(StoreSafetyTest, ATransactionReplacesEveryFileOrNone) {
+    const fs::path a = dir / "WB.KVWB", b = dir / "Numeroskope.kvsk", c = dir / "MFP.KVMFP";
+    const auto reset = [&] {
+        fs::permissions(dir, fs::perms::owner_all);
+        for (const fs::path &f : {a, b, c}) {
+            fs::remove(f);
+            Write(f, "alt " + f.filename().string());
+        }
+    };
+    const struct {
+        const char *what;
+        std::function<void()> spoil;
+        const char *said;
+    } cases[] = {
+        {"a read-only second file", [&] { fs::permissions(b, fs::perms::owner_read); }, "schreibgeschützt"},
+        {"a read-only folder", [&] { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); },
+         "Ordner nicht beschreibbar"},
+        {"a folder in place of the third file",
+         [&] {
+             fs::remove(c);
+             fs::create_directory(c);
+         },
+         "Ordner oder etwas anderes"},
+        {"a link into a folder that does not exist",
+         [&] {
+             fs::remove(b);
+             fs::create_symlink(dir / "fehlt" / "x", b);
+         },
+         "Ordner der Datei fehlt"},
+        {"the second rename fails", [] { TFileTransaction::FailRenameForTesting(2); }, "nicht ersetzt werden"},
+        {"the third rename fails, the third file new",
+         [&] {
+             fs::remove(c);
+             TFileTransaction::FailRenameForTesting(3);
+         },
+         "nicht ersetzt werden"},
+    };
+    for (const auto &k : cases) {
+        reset();
+        k.spoil();
+        const auto before = [&] {
+            std::vector<std::string> state;
+            for (const auto &entry : fs::directory_iterator(dir))
+                state.push_back(entry.path().filename().string() + ":" +
+                                (fs::is_regular_file(entry.path()) ? Read(entry.path()) : std::string("-")));
+            std::sort(state.begin(), state.end());
+            return state;
+        };
+        const std::vector<std::string> old = before();
+        TFileTransaction replace;
+        for (const fs::path &f : {a, b, c})
+            replace.Add(f, "neu " + f.filename().string());
+        const TFileTransaction::TResult result = replace.Commit();
+        TFileTransaction::FailRenameForTesting(0);
+        EXPECT_NE(result.error.find(k.said), std::string::npos) << k.what << ": " << result.error;
+        EXPECT_TRUE(result.replaced.empty()) << k.what;
+        EXPECT_EQ(result.kept, (std::vector<fs::path>{a, b, c})) << k.what;
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(before(), old) << k.what;
+    }
+
+    // Sound: every file replaced, a link written through, nothing left beside.
+    reset();
+    fs::rename(b, dir / "echt");
+    fs::create_symlink("echt", b);
+    TFileTransaction replace;
+    for (const fs::path &f : {a, b, c})
+        replace.Add(f, "neu");
+    const TFileTransaction::TResult result = replace.Commit();
+    EXPECT_TRUE(result.Ok()) << result.error;
+    EXPECT_EQ(result.replaced, (std::vector<fs::path>{a, b, c}));
+    EXPECT_TRUE(fs::is_symlink(b));
+    for (const fs::path &f : {a, b, c, dir / "echt"})
+        EXPECT_EQ(Read(f), "neu") << f;
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "util/FileIO.h"
+#include "util/FileTransaction.h"
 
 namespace {
 
@@ -205,12 +206,11 @@ std::optional<std::string> TCompress::Unpack(const std::filesystem::path &archiv
     const TArchive read = ReadFile(archive, allowedNames);
     if (!read.Ok())
         return read.error;
-    try {
-        for (const TEntry &entry : read.entries)
-            FileIO::WriteAtomically(folder / entry.name, entry.data);
-    } catch (const std::exception &e) {
-        return std::string(e.what());
-    }
+    TFileTransaction replace;
+    for (const TEntry &entry : read.entries)
+        replace.Add(folder / entry.name, entry.data);
+    if (const TFileTransaction::TResult result = replace.Commit(); !result.Ok())
+        return result.error;
     return std::nullopt;
 }
 

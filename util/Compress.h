@@ -45,7 +45,7 @@ public:
     static TArchive ReadFile(const std::filesystem::path &archive, const std::vector<std::string> &allowedNames = {});
 
     // Checks the archive first; only a sound one replaces the files of its entries in the
-    // folder, each atomically. Returns the error (German), or nothing when all was written.
+    // folder, all of them or none. Returns the error (German), or nothing when all was written.
     static std::optional<std::string> Unpack(const std::filesystem::path &archive, const std::filesystem::path &folder,
                                              const std::vector<std::string> &allowedNames = {});
 

@@ -35,17 +35,11 @@ std::string Quoted(const fs::path &file) {
     throw std::runtime_error(std::string(what) + Quoted(file));
 }
 
-// The real file behind a symlink (also a dangling one, which then is created).
-fs::path RealTarget(const fs::path &file) {
-    std::error_code error;
-    fs::path target = file;
-    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
-        const fs::path link = fs::read_symlink(target, error);
-        if (error)
-            break;
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    return target.lexically_normal();
+// The name prefix of the files written beside target; RemoveStaleTemporaries removes them.
+fs::path TemporaryPrefix(const fs::path &target) {
+    fs::path prefix = target;
+    prefix += kTempMarker;
+    return prefix;
 }
 
 std::string RandomSuffix() {
@@ -61,6 +55,18 @@ std::string RandomSuffix() {
 
 void SetFaultForTesting(TFault fault) {
     g_fault = fault;
+}
+
+fs::path RealTarget(const fs::path &file) {
+    std::error_code error;
+    fs::path target = file;
+    for (int hops = 0; hops < 40 && fs::is_symlink(target, error); ++hops) {
+        const fs::path link = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target.lexically_normal();
 }
 
 bool ReadAll(const fs::path &file, std::string &bytes) {
@@ -88,7 +94,7 @@ bool ReadAll(const fs::path &file, std::string &bytes) {
 void RemoveStaleTemporaries(const fs::path &file) {
     std::error_code error;
     const fs::path target = RealTarget(file);
-    const std::string prefix = target.filename().string() + kTempMarker;
+    const std::string prefix = TemporaryPrefix(target).filename().string();
     for (fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), error), end;
          !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -113,46 +119,76 @@ void KeepDamagedCopy(const fs::path &file) {
     WriteAtomically(DamagedCopyPath(file), bytes);
 }
 
-#ifdef _WIN32
+std::string CheckReplaceable(const fs::path &target) {
+    const auto refused = [&](const char *why) { return std::string(why) + Quoted(target); };
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return refused("Der Ordner der Datei fehlt; sie kann nicht gespeichert werden:");
+    const fs::file_status status = fs::status(target, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return refused("An Stelle der Datei steht ein Ordner oder etwas anderes; sie kann nicht gespeichert werden:");
+    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        return refused("Die Datei ist schreibgeschützt und wird nicht überschrieben:");
+#ifndef _WIN32
+    // A folder its owner made read-only counts as such, also where the system would let
+    // an administrator write there.
+    struct stat dir {};
+    if (::access(folder.c_str(), W_OK) != 0 ||
+        (::stat(folder.c_str(), &dir) == 0 && dir.st_uid == ::geteuid() && !(dir.st_mode & S_IWUSR)))
+        return refused("Die Datei kann nicht gespeichert werden, weil der Ordner nicht beschreibbar ist:");
+#endif
+    return {};
+}
 
 void WriteAtomically(const fs::path &file, std::string_view bytes) {
-    fs::path temp = file;
-    temp += kTempMarker + RandomSuffix();
+    const fs::path target = RealTarget(file);
+    if (const std::string refused = CheckReplaceable(target); !refused.empty())
+        throw std::runtime_error(refused);
+    RenameOver(WriteBeside(target, bytes), target);
+}
+
+#ifdef _WIN32
+
+fs::path WriteBeside(const fs::path &target, std::string_view bytes) {
+    fs::path temp = TemporaryPrefix(target);
+    temp += RandomSuffix();
     const auto fail = [&](const char *what) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        Fail(what, file);
+        Fail(what, target);
     };
-    FILE *out = _wfopen(temp.c_str(), L"wbx");
+    FILE *out = g_fault == TFault::CreateFails ? nullptr : _wfopen(temp.c_str(), L"wbx");
     if (!out)
-        fail("Die Datei kann nicht erstellt werden:");
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        Fail("Die Datei kann nicht gespeichert werden, weil der Ordner nicht beschreibbar ist:", target);
+    const bool written = g_fault != TFault::ShortWrite &&
+                         (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size());
     const bool synced = std::fflush(out) == 0 && _commit(_fileno(out)) == 0;
     const bool closed = std::fclose(out) == 0;
     if (!written || !synced || !closed)
-        fail("Die Datei kann nicht geschrieben werden:");
+        fail("Die Datei kann nicht geschrieben werden (ist der Datenträger voll?):");
+    return temp;
+}
+
+void RenameOver(const fs::path &temp, const fs::path &target) {
     std::error_code error;
-    fs::rename(temp, file, error);
-    if (error)
-        fail("Die Datei kann nicht ersetzt werden:");
+    fs::rename(temp, target, error);
+    if (error) {
+        fs::remove(temp, error);
+        Fail("Die Datei kann nicht ersetzt werden:", target);
+    }
 }
 
 #else
 
-void WriteAtomically(const fs::path &file, std::string_view bytes) {
-    const fs::path target = RealTarget(file);
+fs::path WriteBeside(const fs::path &target, std::string_view bytes) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        Fail("An Stelle der Datei steht ein Ordner oder etwas anderes; sie kann nicht gespeichert werden:", target);
-    if (exists && !(old.st_mode & S_IWUSR))
-        Fail("Die Datei ist schreibgeschützt und wird nicht überschrieben:", target);
-
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target;
-        temp += kTempMarker + RandomSuffix();
+        temp = TemporaryPrefix(target);
+        temp += RandomSuffix();
         fd = g_fault == TFault::CreateFails
                  ? (errno = EACCES, -1)
                  : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -193,6 +229,10 @@ void WriteAtomically(const fs::path &file, std::string_view bytes) {
         ::unlink(temp.c_str());
         Fail("Die Datei kann nicht geschrieben werden:", target);
     }
+    return temp;
+}
+
+void RenameOver(const fs::path &temp, const fs::path &target) {
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         Fail("Die Datei kann nicht ersetzt werden:", target);

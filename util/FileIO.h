@@ -15,9 +15,23 @@ bool ReadAll(const std::filesystem::path &file, std::string &bytes);
 // a temporary file of its own in the same folder (created exclusively, never through a
 // symlink), written, synced, given the old file's permissions and renamed over the target;
 // then the folder is synced. A target that is a symlink is replaced at its real place.
-// A file the user made read-only is not replaced. Throws std::runtime_error with a German
-// message naming the file when any step fails; the target is then unchanged.
+// A file the user made read-only, or one in a folder he made read-only, is not replaced.
+// Throws std::runtime_error with a German message naming the file when any step fails; the
+// target is then unchanged.
 void WriteAtomically(const std::filesystem::path &file, std::string_view bytes);
+
+// The pieces of a replacement, for replacing several files as one (TFileTransaction).
+// The real file behind a symlink (also a dangling one, which then is created).
+std::filesystem::path RealTarget(const std::filesystem::path &file);
+// Why the real file cannot be replaced (German, naming it), or empty: something other than a
+// file in its place, a file the user made read-only, a missing or unwritable folder.
+std::string CheckReplaceable(const std::filesystem::path &target);
+// Writes a new file of its own beside the real file, synced, with the old file's permissions;
+// throws (German) and leaves nothing behind when that fails.
+std::filesystem::path WriteBeside(const std::filesystem::path &target, std::string_view bytes);
+// Renames a file written beside over the real file, then syncs the folder. Throws (German);
+// the file beside is removed then.
+void RenameOver(const std::filesystem::path &temp, const std::filesystem::path &target);
 
 // Removes temporary files that an interrupted save of this file left behind.
 void RemoveStaleTemporaries(const std::filesystem::path &file);

@@ -8,11 +8,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <functional>
+#include <filesystem>
 
 #include "app/MainWindow.h"
 #include "charts/FrmNumeroskop.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Compress.h"
+#include "util/FileTransaction.h"
 
 namespace {
 
@@ -154,4 +157,74 @@ TEST_F(BackupTest, NothingToBackUpIsSaidAndAnUnwritableFolderFails) {
     main->actDatenSichern->trigger();
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
     EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
+}
+
+// A restore replaces every file of the archive or none; the message says what was kept.
+TEST_F(BackupTest, ARestoreThatCannotReplaceEveryFileReplacesNone) {
+    StartMain();
+    StoreChart("Max");
+    main->Pyramiden.Add(FString("Anna"));
+    main->Pyramiden.Save();
+    const QString archive = BackUp(); // three entries
+    StoreChart("Erika");
+    main->Woerterbuch.Add(FString("Zyxwu"));
+    main->Woerterbuch.Save();
+    main->Pyramiden.Remove(FString("Anna"));
+    main->Pyramiden.Save();
+    const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk"), pyramids = Data("MFP.KVMFP");
+
+    namespace fs = std::filesystem;
+    const fs::path folder = DataFolder().toStdString();
+    const fs::path chartFile = folder / "Numeroskope.kvsk", pyramidFile = folder / "MFP.KVMFP";
+    const fs::path aside = folder.parent_path().parent_path() / "aside";
+    const struct {
+        const char *what;
+        std::function<void()> spoil, mend;
+    } cases[] = {
+        {"a read-only chart file", [&] { fs::permissions(chartFile, fs::perms::owner_read | fs::perms::group_read); },
+         [&] { fs::permissions(chartFile, fs::perms::owner_read | fs::perms::owner_write); }},
+        {"a read-only data folder", [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { fs::permissions(folder, fs::perms::owner_all); }},
+        {"a folder in place of the pyramid file",
+         [&] {
+             fs::rename(pyramidFile, aside);
+             fs::create_directory(pyramidFile);
+         },
+         [&] {
+             fs::remove(pyramidFile);
+             fs::rename(aside, pyramidFile);
+         }},
+        {"a chart file linked into a folder that does not exist",
+         [&] {
+             fs::rename(chartFile, aside);
+             fs::create_symlink(folder / "fehlt" / "Numeroskope.kvsk", chartFile);
+         },
+         [&] {
+             fs::remove(chartFile);
+             fs::rename(aside, chartFile);
+         }},
+        {"the second rename fails", [] { TFileTransaction::FailRenameForTesting(2); },
+         [] { TFileTransaction::FailRenameForTesting(0); }},
+    };
+    for (const auto &c : cases) {
+        c.spoil();
+        Restore(archive, Dialogs::Yes);
+        c.mend();
+        ASSERT_EQ(answerer.messages.size(), 2u) << c.what << ": " << answerer.Texts().join(u'|').toStdString();
+        const Dialogs::MessageRequest &said = answerer.messages[1];
+        EXPECT_EQ(said.icon, Dialogs::Icon::Error) << c.what;
+        EXPECT_EQ(said.caption, QStringLiteral("Daten zurückspielen fehlgeschlagen")) << c.what;
+        EXPECT_TRUE(said.text.contains(QStringLiteral("Ihre Daten sind unverändert:\n'WB.KVWB' (Wörterbuch)\n"
+                                                      "'Numeroskope.kvsk' (Numeroskope)\n"
+                                                      "'MFP.KVMFP' (Mischfeld-Pyramiden)")))
+            << c.what << ": " << said.text.toStdString();
+        EXPECT_EQ(Data("WB.KVWB"), words) << c.what;
+        EXPECT_EQ(Data("Numeroskope.kvsk"), charts) << c.what;
+        EXPECT_EQ(Data("MFP.KVMFP"), pyramids) << c.what;
+        EXPECT_EQ(QDir(DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"MFP.KVMFP", "Numeroskope.kvsk", "WB.KVWB"}))
+            << c.what; // no new or old file left beside them
+        EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu"))) << c.what;
+        EXPECT_EQ(main->Numeroskope.Count(), 2) << c.what;
+    }
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -151,8 +152,34 @@ QMap<QString, bool> ContextMenuEntries(QWidget *widget, const QPoint &pos) {
     return entries;
 }
 
+void RunModalLoopUntil(const std::function<bool()> &done) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+        ADD_FAILURE() << "the awaited state never came";
+        loop.quit();
+    });
+    check.start(5);
+    bound.start(120000);
+    if (!done())
+        loop.exec();
+}
+
 int ScriptedAnswerer::Message(const Dialogs::MessageRequest &request) {
     messages.push_back(request);
+    if (m_open > 0)
+        nested = true;
+    if (whileShown) {
+        ++m_open;
+        whileShown();
+        --m_open;
+    }
     if (!messageAnswers.empty()) {
         const int answer = messageAnswers.front();
         messageAnswers.pop_front();

@@ -45,6 +45,9 @@ bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QString &en
 bool ChooseFromContextMenu(QWidget *widget, const QPoint &pos, const QStringList &path);
 // The entries of the context menu at pos and whether each is enabled; the menu is closed again.
 QMap<QString, bool> ContextMenuEntries(QWidget *widget, const QPoint &pos);
+// Runs an event loop of its own, as a modal dialog does while it is open, until done() holds
+// (checked as events pass; a test failure after a generous bound).
+void RunModalLoopUntil(const std::function<bool()> &done);
 
 class ScriptedAnswerer final : public Dialogs::Answerer {
 public:
@@ -73,9 +76,18 @@ public:
     QStringList previewTicks;
     QStringList previewOptions;
 
+    // Runs while a message box is open, before it is answered: a real box runs the event loop
+    // there (RunModalLoopUntil), so that queued work and other programs' requests arrive.
+    std::function<void()> whileShown;
+    // Set when a message box opened while another one was still open.
+    bool nested = false;
+
     std::vector<Dialogs::MessageRequest> messages;
     std::vector<Dialogs::FileRequest> fileRequests;
     QStringList Texts() const;
+
+private:
+    int m_open = 0;
 };
 
 class GuiTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QLineEdit>
+#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,10 +28,12 @@
 #include "app/FrmKV.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "charts/FrmNumeroskop.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
+#include "util/Compress.h"
 
 namespace {
 
@@ -79,6 +83,16 @@ QStringList WindowMenu(TMain &main) {
     for (QAction *a : main.mnuFenster->actions())
         captions << a->text();
     return captions;
+}
+
+// A backup archive of the given files, as "Daten sichern" writes it.
+QString WriteBackup(const QString &folder, const std::vector<std::pair<std::string, std::string>> &files) {
+    const QString path = folder + QStringLiteral("/KVBACKUP_20261212_101500.kvbk");
+    QFile out(path);
+    const std::string bytes = TCompress::PackBytes(files);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
 }
 
 QStringList MenuCaptions(QMenu *menu) {
@@ -732,3 +746,102 @@ TEST_P(UnusableFolderTest, IsNamedWithItsReasonAndTheProgramEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShellTest, UnusableFolderTest, ::testing::ValuesIn(kUnusableFolders));
+// A fresh installation opened with a backup: the first start's message is answered before the
+// restore question opens, so that the Return meant for the message never answers the question.
+TEST_F(ShellTest, ABackupOpenedOnAFreshInstallationIsAskedForAfterTheFirstStartMessage) {
+    const QString archive = WriteBackup(home->path(), {{"WB.KVWB", std::string(81, '#')}});
+    // Each message box runs the event loop while it is open, as a real one does.
+    answerer.whileShown = [] { QApplication::processEvents(); };
+    answerer.messageAnswers = {Dialogs::Ok, Dialogs::Yes}; // the Return meant for the message
+    main = std::make_unique<TMain>();
+    main->show();
+    main->FormCreate();
+    main->RequestRestore(archive);
+    RunModalLoopUntil([&] { return answerer.messages.size() >= 3; });
+    ASSERT_EQ(answerer.messages.size(), 3u) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
+    EXPECT_EQ(answerer.messages[1].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Kalvora Daten wurden gelesen"));
+    EXPECT_FALSE(answerer.nested) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), QByteArray(81, '#'));
+}
+
+// "kalvora SICHERUNG.kvbk" started beside the running program: the running one asks, and the
+// second program ends and disconnects while the question is still open. Nothing of the open,
+// unsaved chart is lost, and the same backup asked for again meanwhile is not asked twice.
+TEST_F(ShellTest, ARestoreAskedForByASecondProgramOutlivesItsConnection) {
+    StartMain();
+    main->actNumeroskoperstellen->trigger();
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(editor, nullptr);
+    TypeHere(editor->edtVornamen, QStringLiteral("Jörg"));
+    answerer.messages.clear(); // the first start's message
+    const QString archive = WriteBackup(home->path(), {{"WB.KVWB", std::string(81, '#')}});
+
+    TSingleInstance instance(DataFolder());
+    ASSERT_TRUE(instance.Acquire());
+    main->ListenTo(instance);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    std::vector<std::unique_ptr<QProcess>> started;
+    const auto startSecond = [&] {
+        started.push_back(std::make_unique<QProcess>());
+        started.back()->setProcessEnvironment(env);
+        started.back()->start(QStringLiteral(KALVORA_BIN), {archive});
+    };
+    const auto allGone = [&] {
+        for (const auto &process : started)
+            if (process->state() != QProcess::NotRunning)
+                return false;
+        return instance.findChildren<QLocalSocket *>().isEmpty();
+    };
+    bool again = false;
+    answerer.whileShown = [&] {
+        // The question stays open until the program that asked has ended and its connection
+        // is gone; meanwhile the same backup is double-clicked once more.
+        RunModalLoopUntil(allGone);
+        if (!again) {
+            again = true;
+            startSecond();
+            RunModalLoopUntil(allGone);
+        }
+    };
+    answerer.messageAnswers = {Dialogs::No};
+    startSecond();
+    RunModalLoopUntil([&] { return answerer.messages.size() >= 2; });
+    answerer.whileShown = nullptr;
+    Flush();
+    ASSERT_EQ(answerer.messages.size(), 2u) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"));
+    EXPECT_FALSE(answerer.nested);
+    for (const auto &process : started)
+        EXPECT_EQ(process->exitCode(), 0);
+    ASSERT_EQ(main->DocumentWindows().size(), 1);
+    EXPECT_EQ(editor->edtVornamen->text(), QStringLiteral("Jörg"));
+}
+
+// Restores asked for from outside wait for each other: one question at a time, in order, and a
+// backup asked for while it is already waiting is asked about once.
+TEST_F(ShellTest, RestoreRequestsAreAskedOneAfterAnother) {
+    StartMain();
+    answerer.messages.clear();
+    QDir().mkpath(home->path() + QStringLiteral("/a"));
+    QDir().mkpath(home->path() + QStringLiteral("/b"));
+    const QString a = WriteBackup(home->path() + QStringLiteral("/a"), {{"WB.KVWB", std::string(81, '#')}});
+    const QString b = WriteBackup(home->path() + QStringLiteral("/b"), {{"WB.KVWB", std::string(81, '#')}});
+    answerer.whileShown = [] { QApplication::processEvents(); };
+    answerer.messageAnswers = {Dialogs::No, Dialogs::Ok, Dialogs::No, Dialogs::Ok};
+    main->RequestRestore(a);
+    main->RequestRestore(b);
+    main->RequestRestore(a);
+    RunModalLoopUntil([&] { return answerer.messages.size() >= 4; });
+    Flush();
+    ASSERT_EQ(answerer.messages.size(), 4u) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_FALSE(answerer.nested);
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Daten zurückspielen"));
+    EXPECT_EQ(answerer.messages[3].caption, QStringLiteral("Daten zurückspielen abgebrochen"));
+}
