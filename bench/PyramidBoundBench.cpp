@@ -53,7 +53,12 @@ void Flush() {
 
 struct TCountingAnswerer final : Dialogs::Answerer {
     int messages = 0;
-    int Message(const Dialogs::MessageRequest &) override { return ++messages, Dialogs::Ok; }
+    QString first;
+    int Message(const Dialogs::MessageRequest &r) override {
+        if (!messages++)
+            first = r.text.section(u'\n', 0, 0);
+        return Dialogs::Ok;
+    }
     QStringList Files(const Dialogs::FileRequest &) override { return {}; }
     bool Print(QPrinter *) override { return false; }
     std::optional<QString> Input(const QString &, const QString &, const QString &) override { return {}; }
@@ -77,6 +82,7 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
     Flush();
     const QString text = QString::fromLatin1(Letters(n).c_str());
     QApplication::clipboard()->setText(text);
+    answerer.messages = 0; // the new dictionary's notice at the first start
     const long base = PeakKb();
     QElapsedTimer timer;
     timer.start();
@@ -89,7 +95,8 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
         QApplication::sendEvent(w->Text, &paste);
         Flush();
         w->repaint();
-        note = answerer.messages ? "refused, said" : "opened, rows " + std::to_string(w->Pyramid().RowCount());
+        note = answerer.messages ? "said: " + answerer.first.toStdString()
+                                 : "opened, rows " + std::to_string(w->Pyramid().RowCount());
     } else {
         main.actMFPWorte->trigger();
         auto *w = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
