@@ -13,8 +13,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <string>
 #include <sys/resource.h>
@@ -30,6 +33,7 @@
 #include "platform/Dialogs.h"
 #include "pyramids/FrameDreiecke.h"
 #include "pyramids/FrmDreiecke.h"
+#include "pyramids/PyramidGrid.h"
 
 namespace {
 
@@ -97,6 +101,28 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
         w->repaint();
         note = answerer.messages ? "said: " + answerer.first.toStdString()
                                  : "opened, rows " + std::to_string(w->Pyramid().RowCount());
+        const qint64 opened = timer.elapsed();
+        if (!answerer.messages) {
+            // Scrolling: one visible screen painted at places all over the pyramid, the foot too.
+            TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+            std::vector<double> paints;
+            for (int step = 0; step <= 40; ++step) {
+                const int row = static_cast<int>(static_cast<long long>(grid->verticalScrollBar()->maximum()) * step / 40);
+                grid->verticalScrollBar()->setValue(row);
+                grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() * step / 40);
+                QElapsedTimer paint;
+                paint.start();
+                grid->viewport()->repaint();
+                paints.push_back(paint.nsecsElapsed() / 1e6);
+            }
+            std::sort(paints.begin(), paints.end());
+            char figures[128];
+            std::snprintf(figures, sizeof figures, "; a screen scrolled to: median %.2f ms, worst %.2f ms",
+                          paints[paints.size() / 2], paints.back());
+            note += figures;
+        }
+        std::printf("%lld %ld %ld %s\n", static_cast<long long>(opened), PeakKb(), base, note.c_str());
+        return 0;
     } else {
         main.actMFPWorte->trigger();
         auto *w = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
