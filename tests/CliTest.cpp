@@ -299,8 +299,10 @@ TEST_F(RechnerBounds, EveryCommandAnswersBeyondItsBound) {
         groups += "12 ";
     const std::string longLine = File("zeile.txt", std::string(1000001, 'a') + '\n');
     const std::string letters100k = File("buchstaben.txt", Letters(100000) + '\n');
+    const std::string wordFile = File("woerter.txt", manyWords);
     const struct {
         std::string arguments, input, says;
+        long limitKb = 2000000;
     } cases[] = {
         {"text", longLine, "zu lang"},
         {"sternzeichen", longLine, "zu lang"},
@@ -315,15 +317,15 @@ TEST_F(RechnerBounds, EveryCommandAnswersBeyondItsBound) {
         {"numeroskope " + Sparse("gross.kvsk", 300LL << 20), "/dev/null", "zu groß"},
         {"woerter 472 --datei " + Sparse("gross.KVWB", 300LL << 20), "/dev/null", "zu groß"},
         {"importwoerter " + Sparse("gross.txt", (100LL << 20) + 1), "/dev/null", "zu groß für den Import"},
-        {"importwoerter " + File("woerter.txt", manyWords), "/dev/null", "höchstens 1.000.000"},
+        {"importwoerter " + wordFile, "/dev/null", "höchstens 1.000.000"},
         {"importwoerter " + File("w.txt", "Haus\n") + " --datei " + Sparse("g.KVWB", 300LL << 20), "/dev/null",
          "zu groß"},
-        // What the archive's reader does not refuse itself ends at the last line: a German word
-        // about the memory, never an abort.
         {"archiv " + Sparse("gross.kvbk", 4LL << 30), "/dev/null", "kalvora-rechner: "},
+        // Memory that runs out within the bounds ends at the last line: said, never an abort.
+        {"importwoerter " + wordFile, "/dev/null", "Der Arbeitsspeicher reicht für diese Eingabe nicht aus.", 100000},
     };
     for (const auto &c : cases) {
-        const Result r = RunBounded(c.arguments, c.input);
+        const Result r = RunBounded(c.arguments, c.input, c.limitKb);
         const std::string shown = c.arguments.substr(0, 60);
         EXPECT_EQ(r.status, 1) << shown << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << shown << "\n" << r.out;

@@ -636,3 +636,17 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("dieser Text hat 20.001")));
     EXPECT_EQ(w->Text->text(), atTheBound);
 }
+
+// A text from elsewhere (a chart's field, the pyramid store) beyond the bound opens a window
+// that shows no pyramid and says why.
+TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
+    StartMain();
+    answerer.messages.clear();
+    TFrmDreiecke *w = main->OpenPyramide({QString(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'B')});
+    ASSERT_NE(w, nullptr);
+    QTRY_COMPARE(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
+    EXPECT_EQ(w->Pyramid().RowCount(), 0u);
+    EXPECT_TRUE(w->Pyramid().PairCounts().empty());
+    EXPECT_FALSE(w->btnSave->isEnabled());
+}
