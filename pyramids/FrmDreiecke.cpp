@@ -219,7 +219,10 @@ void TFrmDreiecke::SayTooLong(size_t digits, bool input) {
     m_tooLongQueued = true;
     QTimer::singleShot(0, this, [this, digits, input] {
         m_tooLongQueued = false;
-        Dialogs::Message(this, TooLongText(digits, input), QStringLiteral("Mischfeld-Pyramide"),
+        // A user's edit has been undone by now; a text the program put into the field stays there
+        // (a saved pyramid opened for editing), and then only the pyramid is missing.
+        const bool undone = input && PyramidDigits(LineEdits::MaskedText(Text)) <= TDreiecke::kMaxDigits;
+        Dialogs::Message(this, TooLongText(digits, undone), QStringLiteral("Mischfeld-Pyramide"),
                          Dialogs::Icon::Warning);
     });
 }

@@ -649,4 +649,13 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     EXPECT_EQ(w->Pyramid().RowCount(), 0u);
     EXPECT_TRUE(w->Pyramid().PairCounts().empty());
     EXPECT_FALSE(w->btnSave->isEnabled());
+    // The same for a saved pyramid opened with its text in the input, which keeps the text.
+    answerer.messages.clear();
+    const QString saved(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'C');
+    TFrmDreiecke *edit = main->OpenPyramide({saved, -1, true});
+    ASSERT_NE(edit, nullptr);
+    QTRY_COMPARE(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
+    EXPECT_EQ(edit->Text->text(), saved);
+    EXPECT_EQ(edit->Pyramid().RowCount(), 0u);
 }
