@@ -6,7 +6,9 @@
 //   - `kalvora-rechner pyramide` with N letters on its standard input, its output dropped;
 // at the bound, at 60,000 and at 100,000 letters. Each case runs in a process of its own, so
 // that its peak resident memory is its own. Usage: pyramid_bound_bench [RECHNER]
-// (default: the calculator beside this build). Not a test: run by hand, the machine matters.
+// (default: the calculator beside this build); "pyramid_bound_bench window N" runs one case,
+// with GRAB=FILE also saving a picture of the window scrolled to the foot. Not a test: run by
+// hand, the machine matters.
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,6 +104,15 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
         note = answerer.messages ? "said: " + answerer.first.toStdString()
                                  : "opened, rows " + std::to_string(w->Pyramid().RowCount());
         const qint64 opened = timer.elapsed();
+        if (const QByteArray grab = qgetenv("GRAB"); !grab.isEmpty()) {
+            // GRAB=FILE: a picture of the window scrolled to the foot, to look at.
+            TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2 -
+                                                  grid->viewport()->width() / 2);
+            Flush();
+            w->grab().save(QString::fromLocal8Bit(grab));
+        }
         if (!answerer.messages) {
             // Scrolling: one visible screen painted at places all over the pyramid, the foot too.
             TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
