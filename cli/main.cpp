@@ -73,6 +73,8 @@ constexpr const char *kUsage =
     "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
     "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
+    "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
+    "  --help                                    diese Hilfe\n"
     "\n"
     "Grenzen (darüber eine Meldung und Rückgabewert 1):\n"
     "  ein Text oder eine Zeile der Eingabe      1.000.000 Bytes\n"
@@ -84,9 +86,7 @@ constexpr const char *kUsage =
     "  woerter --datei, importwoerter --datei,\n"
     "  numeroskope                               Dateien bis 268.435.456 Bytes\n"
     "  importwoerter                             Textdateien bis 104.857.600 Bytes,\n"
-    "                                            1.000.000 Wörter\n"
-    "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
-    "  --help                                    diese Hilfe\n";
+    "                                            1.000.000 Wörter\n";
 
 struct UsageError {
     std::string message;
