@@ -2,6 +2,8 @@
 // is handed to the engine as code page 1252; everything printed goes back to UTF-8.
 
 #include <algorithm>
+#include <filesystem>
+#include <new>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -72,11 +74,63 @@ constexpr const char *kUsage =
     "\n"
     "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
     "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
-    "  --help                                    diese Hilfe\n";
+    "  --help                                    diese Hilfe\n"
+    "\n"
+    "Grenzen (darüber eine Meldung und Rückgabewert 1):\n"
+    "  ein Text oder eine Zeile der Eingabe      1.000.000 Bytes\n"
+    "  pyramide                                  20.000 Stellen (Ä, Ö, Ü, ß zählen doppelt)\n"
+    "                                            oder 20.000 Zahlengruppen\n"
+    "  rechenweg                                 100.000 Zeichen\n"
+    "  varianten                                 ein Name von 1.000 Zeichen, --max 1.000\n"
+    "  numeroskop                                65.535 Zeichen je Feld\n"
+    "  woerter --datei, importwoerter --datei,\n"
+    "  numeroskope                               Dateien bis 268.435.456 Bytes\n"
+    "  importwoerter                             Textdateien bis 104.857.600 Bytes,\n"
+    "                                            1.000.000 Wörter\n";
 
 struct UsageError {
     std::string message;
 };
+
+// An input beyond a stated bound: a German message, exit code 1.
+struct BoundError {
+    std::string message;
+};
+
+// The bounds of the calculator's inputs (see --help).
+constexpr size_t kMaxTextBytes = 1000000;     // one text argument or one line of standard input
+constexpr uintmax_t kMaxFileBytes = TCompress::kMaxEntrySize; // a store file: what a backup can hold
+constexpr size_t kMaxFieldLength = THashKey::kMaxLength;      // a field of a chart
+constexpr size_t kMaxVariantName = 1000;                      // the name of varianten, in characters
+constexpr int kMaxVariantResults = 1000;                      // --max of varianten
+constexpr size_t kMaxPathText = 100000; // a text of rechenweg, in characters: each one is written out
+
+static_assert(TDreiecke::kMaxDigits == 20000 && kMaxTextBytes == 1000000 && kMaxFileBytes == 268435456 &&
+                  WordImport::kMaxFileBytes == 104857600 && TWordCutter::kMaxWords == 1000000 &&
+                  kMaxFieldLength == 65535,
+              "the help lists these bounds");
+
+std::string Thousands(uintmax_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ".");
+    return digits;
+}
+
+void CheckText(const std::string &text) {
+    if (text.size() > kMaxTextBytes)
+        throw BoundError{"Der Text ist zu lang: höchstens " + Thousands(kMaxTextBytes) +
+                         " Bytes je Text oder Zeile, dieser hat " + Thousands(text.size()) + "."};
+}
+
+// A store file that the calculator reads: larger than a backup can hold is refused unread.
+void CheckFileSize(const std::string &path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxFileBytes)
+        throw BoundError{"Die Datei " + path + " ist zu groß: höchstens " + Thousands(kMaxFileBytes) +
+                         " Bytes, sie hat " + Thousands(size) + "."};
+}
 
 std::string U8(const FString &text) {
     return Cp1252::ToUtf8(text);
@@ -90,13 +144,28 @@ void Print(const Json &object) {
 void ForEachText(const Args &texts, const std::function<void(const std::string &)> &handle) {
     if (!texts.empty()) {
         for (const std::string &t : texts)
+            CheckText(t);
+        for (const std::string &t : texts)
             handle(t);
         return;
     }
+    // Line by line, each held only up to the bound.
     std::string line;
-    while (std::getline(std::cin, line)) {
+    std::streambuf *in = std::cin.rdbuf();
+    for (;;) {
+        line.clear();
+        int c = in->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return;
+        for (; c != std::char_traits<char>::eof() && c != '\n'; c = in->sbumpc()) {
+            if (line.size() > kMaxTextBytes)
+                throw BoundError{"Eine Zeile der Eingabe ist zu lang: höchstens " + Thousands(kMaxTextBytes) +
+                                 " Bytes je Zeile."};
+            line += static_cast<char>(c);
+        }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        CheckText(line);
         handle(line);
     }
 }
@@ -148,25 +217,33 @@ int CmdPyramide(const Args &args) {
     }
     ForEachText(texts, [&](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
+        // The top row's length is known before the pyramid is built: refused beyond the bound.
+        const size_t top = separator ? TSplit(text, FString(separator->c_str())).Count()
+                                     : TFormatedText(text).Key().Length();
+        if (top > TDreiecke::kMaxDigits)
+            throw BoundError{"Der Text ist zu lang für eine Mischfeld-Pyramide: höchstens " +
+                             Thousands(TDreiecke::kMaxDigits) + (separator ? " Zahlengruppen" : " Stellen") +
+                             " (ein Buchstabe oder eine Ziffer ist eine Stelle, Ä, Ö, Ü und ß sind zwei), "
+                             "dieser Text hat " + Thousands(top) + "."};
         TDreiecke d;
         if (separator)
             d.SetDigitGroups(text, FString(separator->c_str()));
         else
             d.SetText(text);
-        Json rows = Json::array();
-        for (const FString &row : d.Rows())
-            rows.push_back(U8(row));
         Json triangles = Json::array();
         for (const auto &[code, count] : d.PairCounts())
             triangles.push_back(Json::array({U8(code), count}));
-        Json o;
-        o["sourceText"] = U8(d.SourceText());
-        o["isDate"] = d.IsDate();
-        o["rows"] = rows;
-        o["quersumme"] = U8(d.Quersumme());
-        o["goldenTriangle"] = U8(d.GoldenTriangle());
-        o["triangles"] = triangles;
-        Print(o);
+        // The same object as one dump would give, with the rows written as they are made: the
+        // output of a long text is n * n / 2 digits, its memory only a row.
+        std::cout << R"({"sourceText":)" << Json(U8(d.SourceText())).dump() << R"(,"isDate":)"
+                  << (d.IsDate() ? "true" : "false") << R"(,"rows":[)";
+        bool first = true;
+        for (const FString &row : d.Rows()) {
+            std::cout << (first ? "" : ",") << Json(U8(row)).dump();
+            first = false;
+        }
+        std::cout << R"(],"quersumme":)" << Json(U8(d.Quersumme())).dump() << R"(,"goldenTriangle":)"
+                  << Json(U8(d.GoldenTriangle())).dump() << R"(,"triangles":)" << triangles.dump() << "}\n";
     });
     return 0;
 }
@@ -220,6 +297,7 @@ int CmdWoerter(const Args &args) {
     }
     TWoerterbuch store(".", FString("WB.KVWB"));
     if (file) {
+        CheckFileSize(*file);
         std::string bytes;
         if (!FileIO::ReadAll(*file, bytes)) {
             std::cerr << "kalvora-rechner: Die Datei " << *file << " kann nicht gelesen werden.\n";
@@ -290,6 +368,9 @@ int CmdNumeroskop(const Args &args) {
         if (i + 1 >= args.size() || !option.starts_with("--"))
             throw UsageError{"Unerwartetes Argument für numeroskop: " + option};
         const std::string &value = args[++i];
+        if (Cp1252::FromUtf8(value).Length() > kMaxFieldLength)
+            throw BoundError{"Der Wert von " + option + " ist zu lang: höchstens " + Thousands(kMaxFieldLength) +
+                             " Zeichen."};
         if (const auto field = textFields.find(option); field != textFields.end()) {
             *field->second = TypedIntoTextField(value).Trimmed();
         } else if (option == "--geburtsdatum") {
@@ -327,6 +408,7 @@ int CmdNumeroskop(const Args &args) {
 int CmdNumeroskope(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"numeroskope erwartet genau eine Datei."};
+    CheckFileSize(args[0]);
     TNumeroskopList list;
     list.FileName = args[0];
     const auto result = list.Load();
@@ -378,6 +460,7 @@ int CmdImportwoerter(const Args &args) {
         throw UsageError{"importwoerter erwartet mindestens eine Textdatei."};
     TWoerterbuch store(".", FString("WB.KVWB"));
     if (dictionaryFile) {
+        CheckFileSize(*dictionaryFile);
         std::string bytes;
         if (!FileIO::ReadAll(*dictionaryFile, bytes)) {
             std::cerr << "kalvora-rechner: Die Datei " << *dictionaryFile << " kann nicht gelesen werden.\n";
@@ -387,10 +470,20 @@ int CmdImportwoerter(const Args &args) {
     } else {
         store.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
     }
+    // The import's own bounds: a file of at most WordImport::kMaxFileBytes, at most
+    // TWordCutter::kMaxWords words in all. A file that cannot be read is skipped, as before.
+    TWordCutter cutter(store, replace);
+    for (const std::string &path : files)
+        if (WordImport::ReadFile(path, cutter) == WordImport::TFileResult::TooLarge)
+            throw BoundError{"Die Datei " + path + " ist zu groß für den Import: höchstens " +
+                             Thousands(WordImport::kMaxFileBytes) + " Bytes je Datei."};
     Json words = Json::array();
-    for (const FString &word : WordImport::ImportFiles(files, store, replace))
+    for (const FString &word : cutter.Words())
         words.push_back(U8(word));
     Print(Json{{"words", words}});
+    if (cutter.Full())
+        throw BoundError{"Die Dateien enthalten mehr Wörter, als ein Import aufnimmt: höchstens " +
+                         Thousands(TWordCutter::kMaxWords) + "; die ersten sind oben aufgeführt."};
     return 0;
 }
 
@@ -422,6 +515,9 @@ int CmdRechenweg(const Args &args) {
     static const char *const kParts[] = {"alle", "konsonanten", "vokale", "initialen"};
     ForEachText(texts, [kind, part](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
+        if (text.Length() > kMaxPathText)
+            throw BoundError{"Der Text ist zu lang für einen Rechenweg: höchstens " + Thousands(kMaxPathText) +
+                             " Zeichen, dieser hat " + Thousands(text.Length()) + "."};
         const TRechenweg r = TRechenweg::Of(text, kind, part);
         Json o;
         o["text"] = input;
@@ -489,6 +585,10 @@ int CmdVarianten(const Args &args) {
     }
     if (request.target < 1 || request.target > 9)
         throw UsageError{"varianten erwartet --ziel mit einer Zahl von 1 bis 9."};
+    // All variants of a number of changes are sorted before the best are kept: more than a
+    // thousand would hold hundreds of thousands of long texts.
+    if (request.maxResults > static_cast<size_t>(kMaxVariantResults))
+        throw BoundError{"--max erlaubt höchstens " + Thousands(kMaxVariantResults) + " Schreibweisen."};
     const std::string_view triangle = request.triangle.View();
     if (!triangle.empty() && (triangle.size() != 3 || !std::all_of(triangle.begin(), triangle.end(),
                                                                    [](char c) { return c >= '0' && c <= '9'; })))
@@ -496,6 +596,10 @@ int CmdVarianten(const Args &args) {
     request.firstNames = FactoryFirstNames();
     ForEachText(names, [&](const std::string &input) {
         request.name = Cp1252::FromUtf8(input);
+        if (request.name.Length() > kMaxVariantName)
+            throw BoundError{"Der Name ist zu lang für die Suche nach Schreibweisen: höchstens " +
+                             Thousands(kMaxVariantName) + " Zeichen, dieser hat " +
+                             Thousands(request.name.Length()) + "."};
         Json variants = Json::array();
         int searched = 0;
         for (const TNamensvariante &v : SpellingVariants(request, &searched)) {
@@ -562,5 +666,14 @@ int main(int argc, char **argv) {
     } catch (const UsageError &e) {
         std::cerr << "kalvora-rechner: " << e.message << "\n\n" << kUsage;
         return 2;
+    } catch (const BoundError &e) {
+        std::cout.flush();
+        std::cerr << "kalvora-rechner: " << e.message << "\n";
+        return 1;
+    } catch (const std::bad_alloc &) {
+        // The last line: whatever the bounds let through, an exhausted memory is said, not an abort.
+        std::cout.flush();
+        std::cerr << "kalvora-rechner: Der Arbeitsspeicher reicht für diese Eingabe nicht aus.\n";
+        return 1;
     }
 }

@@ -2,7 +2,16 @@
 
 // The number pyramid ("Mischfeld-Pyramide") of a digit string: rows of reduced sums, the small
 // triangles by frequency, the Quersumme chain and the golden triangle at the foot.
+//
+// A pyramid of n digits has about n*n/2 of them; only the top row and a fixed number of
+// checkpoint rows are kept (memory grows with n, not with its square). Every other row is made
+// again from the checkpoint above it when it is read: all rows in turn through Rows(), or a
+// small block of them through Block() for what a view shows.
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +22,52 @@ class TFormatedText;
 class TDreiecke {
 public:
     using TPair = std::pair<FString, int>; // triangle code, occurrences
+
+    // The longest top row a pyramid is built for, in digits (a letter is one digit, Ä, Ö, Ü and
+    // ß are two). Its n*n/2 digits are counted in well under a second; a longer text is refused
+    // by whoever hands it in (the window, the calculator).
+    static constexpr uint32_t kMaxDigits = 20000;
+
+    class TRowIterator;
+    // The rows from the top (the digit string) to the foot (one digit), made one from the other
+    // as they are walked: only one row is held at a time.
+    class TRowRange {
+    public:
+        using value_type = FString;
+        using iterator = TRowIterator;
+        using const_iterator = TRowIterator;
+        explicit TRowRange(const TDreiecke &pyramid) : m_pyramid(&pyramid) {}
+        TRowIterator begin() const;
+        TRowIterator end() const;
+        size_t size() const;
+        bool empty() const { return size() == 0; }
+        FString operator[](size_t k) const;
+        friend bool operator==(const TRowRange &a, const std::vector<FString> &b);
+
+    private:
+        const TDreiecke *m_pyramid;
+    };
+
+    class TRowIterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = FString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const FString *;
+        using reference = const FString &;
+        TRowIterator() = default;
+        TRowIterator(const TDreiecke *pyramid, size_t k);
+        const FString &operator*() const { return m_row; }
+        const FString *operator->() const { return &m_row; }
+        TRowIterator &operator++();
+        bool operator==(const TRowIterator &other) const { return m_k == other.m_k; }
+
+    private:
+        const TDreiecke *m_pyramid = nullptr;
+        size_t m_k = 0;
+        std::string m_values; // the row's digit values
+        FString m_row;
+    };
 
     TDreiecke() = default;
     TDreiecke(const TDreiecke &) = delete;
@@ -43,20 +98,35 @@ public:
     static FString QuersummeOfGroups(const FString &text, const FString &separator);
 
     const std::vector<TPair> &PairCounts() const { return m_pairCounts; }
-    const std::vector<FString> &Rows() const { return m_rows; }
+    TRowRange Rows() const { return TRowRange(*this); }
+    size_t RowCount() const { return m_rowCount; }
+    size_t RowLength(size_t k) const { return k < m_rowCount ? m_rowCount - k : 0; }
+    // Rows firstRow to lastRow (inclusive, clipped to the pyramid), each from position firstPos
+    // up to (not including) endPos, clipped to its length; out[0] is row firstRow. The top row
+    // reads as it was given, every other row as digit characters.
+    void Block(size_t firstRow, size_t lastRow, size_t firstPos, size_t endPos, std::vector<std::string> &out) const;
+    // How often each digit occurs in the whole pyramid.
+    const std::array<uint64_t, 10> &DigitCounts() const { return m_digitCounts; }
     const FString &SourceText() const { return m_sourceText; }
     const FString &Quersumme() const { return m_quersumme; }
     const FString &GoldenTriangle() const { return m_goldenTriangle; }
     bool IsDate() const { return m_isDate; }
 
 private:
+    void Clear();
     void SortPairs();
     // Each group's digits (any other character read as 0) and each group reduced to one digit.
     static void ReduceGroups(const FString &text, const FString &separator, FString &all, FString &reduced,
                              FString *source = nullptr);
+    // The digit values of row k, made from the nearest checkpoint above it.
+    std::string RowValues(size_t k) const;
 
     std::vector<TPair> m_pairCounts;
-    std::vector<FString> m_rows;
+    FString m_top; // the top row as given
+    size_t m_rowCount = 0;
+    size_t m_checkpointStep = 1;
+    std::vector<std::string> m_checkpoints; // digit values of rows 0, step, 2 * step, ...
+    std::array<uint64_t, 10> m_digitCounts{};
     FString m_sourceText;
     FString m_quersumme;
     FString m_goldenTriangle;

@@ -3,6 +3,7 @@
 // the foot, and the triangle counts add up to the number of small triangles.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/Dreiecke.h"
@@ -23,25 +24,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     TDreiecke pyramid;
     pyramid.SetText(text);
-    const auto &rows = pyramid.Rows();
-    size_t triangles = 0;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const std::string_view upper = rows[r - 1].View();
-        const std::string_view lower = rows[r].View();
-        FUZZ_CHECK(lower.size() + 1 == upper.size());
-        for (size_t i = 0; i < lower.size(); ++i)
-            FUZZ_CHECK(lower[i] - '0' == ReducedPair(upper[i] - '0', upper[i + 1] - '0'));
-        triangles += lower.size();
+    // The rows are walked once, one made from the other, and checked against the row above.
+    size_t triangles = 0, rowCount = 0;
+    std::string upper, previous;
+    for (const FString &row : pyramid.Rows()) {
+        const std::string_view lower = row.View();
+        if (rowCount > 0) {
+            FUZZ_CHECK(lower.size() + 1 == upper.size());
+            for (size_t i = 0; i < lower.size(); ++i)
+                FUZZ_CHECK(lower[i] - '0' == ReducedPair(upper[i] - '0', upper[i + 1] - '0'));
+            triangles += lower.size();
+        }
+        previous = upper;
+        upper.assign(lower);
+        ++rowCount;
     }
+    FUZZ_CHECK(rowCount == pyramid.RowCount());
     size_t counted = 0;
     for (const auto &[code, count] : pyramid.PairCounts()) {
         FUZZ_CHECK(code.Length() == 3 && count > 0);
         counted += static_cast<size_t>(count);
     }
     FUZZ_CHECK(counted == triangles);
-    if (rows.size() >= 2) {
-        const std::string_view foot = rows[rows.size() - 2].View();
-        const std::string golden{foot[0], foot[1], rows.back().View()[0]};
+    if (rowCount >= 2) {
+        const std::string golden{previous[0], previous[1], upper[0]};
         FUZZ_CHECK(pyramid.GoldenTriangle().View() == golden);
         // The golden triangle computed without the rows is the same foot.
         FUZZ_CHECK(GoldenTriangleOf(formatted.Digits()).View() == golden);

@@ -57,8 +57,8 @@ private:
 // whatever its source.
 class TCharacterValidator final : public QValidator {
 public:
-    TCharacterValidator(QObject *parent, std::function<bool(QChar)> accept)
-        : QValidator(parent), m_accept(std::move(accept)) {}
+    TCharacterValidator(QObject *parent, std::function<bool(QChar)> accept, std::function<bool(const QString &)> fits)
+        : QValidator(parent), m_accept(std::move(accept)), m_fits(std::move(fits)) {}
 
     State validate(QString &input, int &pos) const override {
         QString kept;
@@ -71,6 +71,9 @@ public:
             if (i < pos)
                 ++keptPos;
         }
+        // A change beyond the field's bound is refused whole; the field keeps its text.
+        if (m_fits && !m_fits(kept))
+            return Invalid;
         if (kept.size() != input.size()) {
             input = kept;
             pos = keptPos;
@@ -80,6 +83,7 @@ public:
 
 private:
     std::function<bool(QChar)> m_accept;
+    std::function<bool(const QString &)> m_fits;
 };
 
 // Qt refuses a blank at an optional digit but takes the mask's blank character there.
@@ -113,8 +117,8 @@ void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept) {
     edit->installEventFilter(new TKeyFilter(edit, std::move(accept)));
 }
 
-void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept) {
-    edit->setValidator(new TCharacterValidator(edit, std::move(accept)));
+void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept, std::function<bool(const QString &)> fits) {
+    edit->setValidator(new TCharacterValidator(edit, std::move(accept), std::move(fits)));
 }
 
 QString MaskedText(const QLineEdit *edit) {

@@ -18,7 +18,10 @@ void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept);
 
 // Characters for which accept() is false never stay in the field, however they come: typed,
 // pasted, dropped, from an input method or set by the program. Not for masked fields.
-void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept);
+// With fits: an edit after which fits() is false for the text is refused whole (the field keeps
+// its text and emits inputRejected), nothing of it cut off.
+void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept,
+                        std::function<bool(const QString &)> fits = {});
 
 // A masked field's text with each blank character "_" read as a blank, so an untouched date
 // reads "  .  .    ".

@@ -1,5 +1,7 @@
 #include "pyramids/FrameDreiecke.h"
 
+#include <array>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,15 +99,11 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
             base.append(QString(c));
         columns = qMax(1, 2 * static_cast<int>(base.size()) - 1);
     }
-    if (pyramid.Rows().empty())
+    if (pyramid.RowCount() == 0)
         base.clear(); // a pyramid without rows writes no cell
     Nummern->Load(&pyramid, base, columns);
 
-    int counts[10] = {};
-    for (const FString &row : pyramid.Rows())
-        for (char c : row.View())
-            if (c >= '0' && c <= '9')
-                ++counts[c - '0'];
+    const std::array<uint64_t, 10> &counts = pyramid.DigitCounts();
     // The ten rows stay; a typed letter changes the counts of a few of them, and only those are
     // drawn again. No digit stays chosen, as with a new list.
     if (lstFeldzahlen->count() != 10) {
@@ -120,7 +118,7 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
     const QFontMetrics metrics(lstFeldzahlen->font());
     for (int i = 1; i <= 10; ++i) {
         const int digit = i % 10;
-        const QString item = QStringLiteral("%1:%2").arg(digit).arg(counts[digit], 3, 10, QLatin1Char('0'));
+        const QString item = QStringLiteral("%1:%2").arg(digit).arg(static_cast<qulonglong>(counts[static_cast<size_t>(digit)]), 3, 10, QLatin1Char('0'));
         lstFeldzahlen->item(i - 1)->setText(item);
         widest = qMax(widest, metrics.horizontalAdvance(item));
     }
@@ -135,31 +133,9 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
 }
 
 void TFrameDreiecke::HighlightTriangles(const QString &code, const TDreiecke &pyramid) {
-    Nummern->ClearMarks();
-    const std::vector<FString> &rows = pyramid.Rows();
-    const FString key = Codec::FromQ(code);
-    const FString &golden = pyramid.GoldenTriangle();
-    const bool anyCode = key.Length() == 3;
-    for (size_t k = 0; k + 1 < rows.size(); ++k) {
-        const FString &upper = rows[k];
-        const FString &lower = rows[k + 1];
-        const bool last = k + 2 == rows.size();
-        for (uint32_t j = 0; j + 1 < upper.Length(); ++j) {
-            const char triangle[3] = {upper[j], upper[j + 1], lower[j]};
-            const std::string_view t(triangle, 3);
-            // The foot always shows the golden triangle; elsewhere the chosen code is marked.
-            TPyramidGrid::TMark mark = TPyramidGrid::markNone;
-            if (last && t == golden.View())
-                mark = TPyramidGrid::markGolden;
-            else if (anyCode && t == key.View())
-                mark = TPyramidGrid::markChosen;
-            else
-                continue;
-            Nummern->MarkDigit(static_cast<int>(k), static_cast<int>(j), mark);
-            Nummern->MarkDigit(static_cast<int>(k), static_cast<int>(j + 1), mark);
-            Nummern->MarkDigit(static_cast<int>(k + 1), static_cast<int>(j), mark);
-        }
-    }
+    // The grid reads the marks of what it paints from the pyramid it shows.
+    Q_UNUSED(pyramid);
+    Nummern->SetChosenCode(code);
     Nummern->Repaint();
 }
 

@@ -1,9 +1,12 @@
 #include "pyramids/FrmDreiecke.h"
 
+#include <limits>
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/DocumentHost.h"
@@ -93,8 +97,23 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     Text->setObjectName(QStringLiteral("Text"));
     Text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     LineEdits::FilterKeys(Text, [this](QChar c) { return Accepts(c); });
-    // A paste or a drop brings no character that the stores cannot hold.
-    LineEdits::RestrictCharacters(Text, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); });
+    // A paste or a drop brings no character that the stores cannot hold, and no text longer than
+    // a pyramid is built for: such an edit is refused whole and said (Qt's own limit of 32,767
+    // characters would cut a paste silently, so it is lifted; the pyramid's bound is the one).
+    Text->setMaxLength(std::numeric_limits<int>::max());
+    LineEdits::RestrictCharacters(
+        Text, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); },
+        [this](const QString &text) {
+            const size_t digits = PyramidDigits(text);
+            if (digits <= TDreiecke::kMaxDigits)
+                return true;
+            m_refusedDigits = digits;
+            return false;
+        });
+    connect(Text, &QLineEdit::inputRejected, this, [this] {
+        if (m_refusedDigits)
+            SayTooLong(m_refusedDigits, true);
+    });
     connect(Text, &QLineEdit::textChanged, this, [this] { ShowPyramid(LineEdits::MaskedText(Text), false); });
     panelLayout->addWidget(label);
     panelLayout->addWidget(Text, 1);
@@ -177,10 +196,48 @@ QString TFrmDreiecke::TextToSave() const {
     return m_inputPanelVisible ? LineEdits::MaskedText(Text) : m_shownText.trimmed();
 }
 
+size_t TFrmDreiecke::PyramidDigits(const QString &text) {
+    return NormalizeText(Codec::FromQ(text)).Length();
+}
+
+QString TFrmDreiecke::TooLongText(size_t digits, bool input) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Der Text ist zu lang für eine Mischfeld-Pyramide.\n\n"
+                          "Eine Pyramide hat höchstens %1 Stellen (ein Buchstabe oder eine Ziffer ist eine "
+                          "Stelle, Ä, Ö, Ü und ß sind zwei); dieser Text hat %2.\n\n%3")
+        .arg(german.toString(static_cast<qulonglong>(TDreiecke::kMaxDigits)),
+             german.toString(static_cast<qulonglong>(digits)),
+             input ? QStringLiteral("Er wurde nicht übernommen; die Eingabe bleibt, wie sie war.")
+                   : QStringLiteral("Die Pyramide wird nicht gezeigt."));
+}
+
+void TFrmDreiecke::SayTooLong(size_t digits, bool input) {
+    m_refusedDigits = 0;
+    // Asked after the key or the paste has been handled, and once for a burst of them.
+    if (m_tooLongQueued)
+        return;
+    m_tooLongQueued = true;
+    QTimer::singleShot(0, this, [this, digits, input] {
+        m_tooLongQueued = false;
+        // A user's edit has been undone by now; a text the program put into the field stays there
+        // (a saved pyramid opened for editing), and then only the pyramid is missing.
+        const bool undone = input && PyramidDigits(LineEdits::MaskedText(Text)) <= TDreiecke::kMaxDigits;
+        Dialogs::Message(this, TooLongText(digits, undone), QStringLiteral("Mischfeld-Pyramide"),
+                         Dialogs::Icon::Warning);
+    });
+}
+
 void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
     m_shownText = text;
     m_pyramidKey = NormalizeText(Codec::FromQ(text));
-    m_pyramid.SetInput(Codec::FromQ(text), m_kind == Date);
+    if (m_kind != Date && m_pyramidKey.Length() > TDreiecke::kMaxDigits) {
+        // A text from elsewhere (a chart, the pyramid store) that the input would not take: no
+        // pyramid, and it is said.
+        SayTooLong(m_pyramidKey.Length(), false);
+        m_pyramid.SetText(FString());
+    } else {
+        m_pyramid.SetInput(Codec::FromQ(text), m_kind == Date);
+    }
     QString tested = text;
     if (m_kind == Date) {
         setWindowTitle(WindowNumber() + QString::fromUtf8(kKinds[Date].title) + text);

@@ -61,7 +61,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+    // The number of digits of a text's pyramid (its top row), which TDreiecke::kMaxDigits bounds.
+    static size_t PyramidDigits(const QString &text);
+    static QString TooLongText(size_t digits, bool input);
+
 private:
+    void SayTooLong(size_t digits, bool input);
     bool Accepts(QChar c) const;
     void UpdateButtons(const QString &testedText);
 
@@ -71,5 +76,7 @@ private:
     QString m_shownText;
     bool m_propagateSelection = true;
     bool m_inputPanelVisible = true;
+    size_t m_refusedDigits = 0; // of the edit the input just refused
+    bool m_tooLongQueued = false;
     QWidget *m_addPanel = nullptr;
 };

@@ -29,12 +29,10 @@ void TPyramidGrid::Load(const TDreiecke *pyramid, const QStringList &base, int c
     m_pyramid = pyramid;
     m_base = base;
     m_columns = qMax(1, columns);
-    const size_t rows = pyramid ? pyramid->Rows().size() : 0;
+    const size_t rows = pyramid ? pyramid->RowCount() : 0;
     m_rowCount = static_cast<int>(rows) + 1;
-    m_rowStart.assign(rows + 1, 0);
-    for (size_t k = 0; k < rows; ++k)
-        m_rowStart[k + 1] = m_rowStart[k] + pyramid->Rows()[k].Length();
-    m_marks.assign(m_rowStart.back(), markNone);
+    m_marked = false;
+    m_code.clear();
     m_current = {-1, -1};
     UpdateScrollBars();
 }
@@ -44,16 +42,46 @@ void TPyramidGrid::SetDefaultColumnWidth(int width) {
     UpdateScrollBars();
 }
 
-size_t TPyramidGrid::MarkIndex(int digitRow, int position) const {
-    return m_rowStart[static_cast<size_t>(digitRow)] + static_cast<size_t>(position);
+void TPyramidGrid::SetChosenCode(const QString &code) {
+    m_marked = true;
+    m_code = code.size() == 3 ? code.toLatin1().toStdString() : std::string();
 }
 
-void TPyramidGrid::ClearMarks() {
-    std::fill(m_marks.begin(), m_marks.end(), markNone);
+char TPyramidGrid::TBlock::At(long k, long j) const {
+    const long r = k - firstRow, p = j - firstPos;
+    if (r < 0 || p < 0 || r >= static_cast<long>(rows.size()) || p >= static_cast<long>(rows[static_cast<size_t>(r)].size()))
+        return '\0';
+    return rows[static_cast<size_t>(r)][static_cast<size_t>(p)];
 }
 
-void TPyramidGrid::MarkDigit(int digitRow, int position, TMark mark) {
-    m_marks[MarkIndex(digitRow, position)] = mark;
+void TPyramidGrid::ReadBlock(long firstRow, long lastRow, long firstPos, long endPos, TBlock &block) const {
+    block.firstRow = qMax(0L, firstRow);
+    block.firstPos = qMax(0L, firstPos);
+    block.rows.clear();
+    if (!m_pyramid || lastRow < block.firstRow || endPos <= block.firstPos)
+        return;
+    m_pyramid->Block(static_cast<size_t>(block.firstRow), static_cast<size_t>(lastRow),
+                     static_cast<size_t>(block.firstPos), static_cast<size_t>(endPos), block.rows);
+}
+
+// The marks as the pyramid window sets them: every small triangle of the chosen code, and the
+// golden triangle at the foot above all.
+TPyramidGrid::TMark TPyramidGrid::MarkIn(const TBlock &block, long k, long j) const {
+    if (!m_marked || !m_pyramid)
+        return markNone;
+    const long n = static_cast<long>(m_pyramid->RowCount());
+    if (k < 0 || j < 0 || k >= n || j >= n - k)
+        return markNone;
+    if (n >= 2 && ((k == n - 2 && j <= 1) || (k == n - 1 && j == 0)))
+        return markGolden;
+    if (m_code.empty())
+        return markNone;
+    // The triangles a digit belongs to: as upper left, as upper right and as the digit below.
+    const auto matches = [&](long a, long b) {
+        return a >= 0 && b >= 0 && a <= n - 2 && b <= n - a - 2 && block.At(a, b) == m_code[0] &&
+               block.At(a, b + 1) == m_code[1] && block.At(a + 1, b) == m_code[2];
+    };
+    return matches(k, j) || matches(k, j - 1) || matches(k - 1, j) ? markChosen : markNone;
 }
 
 TPyramidGrid::TMark TPyramidGrid::MarkOf(int column, int row) const {
@@ -64,9 +92,9 @@ TPyramidGrid::TMark TPyramidGrid::MarkOf(int column, int row) const {
     if (offset < 0 || offset % 2 != 0)
         return markNone;
     const int j = offset / 2;
-    if (j >= static_cast<int>(m_pyramid->Rows()[static_cast<size_t>(k)].Length()))
-        return markNone;
-    return static_cast<TMark>(m_marks[MarkIndex(k, j)]);
+    TBlock block;
+    ReadBlock(k - 1, k + 1, j - 1, j + 2, block);
+    return MarkIn(block, k, j);
 }
 
 QString TPyramidGrid::CellText(int column, int row) const {
@@ -80,9 +108,10 @@ QString TPyramidGrid::CellText(int column, int row) const {
     const int offset = column - k;
     if (offset < 0 || offset % 2 != 0)
         return {};
-    const FString &digits = m_pyramid->Rows()[static_cast<size_t>(k)];
-    const int j = offset / 2;
-    return j < static_cast<int>(digits.Length()) ? QString(QLatin1Char(digits[static_cast<uint32_t>(j)])) : QString();
+    TBlock block;
+    ReadBlock(k, k, offset / 2, offset / 2 + 1, block);
+    const char c = block.At(k, offset / 2);
+    return c ? QString(QLatin1Char(c)) : QString();
 }
 
 void TPyramidGrid::Repaint() {
@@ -138,14 +167,28 @@ void TPyramidGrid::paintEvent(QPaintEvent *event) {
     const QFont normal = font();
     QFont bold = normal;
     bold.setBold(true);
+    // The digits in view, with one more row and position on every side for the marks.
+    const long k0 = qMax(0, firstRow - 1), k1 = lastRow - 1;
+    TBlock block;
+    if (k1 >= k0) {
+        const long p0 = qMax(0L, (firstColumn - k1) / 2), p1 = (lastColumn - k0) / 2 + 1;
+        ReadBlock(k0 - 1, k1 + 1, p0 - 1, p1 + 1, block);
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         p.setFont(row == 0 ? bold : normal);
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRect cell = CellRect(column, row);
-            const TMark mark = MarkOf(column, row);
-            if (mark != markNone)
-                p.fillRect(cell, mark == markGolden ? Look::kGolden : Look::kChosen);
-            const QString text = CellText(column, row);
+            QString text;
+            if (row == 0) {
+                text = CellText(column, 0);
+            } else if ((column - (row - 1)) >= 0 && (column - (row - 1)) % 2 == 0) {
+                const long k = row - 1, j = (column - k) / 2;
+                const TMark mark = MarkIn(block, k, j);
+                if (mark != markNone)
+                    p.fillRect(cell, mark == markGolden ? Look::kGolden : Look::kChosen);
+                if (const char c = block.At(k, j))
+                    text = QString(QLatin1Char(c));
+            }
             if (!text.isEmpty())
                 p.drawPixmap(cell.topLeft(), Glyph(text, row == 0));
         }

@@ -2,12 +2,14 @@
 
 // The grid of a pyramid view, drawn by itself so that pyramids of a thousand letters stay
 // fluent: grid row 0 holds the base characters in the even columns, grid row k + 1 the digits
-// of digit row k in columns k, k + 2, ...
+// of digit row k in columns k, k + 2, ... It keeps no digits and no marks: what a paint shows
+// is read from the pyramid as a block of its rows, and the marks follow from the chosen code.
 
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPixmap>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 class TDreiecke;
@@ -21,8 +23,9 @@ public:
 
     // base: one text per base cell; the pyramid is read, not owned, and must outlive the view.
     void Load(const TDreiecke *pyramid, const QStringList &base, int columns);
-    void ClearMarks();
-    void MarkDigit(int digitRow, int position, TMark mark);
+    // The small triangles of the code are marked, and the golden triangle at the foot; an empty
+    // code marks the golden triangle alone.
+    void SetChosenCode(const QString &code);
     TMark MarkOf(int column, int row) const;
     void Repaint();
 
@@ -50,7 +53,14 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    size_t MarkIndex(int digitRow, int position) const;
+    // Digits of rows firstRow.. and positions firstPos.., read from the pyramid.
+    struct TBlock {
+        long firstRow = 0, firstPos = 0;
+        std::vector<std::string> rows;
+        char At(long k, long j) const;
+    };
+    void ReadBlock(long firstRow, long lastRow, long firstPos, long endPos, TBlock &block) const;
+    TMark MarkIn(const TBlock &block, long k, long j) const;
     void UpdateScrollBars();
     // A cell's text drawn once and kept: shaping the same digit for every cell is what a
     // large pyramid's paint would spend its time on.
@@ -62,8 +72,8 @@ private:
     int m_rowCount = 1;
     int m_columnWidth = 16;
     int m_rowHeight = 16;
-    std::vector<unsigned char> m_marks; // per digit, row by row
-    std::vector<size_t> m_rowStart;
+    bool m_marked = false;
+    std::string m_code; // the chosen code, three characters, or empty
     QPoint m_current{-1, -1};
     QHash<QString, QPixmap> m_glyphs; // by "b"/"n" + text, for the present cell size and font
     QSize m_glyphCell;

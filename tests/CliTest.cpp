@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -229,4 +230,126 @@ TEST(Rechner, VariantenReachTheWishBestFirst) {
     EXPECT_EQ(RunRechner("varianten Max").status, 2);
     EXPECT_EQ(RunRechner("varianten Max --ziel zehn").status, 2);
     EXPECT_EQ(RunRechner("varianten Max --ziel 3 --dreieck 12").status, 2);
+}
+
+namespace {
+
+// Runs the calculator with at most 2 GB of address space, its standard input from a file, and
+// returns its exit code and what it wrote to standard error (its output is dropped).
+Result RunBounded(const std::string &arguments, const std::string &input = "/dev/null", long limitKb = 2000000) {
+    const std::string command = "sh -c 'ulimit -v " + std::to_string(limitKb) + "; exec " + RECHNER + " " +
+                                arguments + " 2>&1 >/dev/null' <" + input;
+    Result r;
+    FILE *pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class RechnerBounds : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = testing::TempDir() + "kalvora-cli-bounds-" + std::to_string(getpid()) + "/";
+        ASSERT_EQ(system(("mkdir -p " + m_dir).c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(system(("rm -rf " + m_dir).c_str()), 0); }
+
+    std::string File(const std::string &name, const std::string &bytes) {
+        const std::string path = m_dir + name;
+        FILE *f = fopen(path.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        return path;
+    }
+    // A file of the size given that takes no room on the disk.
+    std::string Sparse(const std::string &name, long long size) {
+        const std::string path = File(name, "");
+        EXPECT_EQ(truncate(path.c_str(), size), 0);
+        return path;
+    }
+    static std::string Letters(size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            text += static_cast<char>('A' + (i * 7 + i / 26) % 26);
+        return text;
+    }
+
+    std::string m_dir;
+};
+
+} // namespace
+
+// Every command refuses an input beyond its bound with a German message and exit code 1, in
+// bounded memory, instead of exhausting the machine or aborting.
+TEST_F(RechnerBounds, EveryCommandAnswersBeyondItsBound) {
+    std::string manyWords;
+    // A few of them are in the factory dictionary and are not new.
+    for (int i = 0; i <= 1001000; ++i) {
+        std::string word;
+        for (int n = i; word.size() < 5; n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        manyWords += word + '\n';
+    }
+    std::string groups;
+    for (int i = 0; i <= 20000; ++i)
+        groups += "12 ";
+    const std::string longLine = File("zeile.txt", std::string(1000001, 'a') + '\n');
+    const std::string letters100k = File("buchstaben.txt", Letters(100000) + '\n');
+    const std::string wordFile = File("woerter.txt", manyWords);
+    const struct {
+        std::string arguments, input, says;
+        long limitKb = 2000000;
+    } cases[] = {
+        {"text", longLine, "zu lang"},
+        {"sternzeichen", longLine, "zu lang"},
+        {"woerter", longLine, "zu lang"},
+        {"pyramide", letters100k, "zu lang für eine Mischfeld-Pyramide"},
+        {"pyramide " + Letters(20001), "/dev/null", "höchstens 20.000 Stellen"},
+        {"pyramide --zahlen", File("gruppen.txt", groups + '\n'), "20.000 Zahlengruppen"},
+        {"rechenweg", File("100001.txt", Letters(100001) + '\n'), "zu lang für einen Rechenweg"},
+        {"varianten --ziel 5", letters100k, "Name ist zu lang"},
+        {"varianten Max --ziel 5 --max 1001", "/dev/null", "höchstens 1.000"},
+        {"numeroskop --nachname Muster --vorname " + Letters(65536), "/dev/null", "zu lang"},
+        {"numeroskope " + Sparse("gross.kvsk", 300LL << 20), "/dev/null", "zu groß"},
+        {"woerter 472 --datei " + Sparse("gross.KVWB", 300LL << 20), "/dev/null", "zu groß"},
+        {"importwoerter " + Sparse("gross.txt", (100LL << 20) + 1), "/dev/null", "zu groß für den Import"},
+        {"importwoerter " + wordFile, "/dev/null", "höchstens 1.000.000"},
+        {"importwoerter " + File("w.txt", "Haus\n") + " --datei " + Sparse("g.KVWB", 300LL << 20), "/dev/null",
+         "zu groß"},
+        {"archiv " + Sparse("gross.kvbk", 4LL << 30), "/dev/null", "kalvora-rechner: "},
+        // Memory that runs out within the bounds ends at the last line: said, never an abort.
+        {"importwoerter " + wordFile, "/dev/null", "Der Arbeitsspeicher reicht für diese Eingabe nicht aus.", 100000},
+    };
+    for (const auto &c : cases) {
+        const Result r = RunBounded(c.arguments, c.input, c.limitKb);
+        const std::string shown = c.arguments.substr(0, 60);
+        EXPECT_EQ(r.status, 1) << shown << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << shown << "\n" << r.out;
+        EXPECT_EQ(r.out.find("terminate"), std::string::npos) << shown;
+    }
+}
+
+// The pyramid at its bound is written row by row: 200 MB of digits in little memory, the same
+// figures as a short pyramid gives.
+TEST_F(RechnerBounds, PyramidAtTheBoundInLittleMemory) {
+    const std::string input = File("grenze.txt", Letters(20000) + '\n');
+    const std::string command = "sh -c 'ulimit -v 150000; exec " + std::string(RECHNER) + " pyramide' <" + input +
+                                " | head -c 60; echo; sh -c 'ulimit -v 150000; exec " + RECHNER +
+                                " pyramide' <" + input + " | tail -c 3000";
+    Result r;
+    FILE *pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.out.append(buffer.data(), n);
+    pclose(pipe);
+    EXPECT_EQ(r.out.substr(0, 28), R"({"sourceText":"AHOVCJQXELSZG)") << r.out;
+    // The end of the object: the foot of the rows, then the figures, as one line.
+    EXPECT_NE(r.out.find(R"("],"quersumme":")"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"(,"triangles":[[")"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,42 @@ TEST(TDreiecke, ListsCountAPyramidAsItsWindowBuildsIt) {
             EXPECT_EQ(S(numbers.Quersumme), c.quersumme) << c.text;
             EXPECT_EQ(S(numbers.GoldenTriangle), c.golden) << c.text;
         }
+    }
+}
+
+// Only a few rows are kept: every row read back, whole or as a block of a view, is the row made
+// from the one above it, across the kept rows, and the digit counts are those of all rows.
+TEST(TDreiecke, RowsAndBlocksAreMadeAgainFromTheRowAbove) {
+    for (const size_t n : {size_t(2), size_t(17), size_t(64), size_t(1500)}) {
+        std::string top;
+        for (size_t i = 0; i < n; ++i)
+            top += static_cast<char>('0' + (i * 7 + i / 10) % 10);
+        Rows_ made{top};
+        while (made.back().size() > 1) {
+            std::string below;
+            for (size_t i = 0; i + 1 < made.back().size(); ++i)
+                below += static_cast<char>('0' + ReducedPair(made.back()[i] - '0', made.back()[i + 1] - '0'));
+            made.push_back(below);
+        }
+        TDreiecke d;
+        d.Compute(FString(top.c_str()));
+        ASSERT_EQ(d.RowCount(), n);
+        EXPECT_EQ(Rows(d), made) << n;
+        std::array<uint64_t, 10> counts{};
+        for (const std::string &row : made)
+            for (const char c : row)
+                ++counts[static_cast<size_t>(c - '0')];
+        EXPECT_EQ(d.DigitCounts(), counts) << n;
+        const size_t firstRows[] = {0, n / 3, n - 1};
+        for (const size_t first : firstRows)
+            for (const size_t pos : {size_t(0), n / 5}) {
+                std::vector<std::string> block;
+                d.Block(first, first + 40, pos, pos + 30, block);
+                ASSERT_EQ(block.size(), std::min(first + 40, n - 1) - first + 1) << n;
+                for (size_t k = 0; k < block.size(); ++k) {
+                    const std::string &row = made[first + k];
+                    EXPECT_EQ(block[k], pos < row.size() ? row.substr(pos, 30) : std::string()) << n << " " << k;
+                }
+            }
     }
 }

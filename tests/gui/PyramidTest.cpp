@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -577,4 +578,84 @@ TEST_F(PyramidTest, TheWordListFollowsTheDictionaryWhileItsCodeStays) {
     ASSERT_TRUE(main->Woerterbuch.Add(FString("Anna")));
     frame->ShowWords(QStringLiteral("775"));
     EXPECT_TRUE(frame->Words()->Words().contains(QStringLiteral("Anna")));
+}
+
+// A pasted text is never cut to fit: beyond the pyramid's bound (also beyond the input field's
+// former limit of 32,767 characters) the paste is refused whole, said in German, and the
+// pyramid shown stays that of the text before. A text at the bound (ß counting two) is taken
+// and built; one letter more typed is refused the same way.
+TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
+    const auto letters = [](int n) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += QChar(u'A' + (i * 7 + i / 26) % 26);
+        return text;
+    };
+    TFrmDreiecke *w = NewWindow();
+    TypeHere(w->Text, QStringLiteral("Anna"));
+    for (const int length : {static_cast<int>(TDreiecke::kMaxDigits) + 1, 40000}) {
+        answerer.messages.clear();
+        QApplication::clipboard()->setText(letters(length));
+        w->Text->setFocus();
+        w->Text->setCursorPosition(w->Text->text().size());
+        QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(answerer.messages.size(), 1u);
+        EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Mischfeld-Pyramide"));
+        EXPECT_TRUE(answerer.messages[0].text.startsWith(
+            QStringLiteral("Der Text ist zu lang für eine Mischfeld-Pyramide.\n\nEine Pyramide hat höchstens "
+                           "20.000 Stellen")))
+            << answerer.messages[0].text.toStdString();
+        EXPECT_TRUE(answerer.messages[0].text.contains(QLocale(QLocale::German).toString(length + 4)));
+        EXPECT_EQ(w->Text->text(), QStringLiteral("Anna")) << length;
+        EXPECT_EQ(w->Pyramid().SourceText().View(), "ANNA") << length;
+        EXPECT_EQ(w->FrameDreiecke1->Nummern->RowCount(), 5) << length;
+    }
+
+    answerer.messages.clear();
+    const QString atTheBound = letters(static_cast<int>(TDreiecke::kMaxDigits) - 2) + QStringLiteral("ß");
+    QApplication::clipboard()->setText(atTheBound);
+    w->Text->selectAll();
+    QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Text->text(), atTheBound);
+    EXPECT_EQ(w->Pyramid().RowCount(), TDreiecke::kMaxDigits);
+    const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+    EXPECT_EQ(grid->RowCount(), static_cast<int>(TDreiecke::kMaxDigits) + 1);
+    EXPECT_EQ(grid->CellText(0, 1), QStringLiteral("1")); // A
+    // The foot, read from the pyramid that keeps only a few of its rows, is the golden triangle.
+    const int foot = static_cast<int>(TDreiecke::kMaxDigits);
+    const QString golden = Codec::ToQ(w->Pyramid().GoldenTriangle());
+    EXPECT_EQ(grid->CellText(foot - 2, foot - 1) + grid->CellText(foot, foot - 1) + grid->CellText(foot - 1, foot),
+              golden);
+    EXPECT_EQ(grid->MarkOf(foot - 1, foot), TPyramidGrid::markGolden);
+    Flush();
+    EXPECT_TRUE(answerer.messages.empty());
+
+    w->Text->end(false);
+    QTest::keyClick(w->Text, Qt::Key_A);
+    QTRY_COMPARE(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("dieser Text hat 20.001")));
+    EXPECT_EQ(w->Text->text(), atTheBound);
+}
+
+// A text from elsewhere (a chart's field, the pyramid store) beyond the bound opens a window
+// that shows no pyramid and says why.
+TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
+    StartMain();
+    answerer.messages.clear();
+    TFrmDreiecke *w = main->OpenPyramide({QString(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'B')});
+    ASSERT_NE(w, nullptr);
+    QTRY_COMPARE(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
+    EXPECT_EQ(w->Pyramid().RowCount(), 0u);
+    EXPECT_TRUE(w->Pyramid().PairCounts().empty());
+    EXPECT_FALSE(w->btnSave->isEnabled());
+    // The same for a saved pyramid opened with its text in the input, which keeps the text.
+    answerer.messages.clear();
+    const QString saved(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'C');
+    TFrmDreiecke *edit = main->OpenPyramide({saved, -1, true});
+    ASSERT_NE(edit, nullptr);
+    QTRY_COMPARE(answerer.messages.size(), 1u);
+    EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
+    EXPECT_EQ(edit->Text->text(), saved);
+    EXPECT_EQ(edit->Pyramid().RowCount(), 0u);
 }
