@@ -58,9 +58,11 @@ QString ProgramFolder() {
     return dir.isEmpty() ? QDir::currentPath() : dir;
 }
 
-// "&" in a window caption is shown as itself in the window menu.
+// "&" in a window caption is shown as itself in the window menu; a pyramid of a long text would
+// make the menu wider than any screen.
 QString MenuText(const QString &caption) {
-    QString text = caption;
+    constexpr qsizetype kMaxMenuText = 80;
+    QString text = caption.size() > kMaxMenuText ? caption.left(kMaxMenuText - 1) + QChar(0x2026) : caption;
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
@@ -892,8 +894,7 @@ void TMain::Importieren1Click() {
         if (refused.size() > kNamed)
             lines << QStringLiteral("und %1 weitere").arg(refused.size() - kNamed);
         Dialogs::Message(this,
-                         QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n") +
-                             lines.join(u'\n'),
+                         QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n") + lines.join(u'\n'),
                          QStringLiteral("Wörter importieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     }
 }

@@ -270,6 +270,10 @@ TEST_F(ShellTest, WindowMenuListsWindowsAndFollowsTheirCaptions) {
     EXPECT_EQ(WindowMenu(*main), (QStringList{"2 - Test", "1 - Test"}));
     w1->setWindowTitle(QStringLiteral("1 - Müller & Sohn"));
     EXPECT_TRUE(WindowMenu(*main).contains(QStringLiteral("1 - Müller && Sohn")));
+    w1->setWindowTitle(QStringLiteral("1 - ") + QString(20000, u'A'));
+    const QStringList cut = WindowMenu(*main);
+    EXPECT_TRUE(cut.contains(QStringLiteral("1 - ") + QString(75, u'A') + QChar(0x2026)))
+        << cut.join(u'|').left(200).toStdString();
     w2->SubWindow()->close();
     Flush();
     EXPECT_EQ(WindowMenu(*main).size(), 1);
