@@ -247,14 +247,15 @@ void TMain::LoadData() {
     guarded(&TMain::LoadPyramiden);
 }
 
-void TMain::ReportDamage(const std::filesystem::path &path, const QString &readText, const QString &caption,
-                         const QString &savedWhen) {
+void TMain::ReportDamage(const std::filesystem::path &path, const std::string &why, const QString &readText,
+                         const QString &caption, const QString &savedWhen) {
     const QString file = QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
     Dialogs::Message(this,
-                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n"
+                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig. %4\n"
                                     "%2 vollständig gelesen werden.\n\n"
-                                    "Die beschädigte Datei bleibt als %1.defekt erhalten, sobald %3.")
-                         .arg(file, readText, savedWhen),
+                                    "Die beschädigte Datei bleibt unter eigenem Namen als %1.<Datum>-<Uhrzeit>.defekt "
+                                    "erhalten, sobald %3.")
+                         .arg(file, readText, savedWhen, QString::fromStdString(why)),
                      caption, Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
 }
 
@@ -274,7 +275,8 @@ bool FileOrLinkExists(const QString &path) {
 void TMain::LoadNumeroskope() {
     if (Numeroskope.Load() != TNumeroskopList::TLoadResult::Damaged)
         return;
-    ReportDamage(Numeroskope.FileName, Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
+    ReportDamage(Numeroskope.FileName, Numeroskope.Damage(),
+                 Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
                  QStringLiteral("Numeroskope"), QStringLiteral("Numeroskope gespeichert werden"));
 }
 
@@ -291,8 +293,9 @@ void TMain::LoadWoerterbuch() {
     }
     Woerterbuch.Load();
     if (Woerterbuch.HoldsDamagedFile())
-        ReportDamage(Woerterbuch.FilePath(), Counted(Woerterbuch.Count(), "1 Wort konnte", "%1 Wörter konnten"),
-                     QStringLiteral("Wörterbuch"), QStringLiteral("das Wörterbuch gespeichert wird"));
+        ReportDamage(Woerterbuch.FilePath(), Woerterbuch.Damage(),
+                     Counted(Woerterbuch.Count(), "1 Wort konnte", "%1 Wörter konnten"), QStringLiteral("Wörterbuch"),
+                     QStringLiteral("das Wörterbuch gespeichert wird"));
 }
 
 void TMain::LoadPyramiden() {
@@ -300,7 +303,7 @@ void TMain::LoadPyramiden() {
         return;
     Pyramiden.Load();
     if (Pyramiden.HoldsDamagedFile())
-        ReportDamage(Pyramiden.FilePath(),
+        ReportDamage(Pyramiden.FilePath(), Pyramiden.Damage(),
                      Counted(Pyramiden.Count(), "1 Mischfeld-Pyramide konnte", "%1 Mischfeld-Pyramiden konnten"),
                      QStringLiteral("Mischfeld-Pyramiden"), QStringLiteral("Mischfeld-Pyramiden gespeichert werden"));
 }
@@ -776,8 +779,7 @@ void TMain::Importieren1Click() {
         if (refused.size() > kNamed)
             lines << QStringLiteral("und %1 weitere").arg(refused.size() - kNamed);
         Dialogs::Message(this,
-                         QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n") +
-                             lines.join(u'\n'),
+                         QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n") + lines.join(u'\n'),
                          QStringLiteral("Wörter importieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     }
 }

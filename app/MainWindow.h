@@ -141,8 +141,8 @@ private:
     void LoadWoerterbuch();
     void LoadNumeroskope();
     void LoadPyramiden();
-    void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
-                      const QString &savedWhen);
+    void ReportDamage(const std::filesystem::path &file, const std::string &why, const QString &readText,
+                      const QString &caption, const QString &savedWhen);
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);
     void UpdateWindowMenuState();

@@ -106,12 +106,14 @@ TEST(Rechner, WoerterFromTheFactoryOrAFile) {
 
     const std::string path = testing::TempDir() + "kalvora-cli-wb-" + std::to_string(getpid()) + ".KVWB";
     FILE *f = fopen(path.c_str(), "wb");
-    const std::string bytes = std::string(33, '#') + "HAUS=Haus;M\xC4US=M\xE4use;#" + std::string(47, '#');
+    const std::string bytes = std::string(10, '#') + "MAEUSE=M\xE4use;#" + std::string(22, '#') +
+                              "HAUS=Haus;WIEN=Wien;#" + std::string(47, '#');
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
-    const auto own = Lines(RunRechner("woerter --datei " + path + " 472").out);
-    ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0]["words"], nlohmann::json::parse(R"(["Haus","Mäuse"])"));
+    const auto own = Lines(RunRechner("woerter --datei " + path + " 472 224").out);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]["words"], nlohmann::json::parse(R"(["Haus","Wien"])"));
+    EXPECT_EQ(own[1]["words"], nlohmann::json::parse(R"(["Mäuse"])"));
     std::remove(path.c_str());
     EXPECT_EQ(RunRechner("woerter --datei /nicht/da 472").status, 1);
     EXPECT_EQ(RunRechner("woerter --datei").status, 2);
