@@ -247,8 +247,8 @@ int CmdWoerter(const Args &args) {
         Print(o);
     });
     if (store.HoldsDamagedFile()) {
-        std::cerr << "kalvora-rechner: Die Datei " << *file << " ist beschädigt; " << store.Count()
-                  << " Wörter konnten gelesen werden. " << store.Damage() << "\n";
+        std::cerr << "kalvora-rechner: Die Datei " << *file << " ist beschädigt (gelesen: " << store.Count()
+                  << (store.Count() == 1 ? " Wort). " : " Wörter). ") << store.Damage() << "\n";
         return 1;
     }
     return 0;

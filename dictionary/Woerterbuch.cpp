@@ -377,8 +377,6 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     }
     for (size_t i = 0; i < 81; ++i)
         m_sectionTexts[i] = FString(mended[i].data(), static_cast<uint32_t>(mended[i].size()));
-    if (why.empty())
-        why = "Die Datei enthält Einträge, die nicht gelesen werden können.";
     if (lost > 0)
         why += " " + Counted(lost, "1 Eintrag konnte", " Einträge konnten") + " nicht gelesen werden.";
     if (twice > 0)
@@ -386,6 +384,8 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     if (moved > 0)
         why += " " + Counted(moved, "1 Wort stand", " Wörter standen") + " im falschen Abschnitt und " +
                (moved == 1 ? "wurde" : "wurden") + " richtig einsortiert.";
+    if (why.front() == ' ')
+        why.erase(0, 1);
     m_damage = why;
     return false;
 }

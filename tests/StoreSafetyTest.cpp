@@ -344,9 +344,9 @@ std::string WithCount(std::string file, uint32_t count) {
 } // namespace
 
 TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryCompleteChartIsKept) {
-    const std::vector<std::string> five = {
-        Record("Anna", "Alt"), Record("Berta", "Berg"), Record("Carl", "Christ", "", {"Hochzeit=12.06.1985=1"}),
-        Record("Dora", "Dorn"), Record("Emil", "Eck")};
+    const std::vector<std::string> five = {Record("Anna", "Alt"), Record("Berta", "Berg"),
+                                           Record("Carl", "Christ", "", {"Hochzeit=12.06.1985=1"}),
+                                           Record("Dora", "Dorn"), Record("Emil", "Eck")};
     const std::string sound = ChartFile(five);
     const std::string twoTitles = Record("Max", "Mann", "", {"Hochzeit=12.06.1985=1", "Beruf==0"});
     std::string titleCountLow = ChartFile({Record("Anna", "Alt"), twoTitles});
@@ -369,8 +369,7 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
         {"a megabyte of zeros", std::string(1 << 20, '\0'), 0},
         {"a title type that is no type", ChartFile({Record("Anna", "Alt", "", {"Los=7=9"})}), 0},
         {"a title name twice", ChartFile({Record("Anna", "Alt", "", {"Los=7=3", "Los=8=3"})}), 0},
-        {"a field of ten megabytes", ChartFile({Record("Anna", "Alt"), Record("Max", std::string(10 << 20, 'x'))}),
-         1},
+        {"a field of ten megabytes", ChartFile({Record("Anna", "Alt"), Record("Max", std::string(10 << 20, 'x'))}), 1},
     };
     for (const auto &c : cases) {
         Write(charts.FileName, c.bytes);
