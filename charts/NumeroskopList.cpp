@@ -275,7 +275,7 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
     TReader reader(bytes);
     int32_t count = 0;
     if (!reader.Int32(count))
-        return Damaged("Die Datei ist kürzer als ihre Anzahl der Numeroskope.");
+        return Damaged("Die Datei endet vor der Anzahl der Numeroskope.");
     if (count < 0)
         return Damaged("Die Anzahl der Numeroskope ist negativ.");
     // A chart takes at least 14 bytes of the file: the count is not trusted further than that.
@@ -291,6 +291,8 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
                 why = "Die Datei enthält weniger Numeroskope, als ihre Anzahl sagt, oder sie ist abgeschnitten.";
             return Damaged(std::move(why));
         }
+        if (chart->KeyInto(m_keyBuffer).size() > kMaxKeyLength)
+            return Damaged("Namen und Geburtsdatum eines Numeroskops sind zusammen zu lang.");
         twice = !FileRead(std::move(chart)) || twice;
     }
     if (reader.Left() > 0) {

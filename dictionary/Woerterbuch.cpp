@@ -345,7 +345,8 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
                 continue;
             }
             const FString key(entry.key.data(), static_cast<uint32_t>(entry.key.size()));
-            if (m_words.contains(key)) {
+            const auto [it, added] = m_words.try_emplace(key);
+            if (!added) {
                 ++twice;
                 continue;
             }
@@ -354,7 +355,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
             const FString sectionKey = SectionKey(entry.section);
             const char code[3] = {sectionKey[0], sectionKey[1],
                                   static_cast<char>('0' + ReducedPair(sectionKey[0] - '0', sectionKey[1] - '0'))};
-            TWort &word = m_words[key];
+            TWort &word = it->second;
             word.Key = key;
             word.Text = FString(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
             Fill(word, key, FString(code, 3));
