@@ -85,7 +85,7 @@ bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
 }
 
 // One chart record; false with the reason (German) when it is not as Save writes it.
-bool ReadChart(TReader &reader, TNumeroskop &chart, std::string &why) {
+bool ReadChart(TReader &reader, TNumeroskop &chart, int &titlesLeft, std::string &why) {
     for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
         if (!reader.Text(chart.Text(i))) {
             why = "Die Datei endet mitten in einem Numeroskop.";
@@ -101,6 +101,11 @@ bool ReadChart(TReader &reader, TNumeroskop &chart, std::string &why) {
         why = titles < 0 ? "Eine Zahl der Titel ist negativ." : "Die Datei endet mitten in einem Numeroskop.";
         return false;
     }
+    if (titles > titlesLeft) {
+        why = "Die Datei enthält mehr als " + std::to_string(TNumeroskopList::kMaxTitles) + " Titel.";
+        return false;
+    }
+    titlesLeft -= titles;
     // A title takes at least two bytes of the file: the count is not trusted further than that.
     chart.ReserveTitles(std::min<size_t>(static_cast<size_t>(titles), reader.Left() / 2));
     for (int32_t t = 0; t < titles; ++t) {
@@ -214,12 +219,14 @@ void TNumeroskopList::Remove(const TNumeroskop &chart) {
     TNumeroskop *stored = Lookup(key, hash);
     if (!stored)
         return;
+    m_titleTotal -= stored->TitleCount();
     m_index.Erase(stored, hash);
     m_byKey.Remove(THashKey(key.data(), key.size()));
     std::erase_if(m_order, [stored](const auto &c) { return c.get() == stored; });
 }
 
 void TNumeroskopList::Clear() {
+    m_titleTotal = 0;
     m_byKey.Clear();
     m_index.Clear();
     m_order.clear();
@@ -260,8 +267,10 @@ bool TNumeroskopList::FileRead(std::unique_ptr<TNumeroskop> chart) {
     if (key.size() > kMaxKeyLength)
         throw std::length_error("key");
     const size_t hash = std::hash<std::string_view>{}(key);
+    m_titleTotal += chart->TitleCount();
     if (TNumeroskop *stored = Lookup(key, hash)) {
         // Save writes each key once; the later record wins, the earlier is in the kept file.
+        m_titleTotal -= stored->TitleCount();
         stored->Assign(*chart);
         return false;
     }
@@ -283,10 +292,13 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
     m_order.reserve(expected);
     m_index.Reserve(expected);
     bool twice = false;
+    int titlesLeft = kMaxTitles;
     for (int32_t c = 0; c < count; ++c) {
+        if (c == kMaxCharts)
+            return Damaged("Die Datei enthält mehr als " + std::to_string(kMaxCharts) + " Numeroskope.");
         auto chart = std::make_unique<TNumeroskop>();
         std::string why;
-        if (!ReadChart(reader, *chart, why)) {
+        if (!ReadChart(reader, *chart, titlesLeft, why)) {
             if (reader.Left() == 0 && why.starts_with("Die Datei endet"))
                 why = "Die Datei enthält weniger Numeroskope, als ihre Anzahl sagt, oder sie ist abgeschnitten.";
             return Damaged(std::move(why));
@@ -301,7 +313,7 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
         while (reader.Left() > 0) {
             auto chart = std::make_unique<TNumeroskop>();
             std::string why;
-            if (!ReadChart(reader, *chart, why) || !chart->IsComplete() ||
+            if (Count() >= kMaxCharts || !ReadChart(reader, *chart, titlesLeft, why) || !chart->IsComplete() ||
                 chart->KeyInto(m_keyBuffer).size() > kMaxKeyLength || Find(*chart))
                 break;
             FileRead(std::move(chart));
@@ -361,19 +373,27 @@ std::string TNumeroskopList::SaveToBytes() {
 }
 
 bool TNumeroskopList::Store(const TNumeroskop &chart) {
-    const std::string_view key = chart.KeyInto(m_keyBuffer);
-    if (key.size() > kMaxKeyLength)
+    if (chart.KeyInto(m_keyBuffer).size() > kMaxKeyLength)
         throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
     if (!chart.FileCanHold())
         return false;
     if (!FitsTheFile(chart))
         throw std::length_error("Ein Text des Numeroskops ist länger als " + std::to_string(kMaxFieldLength) +
                                 " Zeichen und kann nicht gespeichert werden.");
-    const size_t hash = std::hash<std::string_view>{}(key);
-    if (TNumeroskop *stored = Lookup(key, hash)) {
+    // What is saved must load again: the file's bounds hold for the store too.
+    const TNumeroskop *found = Find(chart);
+    const long titles = m_titleTotal + chart.TitleCount() - (found ? found->TitleCount() : 0);
+    if ((!found && Count() >= kMaxCharts) || titles > kMaxTitles)
+        throw std::length_error("Die Numeroskop-Datei kann höchstens " + std::to_string(kMaxCharts) +
+                                " Numeroskope mit zusammen " + std::to_string(kMaxTitles) +
+                                " Titeln aufnehmen; das Numeroskop wird nicht gespeichert.");
+    m_titleTotal = titles;
+    if (TNumeroskop *stored = const_cast<TNumeroskop *>(found)) {
         stored->Assign(chart);
         return true;
     }
+    const std::string_view key = chart.KeyInto(m_keyBuffer);
+    const size_t hash = std::hash<std::string_view>{}(key);
     m_order.push_back(std::make_unique<TNumeroskop>(chart));
     m_index.Insert(hash, m_order.back().get());
     m_byKey.AddNew(THashKey(key.data(), key.size()), m_order.back().get());

@@ -52,8 +52,12 @@ public:
     static constexpr size_t kMaxKeyLength = THashKey::kMaxLength;
     // A text of a chart or title: the input field's own limit, so whatever was typed fits.
     static constexpr size_t kMaxFieldLength = 32767;
-    // The file: 64 MB, some 400,000 charts of usual size (20 times the store's expected use).
+    // The file: 64 MB, some 400,000 charts of usual size (20 times the store's expected use);
+    // at most 500,000 charts and 1,000,000 titles in all, so that a load takes at most some
+    // 350 MB of memory, whatever the file holds.
     static constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
+    static constexpr int kMaxCharts = 500000;
+    static constexpr int kMaxTitles = 1000000;
 
 private:
     TLoadResult ReadRecords(std::string_view bytes);
@@ -97,6 +101,7 @@ private:
     mutable std::string m_keyBuffer;
     mutable std::string m_compareBuffer;
     std::vector<std::unique_ptr<TNumeroskop>> m_order;
+    long m_titleTotal = 0; // titles of all charts, against kMaxTitles
     bool m_damaged = false;
     std::string m_damage;
     std::filesystem::path m_damagedCopy;

@@ -391,6 +391,19 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
     EXPECT_EQ(charts.Count(), 5);
     EXPECT_TRUE(charts.Damage().empty());
 
+    // More charts or titles than a file may hold: damage, said as such, before any is read.
+    std::string manyTitles = Record("Anna", "Alt");
+    manyTitles.replace(manyTitles.size() - 4, 4, std::string("\x41\x42\x0F\x00", 4)); // 1,000,001
+    EXPECT_EQ(charts.LoadFromBytes(ChartFile({manyTitles})), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_NE(charts.Damage().find("mehr als 1000000 Titel"), std::string::npos) << charts.Damage();
+    std::string manyCharts;
+    PutInt(manyCharts, TNumeroskopList::kMaxCharts + 1);
+    for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i)
+        manyCharts += Record("A" + std::to_string(i), "Alt");
+    EXPECT_EQ(charts.LoadFromBytes(manyCharts), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_EQ(charts.Count(), TNumeroskopList::kMaxCharts);
+    EXPECT_NE(charts.Damage().find("mehr als 500000 Numeroskope"), std::string::npos) << charts.Damage();
+
     // A file beyond the bound is not read at all, but kept: 100 MB of zeros, as a sparse file.
     fs::remove(charts.FileName);
     Write(charts.FileName, "");
@@ -504,4 +517,31 @@ TEST_F(StoreSafetyTest, EachDamagedFileIsKeptUnderItsOwnNameAndAnOldReadOnlyCopy
         EXPECT_EQ(Read(store.DamagedCopyPath()), damaged);
         fs::permissions(store.DamagedCopyPath(), fs::perms::owner_read);
     }
+}
+
+TEST_F(StoreSafetyTest, AWordStoreBeyondItsBoundIsNeitherReadNorWritten) {
+    // One word of 17 MB: sound as a file, but more than the store file may hold.
+    const std::string word(17u * 1024 * 1024, 'A');
+    const TFormatedText t{FString(word.data(), static_cast<uint32_t>(word.size()))};
+    const std::string_view code = t.GoldenTriangle().View();
+    const int section = (code[0] - '1') * 9 + (code[1] - '1');
+    const std::string bytes = std::string(static_cast<size_t>(section), '#') + word + "=" + word + ";#" +
+                              std::string(static_cast<size_t>(80 - section), '#');
+    TWoerterbuch store(dir, FString("WB.KVWB"));
+    store.LoadFromBytes(bytes);
+    ASSERT_FALSE(store.HoldsDamagedFile()) << store.Damage();
+    ASSERT_EQ(store.Count(), 1);
+    try {
+        store.Save();
+        ADD_FAILURE() << "a store beyond its bound was written";
+    } catch (const std::length_error &e) {
+        EXPECT_NE(std::string(e.what()).find("16 MB"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(store.FilePath()));
+
+    Write(store.FilePath(), bytes);
+    TWoerterbuch big(dir, FString("WB.KVWB"));
+    EXPECT_FALSE(big.Load());
+    EXPECT_TRUE(big.HoldsDamagedFile());
+    EXPECT_EQ(big.Count(), 0);
 }
