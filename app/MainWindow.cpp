@@ -251,11 +251,11 @@ void TMain::ReportDamage(const std::filesystem::path &path, const std::string &w
                          const QString &caption, const QString &savedWhen) {
     const QString file = QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
     Dialogs::Message(this,
-                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n%4\n"
+                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n%4"
                                     "%2 vollständig gelesen werden.\n\n"
                                     "Die beschädigte Datei bleibt unter eigenem Namen als %1.<Datum>-<Uhrzeit>.defekt "
                                     "erhalten, sobald %3.")
-                         .arg(file, readText, savedWhen, QString::fromStdString(why)),
+                         .arg(file, readText, savedWhen, why.empty() ? QString() : QString::fromStdString(why) + u'\n'),
                      caption, Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
 }
 

@@ -143,6 +143,10 @@ private:
     void LoadPyramiden();
     void ReportDamage(const std::filesystem::path &file, const std::string &why, const QString &readText,
                       const QString &caption, const QString &savedWhen);
+    void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
+                      const QString &savedWhen) {
+        ReportDamage(file, {}, readText, caption, savedWhen);
+    }
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);
     void UpdateWindowMenuState();
