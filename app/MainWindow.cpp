@@ -255,14 +255,15 @@ void TMain::LoadData() {
     guarded(&TMain::LoadPyramiden);
 }
 
-void TMain::ReportDamage(const std::filesystem::path &path, const QString &readText, const QString &caption,
-                         const QString &savedWhen) {
+void TMain::ReportDamage(const std::filesystem::path &path, const std::string &why, const QString &readText,
+                         const QString &caption, const QString &savedWhen) {
     const QString file = QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
     Dialogs::Message(this,
-                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n"
+                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n%4"
                                     "%2 vollständig gelesen werden.\n\n"
-                                    "Die beschädigte Datei bleibt als %1.defekt erhalten, sobald %3.")
-                         .arg(file, readText, savedWhen),
+                                    "Die beschädigte Datei bleibt unter eigenem Namen als %1.<Datum>-<Uhrzeit>.defekt "
+                                    "erhalten, sobald %3.")
+                         .arg(file, readText, savedWhen, why.empty() ? QString() : QString::fromStdString(why) + u'\n'),
                      caption, Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
 }
 
@@ -282,7 +283,8 @@ bool FileOrLinkExists(const QString &path) {
 void TMain::LoadNumeroskope() {
     if (Numeroskope.Load() != TNumeroskopList::TLoadResult::Damaged)
         return;
-    ReportDamage(Numeroskope.FileName, Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
+    ReportDamage(Numeroskope.FileName, Numeroskope.Damage(),
+                 Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
                  QStringLiteral("Numeroskope"), QStringLiteral("Numeroskope gespeichert werden"));
 }
 
@@ -300,8 +302,9 @@ void TMain::LoadWoerterbuch() {
     }
     Woerterbuch.Load();
     if (Woerterbuch.HoldsDamagedFile())
-        ReportDamage(Woerterbuch.FilePath(), Counted(Woerterbuch.Count(), "1 Wort konnte", "%1 Wörter konnten"),
-                     QStringLiteral("Wörterbuch"), QStringLiteral("das Wörterbuch gespeichert wird"));
+        ReportDamage(Woerterbuch.FilePath(), Woerterbuch.Damage(),
+                     Counted(Woerterbuch.Count(), "1 Wort konnte", "%1 Wörter konnten"), QStringLiteral("Wörterbuch"),
+                     QStringLiteral("das Wörterbuch gespeichert wird"));
 }
 
 void TMain::LoadPyramiden() {
@@ -309,7 +312,7 @@ void TMain::LoadPyramiden() {
         return;
     Pyramiden.Load();
     if (Pyramiden.HoldsDamagedFile())
-        ReportDamage(Pyramiden.FilePath(),
+        ReportDamage(Pyramiden.FilePath(), Pyramiden.Damage(),
                      Counted(Pyramiden.Count(), "1 Mischfeld-Pyramide konnte", "%1 Mischfeld-Pyramiden konnten"),
                      QStringLiteral("Mischfeld-Pyramiden"), QStringLiteral("Mischfeld-Pyramiden gespeichert werden"));
 }

@@ -156,8 +156,12 @@ private:
     void AskLater(std::function<void()> ask);
     void AskPending();
     void ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored);
+    void ReportDamage(const std::filesystem::path &file, const std::string &why, const QString &readText,
+                      const QString &caption, const QString &savedWhen);
     void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
-                      const QString &savedWhen);
+                      const QString &savedWhen) {
+        ReportDamage(file, {}, readText, caption, savedWhen);
+    }
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);
     void UpdateWindowMenuState();

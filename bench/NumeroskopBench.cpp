@@ -256,6 +256,28 @@ void Save10000Charts(benchmark::State &state) {
 }
 BENCHMARK(Save10000Charts)->Unit(benchmark::kMillisecond);
 
+// One chart with many titles: linear in the titles, the cost per title at 1,000,000 as at 10,000.
+void LoadChartWithManyTitles(benchmark::State &state) {
+    const int titles = static_cast<int>(state.range(0));
+    TNumeroskopList list;
+    list.FileName = std::filesystem::temp_directory_path() / "kalvora-bench-titles.kvsk";
+    TNumeroskop chart = Chart(0, 0);
+    for (int t = 0; t < titles; ++t)
+        chart.AddOrUpdateTitle(
+            {FString(("Titel" + std::to_string(t)).c_str()), FString("12.06.1985"), TTitleType::Date});
+    list.Store(chart);
+    list.Save();
+    for (auto _ : state) {
+        if (list.Load() != TNumeroskopList::TLoadResult::Ok)
+            state.SkipWithError("the chart file did not load as sound");
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.counters["per_title"] = benchmark::Counter(
+        static_cast<double>(titles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::filesystem::remove(list.FileName);
+}
+BENCHMARK(LoadChartWithManyTitles)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

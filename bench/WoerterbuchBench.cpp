@@ -5,12 +5,16 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
+#include <malloc.h>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Yardstick.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
+#include "engine/FormatedText.h"
+#include "util/FileIO.h"
 
 namespace {
 
@@ -133,6 +137,67 @@ void AddRemove(benchmark::State &state) {
     }
 }
 BENCHMARK(AddRemove)->Unit(benchmark::kMicrosecond);
+
+// A store file of about the given size, of distinct sound words, each in its own section.
+std::string LargeStore(size_t bytes) {
+    std::array<std::string, 81> sections;
+    size_t size = 81;
+    static const char *kStems[] = {"Haus", "Wald", "Berg", "Stadt", "Feld", "Garten", "Weg", "Licht"};
+    for (size_t i = 0; size < bytes; ++i) {
+        std::string word = kStems[i % 8];
+        for (size_t n = i / 8; n > 0; n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        const TFormatedText t{FString(word.c_str())};
+        const std::string_view code = t.GoldenTriangle().View();
+        if (code.size() < 2 || code[0] == '0' || code[1] == '0')
+            continue;
+        std::string &section = sections[static_cast<size_t>((code[0] - '1') * 9 + (code[1] - '1'))];
+        const size_t before = section.size();
+        section.append(t.Key().View()).append("=").append(word).append(";");
+        size += section.size() - before;
+    }
+    std::string out;
+    for (const std::string &section : sections)
+        out += section + '#';
+    return out;
+}
+
+// A word store file at its bound, as Load reads it at start-up: time and heap.
+void LoadLargeStore(benchmark::State &state) {
+    const auto folder = std::filesystem::temp_directory_path();
+    const std::string bytes = LargeStore(static_cast<size_t>(state.range(0)) * 1024 * 1024 - 4096);
+    TWoerterbuch store(folder, FString("kalvora-bench-large.KVWB"));
+    FileIO::WriteAtomically(store.FilePath(), bytes);
+    double megabytes = 0;
+    int words = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        TWoerterbuch loaded(folder, FString("kalvora-bench-large.KVWB"));
+        loaded.Load();
+        if (loaded.HoldsDamagedFile())
+            state.SkipWithError(loaded.Damage().c_str());
+        const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        megabytes = static_cast<double>(after - before) / 1e6;
+        words = loaded.Count();
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["words"] = words;
+    state.counters["heap_MB"] = megabytes;
+    std::filesystem::remove(store.FilePath());
+}
+BENCHMARK(LoadLargeStore)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Load's checked reading of the factory dictionary beside the plain LoadFromText above.
+void LoadFromBytesFactory(benchmark::State &state) {
+    const FString text = Factory();
+    TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+    for (auto _ : state) {
+        store.LoadFromBytes(text.View());
+        benchmark::DoNotOptimize(store.Count());
+    }
+}
+BENCHMARK(LoadFromBytesFactory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

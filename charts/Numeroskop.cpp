@@ -48,8 +48,10 @@ void TNumeroskop::ClearTitles() {
 }
 
 TNumeroskop::TPT *TNumeroskop::FindTitle(const FString &name) const {
-    if (m_byName)
-        return m_byName->Find(THashKey(name));
+    if (m_byName) {
+        const auto it = m_byName->find(std::string(name.View()));
+        return it == m_byName->end() ? nullptr : const_cast<TPT *>(&m_titles[it->second]);
+    }
     for (const TPT &title : m_titles)
         if (title.Name == name)
             return const_cast<TPT *>(&title);
@@ -61,10 +63,10 @@ void TNumeroskop::IndexTitles() {
         m_byName.reset();
         return;
     }
-    // The titles are kept by value, so the table is made again whenever they may have moved.
-    m_byName = std::make_unique<THashList<TPT>>(static_cast<int>(m_titles.size() * 2), false);
-    for (TPT &title : m_titles)
-        m_byName->Add(THashKey(title.Name), &title);
+    m_byName = std::make_unique<std::unordered_map<std::string, size_t>>();
+    m_byName->reserve(m_titles.size());
+    for (size_t i = 0; i < m_titles.size(); ++i)
+        m_byName->emplace(std::string(m_titles[i].Name.View()), i);
 }
 
 void TNumeroskop::AddOrUpdateTitle(const TPT &title) {
@@ -78,10 +80,9 @@ void TNumeroskop::AddOrUpdateTitle(TPT &&title) {
         found->Value = std::move(title.Value);
         return;
     }
-    const TPT *before = m_titles.data();
     m_titles.push_back(std::move(title));
-    if (m_byName && m_titles.data() == before)
-        m_byName->Add(THashKey(m_titles.back().Name), &m_titles.back());
+    if (m_byName)
+        m_byName->emplace(std::string(m_titles.back().Name.View()), m_titles.size() - 1);
     else if (m_titles.size() > kTitlesWithoutTable)
         IndexTitles();
 }
@@ -96,8 +97,8 @@ bool TNumeroskop::RenameTitle(const FString &oldName, const FString &newName, TT
     if (newName == oldName && type == title->Type)
         return false;
     if (m_byName) {
-        m_byName->Remove(THashKey(oldName));
-        m_byName->Add(THashKey(newName), title);
+        m_byName->erase(std::string(oldName.View()));
+        m_byName->emplace(std::string(newName.View()), static_cast<size_t>(title - m_titles.data()));
     }
     if (type != title->Type)
         title->Value = FString();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "util/HashList.h"
@@ -75,9 +76,10 @@ private:
     TPT *FindTitle(const FString &name) const;
 
     // Titles are kept in order. A chart has a handful, found by a look along the list; only a
-    // chart with many gets a table by name, sized for them, so no chart carries empty buckets.
+    // chart with many gets a table from name to position. A hash of the whole name keeps
+    // similar names apart, so a chart of any size loads in linear time.
     static constexpr size_t kTitlesWithoutTable = 8;
     void IndexTitles();
-    std::unique_ptr<THashList<TPT>> m_byName;
+    std::unique_ptr<std::unordered_map<std::string, size_t>> m_byName;
     std::vector<TPT> m_titles;
 };

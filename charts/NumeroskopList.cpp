@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "util/FileIO.h"
@@ -41,6 +43,8 @@ public:
         return true;
     }
 
+    size_t Left() const { return m_bytes.size() - m_pos; }
+
 private:
     std::string_view m_bytes;
     size_t m_pos = 0;
@@ -57,8 +61,9 @@ void PutText(std::string &out, const FString &text) {
     out += '\0';
 }
 
-// "name=value=type"; a value may itself hold "=", the type is the last part. Two parts are
-// name and value (type 0); a text without "=" is no title.
+// "name=value=type"; a value may itself hold "=", the type is the last part and one digit 0 to
+// 3, as Save writes it. Two parts are name and value (type 0). Anything else would not be
+// written back as read: damage.
 bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
     const size_t first = text.find('=');
     if (first == std::string_view::npos)
@@ -67,15 +72,70 @@ bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
     const auto piece = [&](size_t from, size_t to) {
         return FString(text.data() + from, static_cast<uint32_t>(to - from));
     };
+    const std::string_view type = text.substr(last + 1);
+    if (first != last && (type.size() != 1 || type[0] < '0' || type[0] > '3'))
+        return false;
+    if (first > TNumeroskopList::kMaxFieldLength ||
+        (first == last ? text.size() : last) - first - 1 > TNumeroskopList::kMaxFieldLength)
+        return false;
     title.Name = piece(0, first);
-    if (first == last) {
-        title.Value = piece(first + 1, text.size());
-        title.Type = TTitleType::Text;
-        return true;
+    title.Value = piece(first + 1, first == last ? text.size() : last);
+    title.Type = first == last ? TTitleType::Text : static_cast<TTitleType>(type[0] - '0');
+    return true;
+}
+
+// One chart record; false with the reason (German) when it is not as Save writes it.
+bool ReadChart(TReader &reader, TNumeroskop &chart, int &titlesLeft, std::string &why) {
+    for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
+        if (!reader.Text(chart.Text(i))) {
+            why = "Die Datei endet mitten in einem Numeroskop.";
+            return false;
+        }
+        if (chart.Text(i).Length() > TNumeroskopList::kMaxFieldLength) {
+            why = "Ein Text ist länger als " + std::to_string(TNumeroskopList::kMaxFieldLength) + " Zeichen.";
+            return false;
+        }
     }
-    title.Value = piece(first + 1, last);
-    const long type = piece(last + 1, text.size()).ToLong();
-    title.Type = type >= 0 && type <= 3 ? static_cast<TTitleType>(type) : TTitleType::Text;
+    int32_t titles = 0;
+    if (!reader.Int32(titles) || titles < 0) {
+        why = titles < 0 ? "Eine Zahl der Titel ist negativ." : "Die Datei endet mitten in einem Numeroskop.";
+        return false;
+    }
+    if (titles > titlesLeft) {
+        why = "Die Datei enthält mehr als " + std::to_string(TNumeroskopList::kMaxTitles) + " Titel.";
+        return false;
+    }
+    titlesLeft -= titles;
+    // A title takes at least two bytes of the file: the count is not trusted further than that.
+    chart.ReserveTitles(std::min<size_t>(static_cast<size_t>(titles), reader.Left() / 2));
+    for (int32_t t = 0; t < titles; ++t) {
+        std::string_view text;
+        TNumeroskop::TPT title;
+        if (!reader.Text(text)) {
+            why = "Die Datei endet mitten in einem Numeroskop.";
+            return false;
+        }
+        if (!ParseTitle(text, title)) {
+            why = "Ein Titel hat nicht die Form Name=Wert=Typ, oder er ist zu lang.";
+            return false;
+        }
+        if (chart.HasTitle(title.Name)) {
+            why = "Ein Numeroskop hat zwei Titel desselben Namens.";
+            return false;
+        }
+        chart.AddOrUpdateTitle(std::move(title));
+    }
+    return true;
+}
+
+bool FitsTheFile(const TNumeroskop &chart) {
+    for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+        if (chart.Text(i).Length() > TNumeroskopList::kMaxFieldLength)
+            return false;
+    for (int t = 0; t < chart.TitleCount(); ++t)
+        if (chart.TitleAt(t).Name.Length() > TNumeroskopList::kMaxFieldLength ||
+            chart.TitleAt(t).Value.Length() > TNumeroskopList::kMaxFieldLength)
+            return false;
     return true;
 }
 
@@ -159,12 +219,14 @@ void TNumeroskopList::Remove(const TNumeroskop &chart) {
     TNumeroskop *stored = Lookup(key, hash);
     if (!stored)
         return;
+    m_titleTotal -= stored->TitleCount();
     m_index.Erase(stored, hash);
     m_byKey.Remove(THashKey(key.data(), key.size()));
     std::erase_if(m_order, [stored](const auto &c) { return c.get() == stored; });
 }
 
 void TNumeroskopList::Clear() {
+    m_titleTotal = 0;
     m_byKey.Clear();
     m_index.Clear();
     m_order.clear();
@@ -184,64 +246,107 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
     Clear();
+    m_damage.clear();
     // Whatever goes wrong in a record (a cut file, a text too long for a key, no memory) is
     // damage: the charts read before it stay, nothing is thrown to the caller.
     try {
         return ReadRecords(bytes);
     } catch (const std::exception &) {
-        return TLoadResult::Damaged;
+        return Damaged("Ein Numeroskop kann nicht gelesen werden.");
     }
+}
+
+TNumeroskopList::TLoadResult TNumeroskopList::Damaged(std::string why) {
+    if (m_damage.empty())
+        m_damage = std::move(why);
+    return TLoadResult::Damaged;
+}
+
+bool TNumeroskopList::FileRead(std::unique_ptr<TNumeroskop> chart) {
+    const std::string_view key = chart->KeyInto(m_keyBuffer);
+    if (key.size() > kMaxKeyLength)
+        throw std::length_error("key");
+    const size_t hash = std::hash<std::string_view>{}(key);
+    m_titleTotal += chart->TitleCount();
+    if (TNumeroskop *stored = Lookup(key, hash)) {
+        // Save writes each key once; the later record wins, the earlier is in the kept file.
+        m_titleTotal -= stored->TitleCount();
+        stored->Assign(*chart);
+        return false;
+    }
+    m_index.Insert(hash, chart.get());
+    m_byKey.AddNew(THashKey(key.data(), key.size()), chart.get());
+    m_order.push_back(std::move(chart));
+    return true;
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes) {
     TReader reader(bytes);
     int32_t count = 0;
-    if (!reader.Int32(count) || count < 0)
-        return TLoadResult::Damaged;
+    if (!reader.Int32(count))
+        return Damaged("Die Datei endet vor der Anzahl der Numeroskope.");
+    if (count < 0)
+        return Damaged("Die Anzahl der Numeroskope ist negativ.");
     // A chart takes at least 14 bytes of the file: the count is not trusted further than that.
     const size_t expected = std::min(static_cast<size_t>(count), bytes.size() / 14);
     m_order.reserve(expected);
     m_index.Reserve(expected);
+    bool twice = false;
+    int titlesLeft = kMaxTitles;
     for (int32_t c = 0; c < count; ++c) {
+        if (c == kMaxCharts)
+            return Damaged("Die Datei enthält mehr als " + std::to_string(kMaxCharts) + " Numeroskope.");
         auto chart = std::make_unique<TNumeroskop>();
-        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
-            if (!reader.Text(chart->Text(i)))
-                return TLoadResult::Damaged;
-        int32_t titles = 0;
-        const std::string_view key = chart->KeyInto(m_keyBuffer);
-        if (!reader.Int32(titles) || titles < 0 || key.size() > kMaxKeyLength)
-            return TLoadResult::Damaged;
-        chart->ReserveTitles(std::min<size_t>(static_cast<size_t>(titles), 16));
-        for (int32_t t = 0; t < titles; ++t) {
-            std::string_view text;
-            TNumeroskop::TPT title;
-            if (!reader.Text(text) || !ParseTitle(text, title) || title.Name.Length() > kMaxKeyLength)
-                return TLoadResult::Damaged;
-            chart->AddOrUpdateTitle(std::move(title));
+        std::string why;
+        if (!ReadChart(reader, *chart, titlesLeft, why)) {
+            if (reader.Left() == 0 && why.starts_with("Die Datei endet"))
+                why = "Die Datei enthält weniger Numeroskope, als ihre Anzahl sagt, oder sie ist abgeschnitten.";
+            return Damaged(std::move(why));
         }
-        // A key twice in the file is one chart: the later record wins.
-        const size_t hash = std::hash<std::string_view>{}(key);
-        if (TNumeroskop *stored = Lookup(key, hash)) {
-            stored->Assign(*chart);
-            continue;
-        }
-        m_index.Insert(hash, chart.get());
-        m_byKey.AddNew(THashKey(key.data(), key.size()), chart.get());
-        m_order.push_back(std::move(chart));
+        if (chart->KeyInto(m_keyBuffer).size() > kMaxKeyLength)
+            return Damaged("Namen und Geburtsdatum eines Numeroskops sind zusammen zu lang.");
+        twice = !FileRead(std::move(chart)) || twice;
     }
+    if (reader.Left() > 0) {
+        // Bytes after the last counted record: a count too low, a title count too low or
+        // anything appended. Complete charts that follow are kept, so the save loses none.
+        while (reader.Left() > 0) {
+            auto chart = std::make_unique<TNumeroskop>();
+            std::string why;
+            if (Count() >= kMaxCharts || !ReadChart(reader, *chart, titlesLeft, why) || !chart->IsComplete() ||
+                chart->KeyInto(m_keyBuffer).size() > kMaxKeyLength || Find(*chart))
+                break;
+            FileRead(std::move(chart));
+        }
+        return Damaged("Nach dem letzten Numeroskop, das die Anzahl der Datei nennt, folgen weitere Bytes.");
+    }
+    if (twice)
+        return Damaged("Ein Numeroskop steht zweimal in der Datei.");
     return TLoadResult::Ok;
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::Load() {
     std::string bytes;
     std::error_code error;
+    m_damage.clear();
     if (!std::filesystem::exists(FileName, error) && !std::filesystem::is_symlink(FileName, error)) {
         Clear();
         m_damaged = false;
         return TLoadResult::Missing;
     }
-    const TLoadResult result =
-        FileIO::ReadAll(FileName, bytes) ? LoadFromBytes(bytes) : (Clear(), TLoadResult::Damaged);
+    TLoadResult result = TLoadResult::Damaged;
+    switch (FileIO::ReadAtMost(FileName, bytes, kMaxFileBytes)) {
+    case FileIO::TRead::Ok: result = LoadFromBytes(bytes); break;
+    case FileIO::TRead::TooLarge:
+        Clear();
+        result = Damaged("Die Datei ist größer als " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                         " MB und wird deshalb nicht gelesen.");
+        break;
+    case FileIO::TRead::Unreadable:
+        Clear();
+        result = Damaged("Die Datei kann nicht gelesen werden.");
+        break;
+    }
     m_damaged = result == TLoadResult::Damaged;
     return result;
 }
@@ -267,21 +372,28 @@ std::string TNumeroskopList::SaveToBytes() {
     return out;
 }
 
-std::filesystem::path TNumeroskopList::DamagedCopyPath() const {
-    return FileIO::DamagedCopyPath(FileName);
-}
-
 bool TNumeroskopList::Store(const TNumeroskop &chart) {
+    if (chart.KeyInto(m_keyBuffer).size() > kMaxKeyLength)
+        throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
     if (!chart.FileCanHold())
         return false;
-    const std::string_view key = chart.KeyInto(m_keyBuffer);
-    if (key.size() > kMaxKeyLength)
-        throw std::length_error("Die Namen und das Geburtsdatum sind zusammen zu lang, um gespeichert zu werden.");
-    const size_t hash = std::hash<std::string_view>{}(key);
-    if (TNumeroskop *stored = Lookup(key, hash)) {
+    if (!FitsTheFile(chart))
+        throw std::length_error("Ein Text des Numeroskops ist länger als " + std::to_string(kMaxFieldLength) +
+                                " Zeichen und kann nicht gespeichert werden.");
+    // What is saved must load again: the file's bounds hold for the store too.
+    const TNumeroskop *found = Find(chart);
+    const long titles = m_titleTotal + chart.TitleCount() - (found ? found->TitleCount() : 0);
+    if ((!found && Count() >= kMaxCharts) || titles > kMaxTitles)
+        throw std::length_error("Die Numeroskop-Datei kann höchstens " + std::to_string(kMaxCharts) +
+                                " Numeroskope mit zusammen " + std::to_string(kMaxTitles) +
+                                " Titeln aufnehmen; das Numeroskop wird nicht gespeichert.");
+    m_titleTotal = titles;
+    if (TNumeroskop *stored = const_cast<TNumeroskop *>(found)) {
         stored->Assign(chart);
         return true;
     }
+    const std::string_view key = chart.KeyInto(m_keyBuffer);
+    const size_t hash = std::hash<std::string_view>{}(key);
     m_order.push_back(std::make_unique<TNumeroskop>(chart));
     m_index.Insert(hash, m_order.back().get());
     m_byKey.AddNew(THashKey(key.data(), key.size()), m_order.back().get());
@@ -290,7 +402,7 @@ bool TNumeroskopList::Store(const TNumeroskop &chart) {
 
 void TNumeroskopList::Save() {
     if (m_damaged) {
-        FileIO::KeepDamagedCopy(FileName);
+        m_damagedCopy = FileIO::KeepDamagedCopy(FileName);
         m_damaged = false;
     }
     FileIO::WriteAtomically(FileName, SaveToBytes());

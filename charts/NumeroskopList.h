@@ -24,14 +24,18 @@ public:
     const TNumeroskop *Find(const TNumeroskop &chart) const;
     // Refuses (false, nothing changed) a chart that the file could not read back as it is
     // (TNumeroskop::FileCanHold). Throws std::length_error (German message) for a chart whose
-    // key is too long to file.
+    // key is too long to file or with a text longer than kMaxFieldLength.
     bool Store(const TNumeroskop &chart);
     void Remove(const TNumeroskop &chart);
     void Sort(int sortKey, bool descending);
     void Clear();
 
-    // A damaged file keeps every chart read completely before the damage; the next Save first
-    // keeps the damaged file beside it (DamagedCopyPath), so nothing is silently overwritten.
+    // Read as sound (Ok) only when saving gives back every chart and title of the file: the
+    // count matches the records, the last record ends the file, every title is
+    // "name=value=type" (or "name=value") with a type of 0 to 3, no name is there twice and no
+    // text is longer than a person can type. Anything else is damage: the charts read
+    // completely are kept (also those after a count that was too low), Damage() says why in
+    // German, and the next Save first keeps the damaged file under a name of its own.
     TLoadResult Load();
     TLoadResult LoadFromBytes(std::string_view bytes);
     // Atomic; throws std::runtime_error when the file cannot be written.
@@ -39,14 +43,27 @@ public:
     std::string SaveToBytes();
 
     std::filesystem::path FileName;
-    std::filesystem::path DamagedCopyPath() const;
+    // Where the last damaged file was kept; empty before one was.
+    std::filesystem::path DamagedCopyPath() const { return m_damagedCopy; }
     bool HoldsDamagedFile() const { return m_damaged; }
+    const std::string &Damage() const { return m_damage; }
 
     // Keys and title names longer than this cannot be filed.
     static constexpr size_t kMaxKeyLength = THashKey::kMaxLength;
+    // A text of a chart or title: the input field's own limit, so whatever was typed fits.
+    static constexpr size_t kMaxFieldLength = 32767;
+    // The file: 64 MB, some 400,000 charts of usual size (20 times the store's expected use);
+    // at most 500,000 charts and 1,000,000 titles in all, so that a load takes at most some
+    // 350 MB of memory, whatever the file holds.
+    static constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
+    static constexpr int kMaxCharts = 500000;
+    static constexpr int kMaxTitles = 1000000;
 
 private:
     TLoadResult ReadRecords(std::string_view bytes);
+    TLoadResult Damaged(std::string why);
+    // Files a chart read from the file; false for a key that is there already.
+    bool FileRead(std::unique_ptr<TNumeroskop> chart);
     TNumeroskop *Lookup(std::string_view key, size_t hash) const;
 
     // The keyed collection fixes the file order; the index beside it finds charts in constant
@@ -84,5 +101,8 @@ private:
     mutable std::string m_keyBuffer;
     mutable std::string m_compareBuffer;
     std::vector<std::unique_ptr<TNumeroskop>> m_order;
+    long m_titleTotal = 0; // titles of all charts, against kMaxTitles
     bool m_damaged = false;
+    std::string m_damage;
+    std::filesystem::path m_damagedCopy;
 };

@@ -299,11 +299,17 @@ int CmdWoerter(const Args &args) {
     if (file) {
         CheckFileSize(*file);
         std::string bytes;
-        if (!FileIO::ReadAll(*file, bytes)) {
+        switch (FileIO::ReadAtMost(*file, bytes, TWoerterbuch::kMaxFileBytes)) {
+        case FileIO::TRead::Ok: break;
+        case FileIO::TRead::TooLarge:
+            std::cerr << "kalvora-rechner: Die Datei " << *file << " ist größer als "
+                      << TWoerterbuch::kMaxFileBytes / (1024 * 1024) << " MB und wird nicht gelesen.\n";
+            return 1;
+        case FileIO::TRead::Unreadable:
             std::cerr << "kalvora-rechner: Die Datei " << *file << " kann nicht gelesen werden.\n";
             return 1;
         }
-        store.LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+        store.LoadFromBytes(bytes);
     } else {
         store.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
     }
@@ -318,6 +324,11 @@ int CmdWoerter(const Args &args) {
         o["words"] = list;
         Print(o);
     });
+    if (store.HoldsDamagedFile()) {
+        std::cerr << "kalvora-rechner: Die Datei " << *file << " ist beschädigt (gelesen: " << store.Count()
+                  << (store.Count() == 1 ? " Wort). " : " Wörter). ") << store.Damage() << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -433,7 +444,7 @@ int CmdNumeroskope(const Args &args) {
     }
     if (result == TNumeroskopList::TLoadResult::Damaged) {
         std::cerr << "kalvora-rechner: Die Datei " << args[0] << " ist beschädigt; " << list.Count()
-                  << " Numeroskope konnten vollständig gelesen werden.\n";
+                  << " Numeroskope konnten vollständig gelesen werden. " << list.Damage() << "\n";
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "dictionary/Woerterbuch.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "engine/Dreiecke.h"
@@ -283,54 +284,133 @@ FString TWoerterbuch::SaveToText() const {
 }
 
 void TWoerterbuch::Save() {
+    const FString bytes = SaveToText();
+    if (bytes.Length() > kMaxFileBytes)
+        throw std::length_error("Die Datei " + FilePath().string() + " würde größer als " +
+                                std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                                " MB; so viele Einträge kann sie nicht aufnehmen. Sie bleibt, wie sie war.");
     if (m_damaged) {
-        FileIO::KeepDamagedCopy(FilePath());
+        m_damagedCopy = FileIO::KeepDamagedCopy(FilePath());
         m_damaged = false;
     }
-    const FString bytes = SaveToText();
     FileIO::WriteAtomically(FilePath(), bytes.View());
 }
 
-FString TWoerterbuch::Mended(std::string_view bytes, bool &damaged) {
+namespace {
+
+// An entry as Add writes it: "KEY=Text" with the key the text's normal form.
+struct TEntry {
+    std::string_view key;
+    std::string_view text;
+    int section = -1; // of the text's golden triangle; -1 when it has none or is no entry
+};
+
+TEntry ParseEntry(std::string_view piece) {
+    TEntry entry;
+    const size_t eq = piece.find('=');
+    if (eq == std::string_view::npos || eq == 0)
+        return entry;
+    entry.key = piece.substr(0, eq);
+    entry.text = piece.substr(eq + 1);
+    if (!TWoerterbuch::CanHold(entry.text) || !std::all_of(entry.key.begin(), entry.key.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }))
+        return entry;
+    const TFormatedText formatted(FString(entry.text.data(), static_cast<uint32_t>(entry.text.size())));
+    if (formatted.Key().View() != entry.key)
+        return entry;
+    const FString &code = formatted.GoldenTriangle();
+    if (code.Length() >= 2 && code[0] >= '1' && code[0] <= '9' && code[1] >= '1' && code[1] <= '9')
+        entry.section = (code[0] - '1') * 9 + (code[1] - '1');
+    return entry;
+}
+
+std::string Counted(size_t n, const char *one, const char *many) {
+    return n == 1 ? std::string(one) : std::to_string(n) + many;
+}
+
+} // namespace
+
+bool TWoerterbuch::ReadSections(std::string_view bytes) {
+    Clear();
+    // Sound: exactly 81 "#", the last one ending the file.
     size_t hashes = 0;
-    bool control = false;
-    for (const char c : bytes) {
+    for (const char c : bytes)
         hashes += c == '#';
-        control = control || static_cast<unsigned char>(c) < 0x20;
-    }
-    damaged = hashes < 81 || control;
-    if (!damaged)
-        return FString(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    // Keep every complete entry without a control character, the last section of a cut file
-    // included; drop the rest.
-    std::string out;
-    size_t sections = 0;
+    std::string why;
+    if (hashes != 81)
+        why = "Die Datei hat " + std::to_string(hashes) + " statt 81 Abschnitte.";
+    else if (bytes.back() != '#')
+        why = "Nach dem letzten Abschnitt folgen weitere Zeichen.";
+    size_t lost = 0, moved = 0, twice = 0;
+    std::array<std::string, 81> mended;
+
     size_t start = 0;
-    while (sections < 81 && start <= bytes.size()) {
+    for (size_t piece = 0; start < bytes.size(); ++piece) {
         size_t end = bytes.find('#', start);
-        const bool cut = end == std::string_view::npos;
-        if (cut)
+        if (end == std::string_view::npos)
             end = bytes.size();
         const std::string_view section = bytes.substr(start, end - start);
-        for (size_t from = 0, semi = section.find(';'); semi != std::string_view::npos;
-             from = semi + 1, semi = section.find(';', from)) {
-            const std::string_view entry = section.substr(from, semi - from);
-            const size_t eq = entry.find('=');
-            const bool sound =
-                eq != std::string_view::npos && eq > 0 && eq + 1 < entry.size() &&
-                std::none_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-            if (sound) {
-                out.append(entry);
-                out += ';';
-            }
-        }
-        out += '#';
-        ++sections;
-        if (cut)
-            break;
         start = end + 1;
+        for (size_t from = 0; from < section.size();) {
+            const size_t semi = std::min(section.find(';', from), section.size());
+            const std::string_view text = section.substr(from, semi - from);
+            from = semi + 1;
+            if (text.empty()) {
+                if (why.empty())
+                    why = "Ein Abschnitt enthält ein leeres Stück.";
+                continue;
+            }
+            const TEntry entry = ParseEntry(text);
+            if (entry.section < 0) {
+                ++lost;
+                continue;
+            }
+            const FString key(entry.key.data(), static_cast<uint32_t>(entry.key.size()));
+            const auto [it, added] = m_words.try_emplace(key);
+            if (!added) {
+                ++twice;
+                continue;
+            }
+            if (static_cast<size_t>(entry.section) != piece)
+                ++moved;
+            const FString sectionKey = SectionKey(entry.section);
+            const char code[3] = {sectionKey[0], sectionKey[1],
+                                  static_cast<char>('0' + ReducedPair(sectionKey[0] - '0', sectionKey[1] - '0'))};
+            TWort &word = it->second;
+            word.Key = key;
+            word.Text = FString(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
+            Fill(word, key, FString(code, 3));
+            std::string &target = mended[static_cast<size_t>(entry.section)];
+            target.append(entry.key);
+            target += '=';
+            target.append(entry.text);
+            target += ';';
+        }
     }
-    return FString(out.data(), static_cast<uint32_t>(out.size()));
+    if (why.empty() && lost == 0 && moved == 0 && twice == 0) {
+        // Sound: the sections keep the file's bytes exactly.
+        start = 0;
+        for (FString &section : m_sectionTexts) {
+            const size_t end = bytes.find('#', start);
+            section = FString(bytes.data() + start, static_cast<uint32_t>(end - start));
+            start = end + 1;
+        }
+        return true;
+    }
+    for (size_t i = 0; i < 81; ++i)
+        m_sectionTexts[i] = FString(mended[i].data(), static_cast<uint32_t>(mended[i].size()));
+    if (lost > 0)
+        why += " " + Counted(lost, "1 Eintrag konnte", " Einträge konnten") + " nicht gelesen werden.";
+    if (twice > 0)
+        why += " " + Counted(twice, "1 Wort steht", " Wörter stehen") + " zweimal in der Datei.";
+    if (moved > 0)
+        why += " " + Counted(moved, "1 Wort stand", " Wörter standen") + " im falschen Abschnitt und " +
+               (moved == 1 ? "wurde" : "wurden") + " richtig einsortiert.";
+    if (why.front() == ' ')
+        why.erase(0, 1);
+    m_damage = why;
+    return false;
 }
 
 bool TWoerterbuch::Load() {
@@ -338,9 +418,19 @@ bool TWoerterbuch::Load() {
     const bool exists = std::filesystem::exists(FilePath(), error) || std::filesystem::is_symlink(FilePath(), error);
     std::string bytes;
     m_damaged = false;
-    if (!FileIO::ReadAll(FilePath(), bytes)) {
+    m_damage.clear();
+    switch (FileIO::ReadAtMost(FilePath(), bytes, kMaxFileBytes)) {
+    case FileIO::TRead::Ok: break;
+    case FileIO::TRead::TooLarge:
+        m_damaged = true;
+        m_damage = "Die Datei ist größer als " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                   " MB und wird deshalb nicht gelesen.";
+        return false;
+    case FileIO::TRead::Unreadable:
         // A file that is there but cannot be read is damage, not an empty store to save over it.
         m_damaged = exists;
+        if (exists)
+            m_damage = "Die Datei kann nicht gelesen werden.";
         return false;
     }
     LoadFromBytes(bytes);
@@ -348,12 +438,11 @@ bool TWoerterbuch::Load() {
 }
 
 void TWoerterbuch::LoadFromBytes(std::string_view bytes) {
+    m_damage.clear();
     try {
-        bool damaged = false;
-        const FString text = Mended(bytes, damaged);
-        LoadFromText(text);
-        m_damaged = damaged;
+        m_damaged = !ReadSections(bytes);
     } catch (const std::exception &) {
         m_damaged = true;
+        m_damage = "Die Datei kann nicht gelesen werden.";
     }
 }

@@ -33,14 +33,22 @@ public:
     std::filesystem::path FilePath() const { return m_folder / std::string(m_fileName.View()); }
 
     // Reads the file; false (store unchanged) when it cannot be read. Never throws. A file
-    // with fewer than 81 "#" or with a control character, or one that is there but cannot be
-    // read, is damaged: its sound entries are kept and the next Save first copies it to
-    // "<file>.defekt".
+    // that is there but cannot be read, or is larger than kMaxFileBytes, is damaged.
     bool Load();
-    // Load's reading of a file's bytes, checks included.
+    // Load's reading of a file's bytes. Read as sound only when saving keeps every entry: 81
+    // sections, each a row of "KEY=Text;" entries whose key is the text's normal form, filed
+    // in the section of its own golden triangle, every key once, nothing after the last "#".
+    // Otherwise the file is damaged: every sound entry is kept and filed where it belongs,
+    // Damage() says in German what was wrong and how many entries were lost, and the next Save
+    // first keeps the damaged file under a name of its own.
     void LoadFromBytes(std::string_view bytes);
     bool HoldsDamagedFile() const { return m_damaged; }
-    std::filesystem::path DamagedCopyPath() const { return FileIO::DamagedCopyPath(FilePath()); }
+    const std::string &Damage() const { return m_damage; }
+    // Where the last damaged file was kept; empty before one was.
+    std::filesystem::path DamagedCopyPath() const { return m_damagedCopy; }
+
+    // The store file: 16 MB, some 700,000 words, 90 times the factory dictionary.
+    static constexpr size_t kMaxFileBytes = 16u * 1024 * 1024;
     void LoadFromText(const FString &text);
     // Replaces the file atomically; throws std::runtime_error when it cannot be written.
     void Save();
@@ -85,8 +93,9 @@ private:
     }
     static void Fill(TWort &word, const FString &key, const FString &code);
     static void FillNumbers(TWort &word, const FString &chain, const FString &code);
-    // The file's bytes, or for a damaged file its sound entries in the file format.
-    static FString Mended(std::string_view bytes, bool &damaged);
+    // Reads the file's bytes into the sections and the map; false with m_damage set when
+    // they are not sound, the sound entries then filed where they belong.
+    bool ReadSections(std::string_view bytes);
 
     std::filesystem::path m_folder;
     FString m_fileName;
@@ -98,4 +107,6 @@ private:
     // A file may hold a key twice; once one of them is removed, a section can hold a key that
     // the map has not, and only a search of the section tells.
     bool m_keysTwice = false;
+    std::string m_damage;
+    std::filesystem::path m_damagedCopy;
 };

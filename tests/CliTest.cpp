@@ -107,15 +107,50 @@ TEST(Rechner, WoerterFromTheFactoryOrAFile) {
 
     const std::string path = testing::TempDir() + "kalvora-cli-wb-" + std::to_string(getpid()) + ".KVWB";
     FILE *f = fopen(path.c_str(), "wb");
-    const std::string bytes = std::string(33, '#') + "HAUS=Haus;M\xC4US=M\xE4use;#" + std::string(47, '#');
+    const std::string bytes = std::string(10, '#') + "MAEUSE=M\xE4use;#" + std::string(22, '#') +
+                              "HAUS=Haus;WIEN=Wien;#" + std::string(47, '#');
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
-    const auto own = Lines(RunRechner("woerter --datei " + path + " 472").out);
-    ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0]["words"], nlohmann::json::parse(R"(["Haus","Mäuse"])"));
+    const auto own = Lines(RunRechner("woerter --datei " + path + " 472 224").out);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]["words"], nlohmann::json::parse(R"(["Haus","Wien"])"));
+    EXPECT_EQ(own[1]["words"], nlohmann::json::parse(R"(["Mäuse"])"));
     std::remove(path.c_str());
     EXPECT_EQ(RunRechner("woerter --datei /nicht/da 472").status, 1);
     EXPECT_EQ(RunRechner("woerter --datei").status, 2);
+}
+
+TEST(Rechner, WoerterReportsADamagedStoreAsNumeroskopeReportsADamagedChartFile) {
+    const std::string sound = std::string(33, '#') + "HAUS=Haus;WIEN=Wien;#" + std::string(47, '#');
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::string words472;
+    } cases[] = {
+        {"one # too many", "#" + sound, R"(["Haus","Wien"])"},
+        {"cut in half", sound.substr(0, 44), R"(["Haus"])"},
+        {"a word in the wrong section", "HAUS=Haus;" + std::string(33, '#') + "WIEN=Wien;#" + std::string(47, '#'),
+         R"(["Haus","Wien"])"},
+    };
+    const std::string path = testing::TempDir() + "kalvora-cli-wb-damaged-" + std::to_string(getpid()) + ".KVWB";
+    for (const auto &c : cases) {
+        FILE *f = fopen(path.c_str(), "wb");
+        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        fclose(f);
+        const Result r = RunRechner("woerter --datei " + path + " 472");
+        EXPECT_EQ(r.status, 1) << c.what;
+        // What could be read is printed all the same.
+        ASSERT_EQ(Lines(r.out).size(), 1u) << c.what;
+        EXPECT_EQ(Lines(r.out)[0]["words"], nlohmann::json::parse(c.words472)) << c.what;
+    }
+    const std::string message = std::string(RECHNER) + " woerter --datei " + path + " 472 2>&1 >/dev/null";
+    FILE *pipe = popen(message.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    const std::string said(buffer.data(), fread(buffer.data(), 1, buffer.size(), pipe));
+    pclose(pipe);
+    EXPECT_NE(said.find("ist beschädigt"), std::string::npos) << said;
+    EXPECT_NE(said.find("im falschen Abschnitt"), std::string::npos) << said;
+    std::remove(path.c_str());
 }
 
 TEST(Rechner, NumeroskopPrintsTheGridAsTheWindowShowsIt) {

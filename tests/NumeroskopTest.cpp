@@ -447,3 +447,36 @@ TEST(TNumeroskopRechnung, RowsFollowTheirInputs) {
     g.ComputeOwnRow(rowRufname, FString("Maxi"));
     EXPECT_EQ(S(g.Cell(rowRufname, colDaten)), "  Maxi");
 }
+
+TEST_F(ChartFileTest, AChartWithAHundredThousandTitlesLoadsWholeAndSavesBackTheSame) {
+    TNumeroskop chart = Mustermann();
+    for (int i = 0; i < 100000; ++i)
+        chart.AddOrUpdateTitle(Title(("T" + std::to_string(i)).c_str(), std::to_string(i).c_str(), TTitleType::Number));
+    ASSERT_TRUE(list.Store(chart));
+    list.Save();
+    const std::string saved = Bytes();
+    ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    ASSERT_EQ(list.Count(), 1);
+    const TNumeroskop &loaded = list.Item(0);
+    EXPECT_EQ(loaded.TitleCount(), 100000);
+    EXPECT_TRUE(loaded.HasTitle(FString("T99999")));
+    EXPECT_TRUE(loaded.Equals(chart));
+    EXPECT_EQ(list.SaveToBytes(), saved);
+}
+
+TEST_F(ChartFileTest, TextsLongerThanAnInputFieldTakesAreRefusedWithAMessage) {
+    TNumeroskop chart = Mustermann();
+    chart.Wohnort = FString(std::string(TNumeroskopList::kMaxFieldLength, 'x').c_str());
+    EXPECT_TRUE(list.Store(chart));
+    chart.Wohnort += FString("x");
+    try {
+        list.Store(chart);
+        ADD_FAILURE() << "a field beyond the bound was stored";
+    } catch (const std::length_error &e) {
+        EXPECT_NE(std::string(e.what()).find("32767 Zeichen"), std::string::npos) << e.what();
+    }
+    chart.Wohnort = FString("Bonn");
+    chart.AddOrUpdateTitle(
+        Title("Beruf", std::string(TNumeroskopList::kMaxFieldLength + 1, 'y').c_str(), TTitleType::Text));
+    EXPECT_THROW(list.Store(chart), std::length_error);
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,12 +132,15 @@ TEST_F(StoreSafetyTest, HostileChartFilesAreDamageNeverAnException) {
 }
 
 TEST_F(StoreSafetyTest, AChartKeyTwiceIsOneChartAndTheLaterWins) {
-    Write(charts.FileName,
-          ChartFile({Record("Anna", "Alt", "Erste"), Record("Max", "Berg"), Record("Anna", "Alt", "Zweite")}));
-    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
+    const std::string twice =
+        ChartFile({Record("Anna", "Alt", "Erste"), Record("Max", "Berg"), Record("Anna", "Alt", "Zweite")});
+    Write(charts.FileName, twice);
+    // Saving keeps one of the two: the file is damaged, and kept.
+    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged);
     ASSERT_EQ(charts.Count(), 2);
     EXPECT_EQ(std::string(charts.Item(0).Rufname.View()), "Zweite");
     charts.Save();
+    EXPECT_EQ(Read(charts.DamagedCopyPath()), twice);
     EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
     EXPECT_EQ(charts.Count(), 2);
 
@@ -162,7 +166,7 @@ TEST_F(StoreSafetyTest, DamagedWordStoreFilesKeepTheirSoundEntries) {
     std::string noise(4000, '\0');
     for (char &c : noise)
         c = static_cast<char>(random());
-    const std::string sound = std::string(33, '#') + "HAUS=Haus;MAUS=Maus;#" + std::string(47, '#');
+    const std::string sound = std::string(33, '#') + "HAUS=Haus;WIEN=Wien;#" + std::string(47, '#');
     const struct {
         const char *what;
         std::string bytes;
@@ -170,8 +174,8 @@ TEST_F(StoreSafetyTest, DamagedWordStoreFilesKeepTheirSoundEntries) {
     } cases[] = {
         {"random bytes", noise, {}},
         {"cut file", sound.substr(0, 33 + 10), {"HAUS"}},
-        {"control character", std::string(33, '#') + "HAUS=Haus;MA\x01US=Maus;#" + std::string(47, '#'), {"HAUS"}},
-        {"line break after the last #", sound + "\r\n", {"HAUS", "MAUS"}},
+        {"control character", std::string(33, '#') + "HAUS=Haus;WI\x01EN=Wien;#" + std::string(47, '#'), {"HAUS"}},
+        {"line break after the last #", sound + "\r\n", {"HAUS", "WIEN"}},
     };
     for (const auto &c : cases) {
         TWoerterbuch store(dir, FString("WB.KVWB"));
@@ -203,30 +207,32 @@ TEST_F(StoreSafetyTest, DamagedWordStoreFilesKeepTheirSoundEntries) {
 
 TEST_F(StoreSafetyTest, AddMendsASectionWithoutItsClosingSemicolonAndRefusesKeysStoredElsewhere) {
     TWoerterbuch store(dir, FString("WB.KVWB"));
-    // Anna's golden triangle is in section 77, the 61st; Oska stands there without ";".
+    // Anna's golden triangle is in section 77, the 61st; Elena stands there without ";".
     const TFormatedText anna(FString("Anna"));
     ASSERT_EQ(std::string(anna.GoldenTriangle().View()).substr(0, 2), "77");
-    Write(store.FilePath(), std::string(60, '#') + "OSKA=Oska#" + std::string(20, '#'));
+    Write(store.FilePath(), std::string(60, '#') + "ELENA=Elena#" + std::string(20, '#'));
     store.Load();
     ASSERT_FALSE(store.HoldsDamagedFile());
     ASSERT_TRUE(store.Add(FString("Anna")));
-    EXPECT_EQ(std::string(store.SectionText(FString("77")).View()), "OSKA=Oska;ANNA=Anna;");
+    EXPECT_EQ(std::string(store.SectionText(FString("77")).View()), "ELENA=Elena;ANNA=Anna;");
     store.Save();
 
     TWoerterbuch again(dir, FString("WB.KVWB"));
     again.Load();
-    EXPECT_EQ(std::string(again.Get(FString("Oska")).Text.View()), "Oska");
+    EXPECT_EQ(std::string(again.Get(FString("Elena")).Text.View()), "Elena");
     EXPECT_EQ(std::string(again.Get(FString("Anna")).Text.View()), "Anna");
     EXPECT_TRUE(again.Remove(FString("Anna")));
     EXPECT_FALSE(again.Contains(FString("Anna")));
 
-    // A key filed under the wrong section is still the stored word.
+    // A key filed under the wrong section is damage; the word is kept, filed where it belongs.
     Write(store.FilePath(), "ANNA=Anna;" + std::string(81, '#'));
     TWoerterbuch wrong(dir, FString("WB.KVWB"));
     wrong.Load();
+    EXPECT_TRUE(wrong.HoldsDamagedFile());
     ASSERT_TRUE(wrong.Contains(FString("Anna")));
     EXPECT_FALSE(wrong.Add(FString("Anna")));
-    EXPECT_EQ(std::string(wrong.SectionText(FString("77")).View()), "");
+    EXPECT_EQ(std::string(wrong.SectionText(FString("11")).View()), "");
+    EXPECT_EQ(std::string(wrong.SectionText(FString("77")).View()), "ANNA=Anna;");
 }
 
 TEST_F(StoreSafetyTest, SavesRespectLinksPermissionsAndReadOnlyFiles) {
@@ -393,3 +399,232 @@ TEST_F(StoreSafetyTest, ATransactionReplacesEveryFileOrNone) {
 }
 
 } // namespace
+
+namespace {
+
+// Every key of the charts, with its titles: what a save must keep.
+std::multiset<std::string> Entries(const TNumeroskopList &list) {
+    std::multiset<std::string> entries;
+    for (int c = 0; c < list.Count(); ++c) {
+        const TNumeroskop &chart = list.Item(c);
+        std::string entry;
+        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+            entry += std::string(chart.Text(i).View()) + '|';
+        for (int t = 0; t < chart.TitleCount(); ++t)
+            entry += std::string(chart.TitleAt(t).Name.View()) + '=' + std::string(chart.TitleAt(t).Value.View()) +
+                     '=' + std::to_string(static_cast<int>(chart.TitleAt(t).Type)) + '|';
+        entries.insert(entry);
+    }
+    return entries;
+}
+
+std::string WithCount(std::string file, uint32_t count) {
+    std::string bytes;
+    PutInt(bytes, count);
+    return file.replace(0, 4, bytes);
+}
+
+} // namespace
+
+TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryCompleteChartIsKept) {
+    const std::vector<std::string> five = {Record("Anna", "Alt"), Record("Berta", "Berg"),
+                                           Record("Carl", "Christ", "", {"Hochzeit=12.06.1985=1"}),
+                                           Record("Dora", "Dorn"), Record("Emil", "Eck")};
+    const std::string sound = ChartFile(five);
+    const std::string twoTitles = Record("Max", "Mann", "", {"Hochzeit=12.06.1985=1", "Beruf==0"});
+    std::string titleCountLow = ChartFile({Record("Anna", "Alt"), twoTitles});
+    titleCountLow[titleCountLow.size() - 35] = 1; // the title count of the last chart: 2 becomes 1
+    ASSERT_EQ(titleCountLow.substr(titleCountLow.size() - 31, 8), "Hochzeit");
+    std::string titleCountLowInside = ChartFile({twoTitles, Record("Anna", "Alt")});
+    titleCountLowInside[4 + twoTitles.size() - 35] = 1;
+    const struct {
+        const char *what;
+        std::string bytes;
+        int kept;
+    } cases[] = {
+        {"count 1 of five charts", WithCount(sound, 1), 5},
+        {"count 0 of five charts", WithCount(sound, 0), 5},
+        {"count too high", WithCount(sound, 6), 5},
+        {"title count too low, last chart", titleCountLow, 2},
+        {"title count too low, inner chart", titleCountLowInside, 1},
+        {"one byte after the last chart", sound + '\0', 5},
+        {"a record of zeros after the last chart", sound + std::string(14, '\0'), 5},
+        {"a megabyte of zeros", std::string(1 << 20, '\0'), 0},
+        {"a title type that is no type", ChartFile({Record("Anna", "Alt", "", {"Los=7=9"})}), 0},
+        {"a title name twice", ChartFile({Record("Anna", "Alt", "", {"Los=7=3", "Los=8=3"})}), 0},
+        {"a field of ten megabytes", ChartFile({Record("Anna", "Alt"), Record("Max", std::string(10 << 20, 'x'))}), 1},
+    };
+    for (const auto &c : cases) {
+        Write(charts.FileName, c.bytes);
+        EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged) << c.what;
+        EXPECT_EQ(charts.Count(), c.kept) << c.what;
+        EXPECT_FALSE(charts.Damage().empty()) << c.what;
+        // Whatever was read is saved; the damaged file is kept beside it.
+        const auto read = Entries(charts);
+        charts.Save();
+        EXPECT_EQ(Read(charts.DamagedCopyPath()), c.bytes) << c.what;
+        EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok) << c.what;
+        EXPECT_EQ(Entries(charts), read) << c.what;
+        fs::remove(charts.DamagedCopyPath());
+    }
+
+    // The sound file loads as sound and saves to the same entries.
+    Write(charts.FileName, sound);
+    ASSERT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
+    EXPECT_EQ(charts.Count(), 5);
+    EXPECT_TRUE(charts.Damage().empty());
+
+    // More charts or titles than a file may hold: damage, said as such, before any is read.
+    std::string manyTitles = Record("Anna", "Alt");
+    manyTitles.replace(manyTitles.size() - 4, 4, std::string("\x41\x42\x0F\x00", 4)); // 1,000,001
+    EXPECT_EQ(charts.LoadFromBytes(ChartFile({manyTitles})), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_NE(charts.Damage().find("mehr als 1000000 Titel"), std::string::npos) << charts.Damage();
+    std::string manyCharts;
+    PutInt(manyCharts, TNumeroskopList::kMaxCharts + 1);
+    for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i)
+        manyCharts += Record("A" + std::to_string(i), "Alt");
+    EXPECT_EQ(charts.LoadFromBytes(manyCharts), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_EQ(charts.Count(), TNumeroskopList::kMaxCharts);
+    EXPECT_NE(charts.Damage().find("mehr als 500000 Numeroskope"), std::string::npos) << charts.Damage();
+
+    // A file beyond the bound is not read at all, but kept: 100 MB of zeros, as a sparse file.
+    fs::remove(charts.FileName);
+    Write(charts.FileName, "");
+    fs::resize_file(charts.FileName, 100u * 1024 * 1024);
+    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged);
+    EXPECT_EQ(charts.Count(), 0);
+    EXPECT_NE(charts.Damage().find("64 MB"), std::string::npos) << charts.Damage();
+}
+
+TEST_F(StoreSafetyTest, WordStoreFilesThatASaveWouldShortenAreDamageAndEverySoundWordIsFiledWhereItBelongs) {
+    const std::string factory(reinterpret_cast<const char *>(kFactoryWB), kFactoryWBSize);
+    TWoerterbuch reference(dir, FString("WB.KVWB"));
+    reference.LoadFromBytes(factory);
+    ASSERT_FALSE(reference.HoldsDamagedFile()) << reference.Damage();
+    ASSERT_EQ(reference.Count(), 8181);
+    // Amin, Fiona and Hannes (code 123) stand in section 12, the second.
+    const size_t amin = factory.find("AMIN=Amin;");
+    ASSERT_NE(amin, std::string::npos);
+    ASSERT_EQ(std::count(factory.begin(), factory.begin() + static_cast<long>(amin), '#'), 1);
+
+    std::string extraHash = factory;
+    extraHash[amin + 2] = '#'; // "AM#N=Amin;": Amin is lost, every later word one section too far
+    std::string missingHash = factory;
+    missingHash.erase(factory.find('#', amin), 1);
+    const std::string wrongSection = "ANNA=Anna;" + factory;
+    const std::string notItsKey = std::string(33, '#') + "HAUS=Maus;WIEN=Wien;#" + std::string(47, '#');
+    const std::string twice = std::string(33, '#') + "WIEN=Wien;HAUS=Haus;WIEN=Wien;#" + std::string(47, '#');
+    const std::string emptyPiece = std::string(33, '#') + "HAUS=Haus;;#" + std::string(47, '#');
+    const struct {
+        const char *what;
+        std::string bytes;
+        int kept;
+    } cases[] = {
+        {"one # too many", extraHash, 8180},
+        {"one # missing", missingHash, 8181},
+        {"a word in the wrong section", wrongSection, 8181},
+        {"a key that is not its text's", notItsKey, 1},
+        {"a key twice", twice, 2},
+        {"an empty entry", emptyPiece, 1},
+        {"bytes after the last #", factory + "HAUS=Haus;", 8181},
+        {"a megabyte of zeros", std::string(1 << 20, '\0'), 0},
+    };
+    for (const auto &c : cases) {
+        TWoerterbuch store(dir, FString("WB.KVWB"));
+        Write(store.FilePath(), c.bytes);
+        store.Load();
+        EXPECT_TRUE(store.HoldsDamagedFile()) << c.what;
+        EXPECT_FALSE(store.Damage().empty()) << c.what;
+        EXPECT_EQ(store.Count(), c.kept) << c.what << ": " << store.Damage();
+        // Every word kept stands in the section of its own golden triangle.
+        for (const auto &[key, word] : store.Words()) {
+            const TFormatedText t(word.Text);
+            std::vector<FString> list;
+            store.WordsOfTriangle(t.GoldenTriangle(), list);
+            EXPECT_NE(std::find(list.begin(), list.end(), word.Text), list.end()) << c.what << ": " << key.View();
+        }
+        store.Save();
+        EXPECT_EQ(Read(store.DamagedCopyPath()), c.bytes) << c.what;
+        TWoerterbuch again(dir, FString("WB.KVWB"));
+        again.Load();
+        EXPECT_FALSE(again.HoldsDamagedFile()) << c.what;
+        EXPECT_EQ(again.Count(), c.kept) << c.what;
+        fs::remove(store.DamagedCopyPath());
+    }
+
+    // The words after the extra "#" keep their sections.
+    TWoerterbuch store(dir, FString("WB.KVWB"));
+    store.LoadFromBytes(extraHash);
+    std::vector<FString> list;
+    store.WordsOfTriangle(FString("123"), list);
+    for (const char *name : {"Fiona", "Hannes"})
+        EXPECT_NE(std::find(list.begin(), list.end(), FString(name)), list.end()) << name;
+    store.WordsOfTriangle(FString("134"), list);
+    EXPECT_EQ(std::find(list.begin(), list.end(), FString("Fiona")), list.end());
+    EXPECT_NE(store.Damage().find("82 statt 81"), std::string::npos) << store.Damage();
+
+    // A file beyond the bound is not read, and kept.
+    Write(store.FilePath(), "");
+    fs::resize_file(store.FilePath(), 100u * 1024 * 1024);
+    TWoerterbuch big(dir, FString("WB.KVWB"));
+    EXPECT_FALSE(big.Load());
+    EXPECT_TRUE(big.HoldsDamagedFile());
+    EXPECT_NE(big.Damage().find("16 MB"), std::string::npos) << big.Damage();
+}
+
+TEST_F(StoreSafetyTest, EachDamagedFileIsKeptUnderItsOwnNameAndAnOldReadOnlyCopyBlocksNothing) {
+    const std::string first = ChartFile({Record("Anna", "Alt")}) + "x";
+    const std::string second = ChartFile({Record("Berta", "Berg")}) + "y";
+    std::vector<fs::path> copies;
+    for (const std::string &damaged : {first, second, first}) {
+        Write(charts.FileName, damaged);
+        ASSERT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged);
+        charts.Save();
+        copies.push_back(charts.DamagedCopyPath());
+        EXPECT_EQ(copies.back().extension(), ".defekt");
+        // The user makes the copy read-only: it must not block the next save.
+        fs::permissions(copies.back(), fs::perms::owner_read);
+    }
+    ASSERT_EQ(std::set<fs::path>(copies.begin(), copies.end()).size(), 3u);
+    EXPECT_EQ(Read(copies[0]), first);
+    EXPECT_EQ(Read(copies[1]), second);
+    EXPECT_EQ(Read(copies[2]), first);
+    EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
+
+    TWoerterbuch store(dir, FString("WB.KVWB"));
+    for (const std::string &damaged : {std::string("HAUS=Haus;"), std::string(82, '#')}) {
+        Write(store.FilePath(), damaged);
+        store.Load();
+        ASSERT_TRUE(store.HoldsDamagedFile());
+        store.Save();
+        EXPECT_EQ(Read(store.DamagedCopyPath()), damaged);
+        fs::permissions(store.DamagedCopyPath(), fs::perms::owner_read);
+    }
+}
+
+TEST_F(StoreSafetyTest, AWordStoreBeyondItsBoundIsNeitherReadNorWritten) {
+    // One word of 17 MB: sound as a file, but more than the store file may hold.
+    const std::string word(17u * 1024 * 1024, 'A');
+    const TFormatedText t{FString(word.data(), static_cast<uint32_t>(word.size()))};
+    const std::string_view code = t.GoldenTriangle().View();
+    const int section = (code[0] - '1') * 9 + (code[1] - '1');
+    const std::string bytes = std::string(static_cast<size_t>(section), '#') + word + "=" + word + ";#" +
+                              std::string(static_cast<size_t>(80 - section), '#');
+    TWoerterbuch store(dir, FString("WB.KVWB"));
+    store.LoadFromBytes(bytes);
+    ASSERT_FALSE(store.HoldsDamagedFile()) << store.Damage();
+    ASSERT_EQ(store.Count(), 1);
+    try {
+        store.Save();
+        ADD_FAILURE() << "a store beyond its bound was written";
+    } catch (const std::length_error &e) {
+        EXPECT_NE(std::string(e.what()).find("16 MB"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(store.FilePath()));
+
+    Write(store.FilePath(), bytes);
+    TWoerterbuch big(dir, FString("WB.KVWB"));
+    EXPECT_FALSE(big.Load());
+    EXPECT_TRUE(big.HoldsDamagedFile());
+    EXPECT_EQ(big.Count(), 0);
+}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -103,20 +104,82 @@ void RemoveStaleTemporaries(const fs::path &file) {
     }
 }
 
-fs::path DamagedCopyPath(const fs::path &file) {
-    fs::path copy = file;
-    copy += ".defekt";
-    return copy;
+TRead ReadAtMost(const fs::path &file, std::string &bytes, size_t maxBytes) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (!error && size > maxBytes)
+        return TRead::TooLarge;
+    std::string data;
+    if (!ReadAll(file, data))
+        return TRead::Unreadable;
+    // The file may have grown since its size was asked.
+    if (data.size() > maxBytes)
+        return TRead::TooLarge;
+    bytes = std::move(data);
+    return TRead::Ok;
 }
 
-void KeepDamagedCopy(const fs::path &file) {
+namespace {
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Copies the file to a name no file has yet; false when one has. The copy goes through the
+// system's file copy, so a damaged file of any size costs no memory.
+bool CopyToNew(const fs::path &file, const fs::path &copy) {
+    std::error_code error;
+    if (fs::exists(copy, error) || fs::is_symlink(copy, error))
+        return false;
+    fs::copy_file(file, copy, fs::copy_options::none, error);
+    if (error == std::errc::file_exists)
+        return false;
+    if (error) {
+        fs::remove(copy, error);
+        Fail("Die beschädigte Datei kann nicht aufbewahrt werden (ist der Datenträger voll?):", file);
+    }
+#ifndef _WIN32
+    if (const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+    return true;
+}
+
+} // namespace
+
+fs::path KeepDamagedCopy(const fs::path &file) {
     std::error_code error;
     if (!fs::exists(file, error))
-        return;
-    std::string bytes;
-    if (!ReadAll(file, bytes))
+        return {};
+    if (!fs::is_regular_file(file, error))
         Fail("Die beschädigte Datei kann nicht aufbewahrt werden:", file);
-    WriteAtomically(DamagedCopyPath(file), bytes);
+    const std::string stamp = TimeStamp();
+    for (int n = 1; n < 10000; ++n) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the joined temporaries.
+        std::string suffix = ".";
+        suffix += stamp;
+        if (n > 1) {
+            suffix += '-';
+            suffix += std::to_string(n);
+        }
+        suffix += ".defekt";
+        fs::path copy = file;
+        copy += suffix;
+        if (CopyToNew(file, copy))
+            return copy;
+    }
+    Fail("Die beschädigte Datei kann nicht aufbewahrt werden:", file);
 }
 
 std::string CheckReplaceable(const fs::path &target) {

@@ -11,6 +11,11 @@ namespace FileIO {
 // be read. Never allocates more than the file holds.
 bool ReadAll(const std::filesystem::path &file, std::string &bytes);
 
+// The same, but a file of more than maxBytes is not read (TooLarge): a store's reader never
+// takes more memory than its bound.
+enum class TRead { Ok, Unreadable, TooLarge };
+TRead ReadAtMost(const std::filesystem::path &file, std::string &bytes, size_t maxBytes);
+
 // Replaces the file so that every reader sees the old or the new bytes, never a mix:
 // a temporary file of its own in the same folder (created exclusively, never through a
 // symlink), written, synced, given the old file's permissions and renamed over the target;
@@ -36,10 +41,11 @@ void RenameOver(const std::filesystem::path &temp, const std::filesystem::path &
 // Removes temporary files that an interrupted save of this file left behind.
 void RemoveStaleTemporaries(const std::filesystem::path &file);
 
-// Copies a damaged file to "<file>.defekt" before it is overwritten. Throws when an existing
-// file cannot be copied.
-void KeepDamagedCopy(const std::filesystem::path &file);
-std::filesystem::path DamagedCopyPath(const std::filesystem::path &file);
+// Copies a damaged file before it is overwritten, to a name of its own that no earlier copy
+// has: "<file>.<date>-<time>.defekt" (with "-2", "-3" ... for a second damage in the same
+// second). An old copy is never overwritten, and a read-only one cannot block the save.
+// Returns the copy's path (empty when there is no file); throws when it cannot be copied.
+std::filesystem::path KeepDamagedCopy(const std::filesystem::path &file);
 
 // For tests: makes the next writes fail as a full disk (a short write) or an unwritable
 // folder would, where the machine cannot be brought into that state.

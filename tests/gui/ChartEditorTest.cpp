@@ -503,7 +503,11 @@ TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
     w->btnSpeichern->click();
-    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("Numeroskope.kvsk.defekt")), bytes);
+    // Kept under a name of its own beside the file.
+    const QString kept = QString::fromStdString(main->Numeroskope.DamagedCopyPath().string());
+    EXPECT_TRUE(kept.startsWith(DataFolder() + QStringLiteral("Numeroskope.kvsk."))) << kept.toStdString();
+    EXPECT_TRUE(kept.endsWith(QStringLiteral(".defekt"))) << kept.toStdString();
+    EXPECT_EQ(ReadFile(kept), bytes);
     EXPECT_EQ(main->Numeroskope.Count(), 2);
 }
 

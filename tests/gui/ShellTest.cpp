@@ -159,7 +159,45 @@ TEST_F(ShellTest, ABadFileCostsNoOtherStore) {
     // The next save keeps the damaged file.
     main->Woerterbuch.Add(FString("Anna"));
     main->Woerterbuch.Save();
-    EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB.defekt")), noise);
+    EXPECT_EQ(ReadFile(QString::fromStdString(main->Woerterbuch.DamagedCopyPath().string())), noise);
+}
+
+TEST_F(ShellTest, AWordStoreWithOneHashTooManyIsReportedAndKeepsEveryWordInItsSection) {
+    QDir().mkpath(DataFolder());
+    const Resource::TBinary wb(QStringLiteral("WB"));
+    QByteArray factory(wb.Data(), static_cast<qsizetype>(wb.Size()));
+    factory[factory.indexOf("AMIN=Amin;") + 2] = '#';
+    const auto write = [&](const QByteArray &bytes) {
+        QFile f(DataFolder() + QStringLiteral("WB.KVWB"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(factory);
+    StartMain();
+    ASSERT_EQ(answerer.messages.size(), 1u) << answerer.Texts().join(u'|').toStdString();
+    EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Wörterbuch"));
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("82 statt 81 Abschnitte")))
+        << answerer.messages[0].text.toStdString();
+    EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("8180 Wörter konnten vollständig gelesen werden")))
+        << answerer.messages[0].text.toStdString();
+    std::vector<FString> list;
+    main->Woerterbuch.WordsOfTriangle(FString("123"), list);
+    EXPECT_NE(std::find(list.begin(), list.end(), FString("Fiona")), list.end());
+    main->Woerterbuch.Save();
+    const std::filesystem::path first = main->Woerterbuch.DamagedCopyPath();
+    EXPECT_EQ(ReadFile(QString::fromStdString(first.string())), factory);
+
+    // A second damage is kept beside the first, even a read-only one.
+    std::filesystem::permissions(first, std::filesystem::perms::owner_read);
+    main.reset();
+    answerer.messages.clear();
+    write(factory + "#");
+    StartMain();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    main->Woerterbuch.Save();
+    EXPECT_NE(main->Woerterbuch.DamagedCopyPath(), first);
+    EXPECT_EQ(ReadFile(QString::fromStdString(main->Woerterbuch.DamagedCopyPath().string())), factory + "#");
+    EXPECT_EQ(ReadFile(QString::fromStdString(first.string())), factory);
 }
 
 TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
