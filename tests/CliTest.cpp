@@ -271,9 +271,17 @@ namespace {
 
 // Runs the calculator with at most 2 GB of address space, its standard input from a file, and
 // returns its exit code and what it wrote to standard error (its output is dropped).
+// The sanitizers reserve terabytes of address space at start, which no such limit allows: there
+// the bounds are checked without it.
+#ifdef KALVORA_SANITIZED
+constexpr bool kAddressLimits = false;
+#else
+constexpr bool kAddressLimits = true;
+#endif
+
 Result RunBounded(const std::string &arguments, const std::string &input = "/dev/null", long limitKb = 2000000) {
-    const std::string command = "sh -c 'ulimit -v " + std::to_string(limitKb) + "; exec " + RECHNER + " " +
-                                arguments + " 2>&1 >/dev/null' <" + input;
+    const std::string limit = kAddressLimits ? "ulimit -v " + std::to_string(limitKb) + "; " : std::string();
+    const std::string command = "sh -c '" + limit + "exec " + RECHNER + " " + arguments + " 2>&1 >/dev/null' <" + input;
     Result r;
     FILE *pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -360,6 +368,8 @@ TEST_F(RechnerBounds, EveryCommandAnswersBeyondItsBound) {
         {"importwoerter " + wordFile, "/dev/null", "Der Arbeitsspeicher reicht für diese Eingabe nicht aus.", 100000},
     };
     for (const auto &c : cases) {
+        if (!kAddressLimits && c.limitKb != 2000000)
+            continue; // only the address limit makes memory run out here
         const Result r = RunBounded(c.arguments, c.input, c.limitKb);
         const std::string shown = c.arguments.substr(0, 60);
         EXPECT_EQ(r.status, 1) << shown << "\n" << r.out;
@@ -371,10 +381,12 @@ TEST_F(RechnerBounds, EveryCommandAnswersBeyondItsBound) {
 // The pyramid at its bound is written row by row: 200 MB of digits in little memory, the same
 // figures as a short pyramid gives.
 TEST_F(RechnerBounds, PyramidAtTheBoundInLittleMemory) {
+    if (!kAddressLimits)
+        GTEST_SKIP() << "the sanitizers' address space allows no address limit";
     const std::string input = File("grenze.txt", Letters(20000) + '\n');
     const std::string command = "sh -c 'ulimit -v 150000; exec " + std::string(RECHNER) + " pyramide' <" + input +
-                                " | head -c 60; echo; sh -c 'ulimit -v 150000; exec " + RECHNER +
-                                " pyramide' <" + input + " | tail -c 3000";
+                                " | head -c 60; echo; sh -c 'ulimit -v 150000; exec " + RECHNER + " pyramide' <" +
+                                input + " | tail -c 3000";
     Result r;
     FILE *pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
