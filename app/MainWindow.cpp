@@ -61,9 +61,7 @@ QString ProgramFolder() {
 // "&" in a window caption is shown as itself in the window menu; a pyramid of a long text would
 // make the menu wider than any screen.
 QString MenuText(const QString &caption) {
-    constexpr qsizetype kMaxMenuText = 80;
-    QString text = caption.size() > kMaxMenuText ? caption.left(kMaxMenuText - 1) + QChar(0x2026) : caption;
-    return text.replace(u'&', QStringLiteral("&&"));
+    return Dialogs::Excerpt(caption).replace(u'&', QStringLiteral("&&"));
 }
 
 const char *kWoerterbuchFile = "WB.KVWB";
@@ -885,7 +883,7 @@ void TMain::Importieren1Click() {
         if (refusal == TWoerterbuch::TRefusal::None && Woerterbuch.Add(Codec::FromQ(text)))
             ++added;
         else
-            refused << QStringLiteral("'%1' (%2)").arg(text, WordRefusal::Reason(refusal, text));
+            refused << QStringLiteral("'%1' (%2)").arg(Dialogs::Excerpt(text), WordRefusal::Reason(refusal, text));
     }
     Woerterbuch.Save();
     ShowStatus(added == 1 ? QStringLiteral("1 Wort wurde ins Wörterbuch aufgenommen.")
@@ -904,7 +902,7 @@ void TMain::Importieren1Click() {
 
 void TMain::ShowStatus(const QString &text) {
     // Long enough to be read after the click; a note that stayed would outlive what it says.
-    statusBar()->showMessage(text, 15000);
+    statusBar()->showMessage(Dialogs::Excerpt(text, 200), 15000);
 }
 void TMain::ZahlenDeutungen1Click() {
     if (!Zahlendeutung) {

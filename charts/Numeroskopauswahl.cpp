@@ -162,7 +162,8 @@ void TNumeroskopauswahl::Lschen1Click() {
         std::vector<TNumeroskop> charts;
         for (int row : rows) {
             const TNumeroskop &chart = m_store->Item(ListView1->SourceRow(row));
-            names += u'\'' + Codec::ToQ(chart.Vorname) + u' ' + Codec::ToQ(chart.Nachname) + QStringLiteral("'\n");
+            names += u'\'' + Dialogs::Excerpt(Codec::ToQ(chart.Vorname) + u' ' + Codec::ToQ(chart.Nachname)) +
+                     QStringLiteral("'\n");
             charts.push_back(chart);
         }
         const bool one = rows.size() == 1;

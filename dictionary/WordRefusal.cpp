@@ -13,7 +13,7 @@ QString Text(TWoerterbuch::TRefusal refusal, const QString &text, TStore store) 
     const bool pyramid = store == TStore::Pyramiden;
     QString message = pyramid ? QStringLiteral("Die Mischfeld-Pyramide '%1' kann nicht gespeichert werden.\n")
                               : QStringLiteral("Das Wort '%1' kann nicht ins Wörterbuch aufgenommen werden.\n");
-    message = message.arg(text);
+    message = message.arg(Dialogs::Excerpt(text));
     switch (refusal) {
     case R::Character:
         message += QStringLiteral("Der Text enthält ein Zeichen, das die Datei nicht aufnehmen kann "
@@ -21,7 +21,7 @@ QString Text(TWoerterbuch::TRefusal refusal, const QString &text, TStore store) 
         break;
     case R::NoLetterOrDigit: message += QStringLiteral("Der Text enthält weder Buchstaben noch Ziffern."); break;
     case R::NoSection:
-        message += QStringLiteral("Das Goldene Dreieck seiner Ziffernfolge ist %1. Jeder Eintrag wird unter den "
+        message += QStringLiteral("Das Goldene Dreieck des Textes ist %1. Jeder Eintrag wird unter den "
                                   "ersten beiden Ziffern seines Goldenen Dreiecks abgelegt, und dort hat eine 0 "
                                   "keinen Platz.")
                        .arg(Codec::ToQ(FormatTriangle(TFormatedText(Codec::FromQ(text)).GoldenTriangle())));

@@ -81,6 +81,10 @@ int Message(QWidget *parent, const QString &text, const QString &caption, Icon i
     return buttons & Cancel ? Cancel : (buttons & No ? No : Ok);
 }
 
+QString Excerpt(const QString &text, qsizetype maxLength) {
+    return text.size() <= maxLength ? text : text.left(maxLength - 1) + QChar(0x2026);
+}
+
 void Inform(QWidget *parent, const QString &text) {
     Message(parent, text, QStringLiteral("Kalvora"), Icon::None, Ok, Ok);
 }

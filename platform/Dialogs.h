@@ -60,6 +60,10 @@ public:
     virtual void PreviewOptions(const std::vector<PreviewOption> &) {}
 };
 
+// A user's text as a message quotes it: a pyramid of thousands of letters would push the
+// message's buttons off the screen.
+QString Excerpt(const QString &text, qsizetype maxLength = 80);
+
 // Installs an answerer (a test's); nullptr restores the real dialogs.
 void SetAnswerer(Answerer *answerer);
 // True while any dialog of this seam is open (its own event loop runs).

@@ -330,7 +330,7 @@ void TFrmDreiecke::btnAddToWBClick() {
     FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
     dictionary.Save();
     btnAddToWB->setEnabled(false);
-    Host().ShowStatus(QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(text));
+    Host().ShowStatus(QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(text)));
     ShowTriangleCode(FrameWB1->SelectedTriangle, true);
 }
 

@@ -162,7 +162,7 @@ void TfrmOpenMFP::Lschen1Click() {
     QString names;
     for (int row : rows) {
         texts << RowText(row);
-        names += u'\'' + texts.last() + QStringLiteral("'\n");
+        names += u'\'' + Dialogs::Excerpt(texts.last()) + QStringLiteral("'\n");
     }
     if (Dialogs::Message(this,
                          QStringLiteral("Möchten Sie die Mischfeld-Pyramide(n) \n") + names +

@@ -385,6 +385,24 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
     EXPECT_EQ(main->Pyramiden.Count(), 1);
 }
 
+// A question quotes a long text cut, so that its buttons stay on the screen.
+TEST_F(SelectionListsTest, DeletingALongPyramidQuotesItsTextCut) {
+    StartMain();
+    std::string letters;
+    for (int i = 0; i < 6000; ++i)
+        letters += static_cast<char>('A' + i * 7 % 26);
+    ASSERT_TRUE(main->Pyramiden.Add(FString(letters.c_str())));
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
+        w->ListView1->SelectRow(0);
+        ASSERT_TRUE(w->btnDel->isEnabled());
+        answerer.messageAnswers.push_back(Dialogs::No);
+        w->btnDel->click();
+        const QString question = answerer.messages.back().text;
+        EXPECT_LT(question.size(), 200) << question.left(300).toStdString();
+        EXPECT_TRUE(question.contains(QString::fromLatin1(letters.substr(0, 79)) + QChar(0x2026)));
+    });
+}
+
 TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWaitForTheTyping) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
