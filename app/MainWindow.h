@@ -156,6 +156,8 @@ private:
     void AskLater(std::function<void()> ask);
     void AskPending();
     void ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored);
+    // Finishes or rolls back a restore that a killed process left, and says so once the window runs.
+    void RecoverRestore();
     void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
                       const QString &savedWhen);
     void menuFensterClick(TFrmKV *window);
