@@ -25,8 +25,13 @@ public:
         bool Ok() const { return error.empty(); }
     };
 
-    // No entry inflates beyond this.
+    // No entry inflates beyond this, and neither do all entries together.
     static constexpr uint32_t kMaxEntrySize = 256u * 1024 * 1024;
+    static constexpr uint32_t kMaxTotalSize = kMaxEntrySize;
+    // What three sound stores can take packed (zlib adds less than 1/1000 to data it cannot
+    // shrink) with their names and sizes; a larger archive is refused before it is read.
+    static constexpr uint64_t kMaxArchiveSize = kMaxTotalSize + kMaxTotalSize / 1024 + 64 * 1024;
+    static constexpr uint32_t kMaxNameLength = 255;
 
     // Adds an existing file that is not in the list yet (compared without regard to case).
     bool AddFile(const std::filesystem::path &path);
