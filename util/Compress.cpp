@@ -101,6 +101,7 @@ bool Inflate(TSource &source, uint32_t packedSize, uint32_t limit, std::string &
     if (inflateInit2(&stream, 15) != Z_OK)
         return false;
     out.clear();
+    out.reserve(limit); // at most the bound of an entry; growing by doubling would need half as much again
     std::vector<char> input(1 << 16), output(1 << 16);
     uint32_t left = packedSize;
     bool complete = false;
