@@ -170,9 +170,32 @@ std::string TCompress::PackBytes(const std::vector<std::pair<std::string, std::s
     return out;
 }
 
+void TCompress::RemoveStaleTemporaries(const std::filesystem::path &folder) {
+    // "KVBACKUP_YYYYMMDD_HHNNSS.kvbk.kvtmp-" and the ten characters of the temporary file.
+    const auto stale = [](const std::string &name) {
+        static const std::string kPattern = "KVBACKUP_99999999_999999.kvbk.kvtmp-";
+        if (name.size() != kPattern.size() + 10)
+            return false;
+        for (size_t i = 0; i < kPattern.size(); ++i)
+            if (kPattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != kPattern[i])
+                return false;
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kPattern.size()), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    };
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        if (stale(it->path().filename().string()) && it->is_regular_file(ignored))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
+
 void TCompress::Pack(const std::filesystem::path &archive) const {
     if (m_files.empty())
         return;
+    // A backup killed before its rename left its temporary file here for good otherwise.
+    RemoveStaleTemporaries(archive.parent_path());
     // Every file is read before anything is written: a file that cannot be read fails the
     // backup instead of leaving an archive whose count does not match its entries.
     std::vector<std::pair<std::string, std::string>> files;

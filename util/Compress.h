@@ -40,6 +40,9 @@ public:
     // Writes the archive atomically; with an empty list nothing is written. Throws
     // std::runtime_error (German) when a file cannot be read or the archive cannot be written.
     void Pack(const std::filesystem::path &archive) const;
+    // Removes the temporary files that backups killed before their rename left in the folder
+    // (Pack does so before it writes); a failing backup removes its own.
+    static void RemoveStaleTemporaries(const std::filesystem::path &folder);
     // The archive's bytes for files already read: name and content.
     static std::string PackBytes(const std::vector<std::pair<std::string, std::string>> &files);
 

@@ -16,6 +16,7 @@
 #include "charts/FrmNumeroskop.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Compress.h"
+#include "util/FileIO.h"
 #include "util/FileTransaction.h"
 
 namespace {
@@ -331,4 +332,39 @@ TEST_F(BackupTest, ARestoreKilledMidwayIsFinishedAtTheNextStart) {
     EXPECT_FALSE(main->Numeroskope.HoldsDamagedFile());
     EXPECT_FALSE(fs::exists(folder / TFileTransaction::kJournalName));
     QTRY_VERIFY(answerer.Texts().join(u'|').contains(QStringLiteral("beim Start abgeschlossen")));
+}
+
+// What a backup killed before its rename left in the user's folder is cleared by the next
+// backup into that folder; nothing else there is touched.
+TEST_F(BackupTest, ABackupClearsWhatAKilledBackupLeftInItsFolder) {
+    StartMain();
+    const QString folder = home->path() + QStringLiteral("/Sicherungen");
+    QDir().mkpath(folder);
+    const QStringList kept = {"KVBACKUP_20170303_090507.kvbk", "Notizen.kvtmp-abcdefghij",
+                              "KVBACKUP_Urlaub.kvbk.kvtmp-abcdefghij"};
+    for (const QString &name : kept + QStringList{"KVBACKUP_20170303_090507.kvbk.kvtmp-abcdefghij"}) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    answerer.fileAnswers.push_back({folder});
+    main->actDatenSichern->trigger();
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden gesichert"));
+    QStringList now = QDir(folder).entryList(QDir::Files);
+    now.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("KVBACKUP_20")) &&
+                                                  name.endsWith(QStringLiteral(".kvbk")) &&
+                                                  name != QStringLiteral("KVBACKUP_20170303_090507.kvbk"); });
+    QStringList expected = kept;
+    expected.sort();
+    now.sort();
+    EXPECT_EQ(now, expected);
+
+    // A backup that fails on a full disk leaves nothing of its own behind.
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    FileIO::SetFaultForTesting(FileIO::TFault::ShortWrite);
+    answerer.fileAnswers.push_back({folder});
+    main->actDatenSichern->trigger();
+    FileIO::SetFaultForTesting(FileIO::TFault::None);
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 }
