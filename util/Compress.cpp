@@ -101,7 +101,9 @@ bool Inflate(TSource &source, uint32_t packedSize, uint32_t limit, std::string &
     if (inflateInit2(&stream, 15) != Z_OK)
         return false;
     out.clear();
-    out.reserve(limit); // at most the bound of an entry; growing by doubling would need half as much again
+    // Room for what the stream can give at most (deflate shrinks by 1032:1 at best), so that
+    // growing by doubling never needs half as much again; a hostile size costs nothing.
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{packedSize} * 1032 + 1024)));
     std::vector<char> input(1 << 16), output(1 << 16);
     uint32_t left = packedSize;
     bool complete = false;
