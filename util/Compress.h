@@ -2,7 +2,7 @@
 
 // The backup archive: a 32-bit entry count, then per file its bare name, its size, and its
 // content as one zlib stream (level 9). All integers little-endian.
-//   files -> AddFile -> Pack -> archive;   archive -> Read (checked whole) -> Unpack -> files
+//   files -> AddFile -> Pack -> archive;   archive -> Read (checked whole, piece by piece) -> Unpack -> files
 
 #include <cstdint>
 #include <filesystem>
@@ -46,10 +46,13 @@ public:
     // The archive's bytes for files already read: name and content.
     static std::string PackBytes(const std::vector<std::pair<std::string, std::string>> &files);
 
-    // Reads and checks the whole archive: every entry complete, inflating to exactly its
-    // recorded size (at most kMaxEntrySize), a bare file name (no folder, "..", drive or NUL,
-    // and one of allowedNames when that is not empty), no name twice, nothing after the last entry.
+    // Reads and checks the whole archive: at most three entries (or as many as allowedNames),
+    // every entry complete, inflating to exactly its recorded size (at most kMaxEntrySize, all
+    // together at most kMaxTotalSize), a bare file name (no folder, "..", drive or NUL, and one
+    // of allowedNames when that is not empty), no name twice, nothing after the last entry.
+    // Refused at the first fault, before anything beyond it is read or inflated.
     static TArchive Read(std::string_view bytes, const std::vector<std::string> &allowedNames = {});
+    // The same from a file, read piece by piece; a file beyond kMaxArchiveSize is refused unread.
     static TArchive ReadFile(const std::filesystem::path &archive, const std::vector<std::string> &allowedNames = {});
 
     // Checks the archive first; only a sound one replaces the files of its entries in the
