@@ -15,7 +15,11 @@ std::string Labelled(const std::string &file) {
                         : file == "Numeroskope.kvsk" ? "Numeroskope"
                         : file == "MFP.KVMFP"        ? "Mischfeld-Pyramiden"
                                                      : nullptr;
-    return "'" + file + "'" + (label ? std::string(" (") + label + ")" : std::string());
+    std::string text = "'";
+    text.append(file).append("'");
+    if (label)
+        text.append(" (").append(label).append(")");
+    return text;
 }
 
 std::string Refusal(const TCompress::TArchive &archive) {
@@ -33,11 +37,11 @@ std::string Refusal(const TCompress::TArchive &archive) {
             sound = !words.HoldsDamagedFile();
         }
         if (!sound)
-            damaged += "\n" + Labelled(entry.name);
+            damaged.append("\n").append(Labelled(entry.name));
     }
     if (damaged.empty())
         return {};
-    return "In der Sicherung ist beschädigt:" + damaged;
+    return std::string("In der Sicherung ist beschädigt:").append(damaged);
 }
 
 } // namespace StoreArchive
