@@ -46,6 +46,7 @@
 #include "util/Compress.h"
 #include "util/FileIO.h"
 #include "util/FileTransaction.h"
+#include "dictionary/StoreArchive.h"
 
 namespace {
 
@@ -245,12 +246,40 @@ void TMain::LoadData() {
             Dialogs::ShowError(this, QString::fromUtf8(e.what()));
         }
     };
+    // A restore killed between its renames is finished or rolled back before any store is read.
+    RecoverRestore();
     // Only this instance writes here (one per data folder): what a killed save left is stale.
     for (const std::filesystem::path &file : {Numeroskope.FileName, Woerterbuch.FilePath(), Pyramiden.FilePath()})
         FileIO::RemoveStaleTemporaries(file);
     guarded(&TMain::LoadNumeroskope);
     guarded(&TMain::LoadWoerterbuch);
     guarded(&TMain::LoadPyramiden);
+}
+
+void TMain::RecoverRestore() {
+    const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
+    QString said;
+    switch (recovered.what) {
+    case TFileTransaction::TRecovery::None:
+        return;
+    case TFileTransaction::TRecovery::Finished:
+        said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
+                              "alle Dateien der Sicherung sind zurückgespielt.");
+        break;
+    case TFileTransaction::TRecovery::RolledBack:
+        said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start rückgängig gemacht: "
+                              "Ihre bisherigen Daten sind unverändert.");
+        break;
+    case TFileTransaction::TRecovery::Failed:
+        said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten konnte beim Start nicht abgeschlossen "
+                              "werden. ") +
+               QString::fromStdString(recovered.error);
+        break;
+    }
+    AskLater([this, said] {
+        Dialogs::Message(this, said, QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Information, Dialogs::Ok,
+                         Dialogs::Ok);
+    });
 }
 
 void TMain::ReportDamage(const std::filesystem::path &path, const std::string &why, const QString &readText,
@@ -736,11 +765,12 @@ bool TMain::RestoreArchive(const QString &archive) {
     // The whole archive and every file it replaces are checked before anything is closed or
     // replaced.
     const TCompress::TArchive read = TCompress::ReadFile(ToPath(archive), kStoreFiles);
-    if (!read.Ok()) {
+    // Stores that would load as damaged are refused here: a restore never brings in a loss.
+    if (const std::string refused = read.Ok() ? StoreArchive::Refusal(read) : read.error; !refused.empty()) {
         Dialogs::Message(this,
                          QStringLiteral("Die Sicherung\n") + Native(archive) +
                              QStringLiteral("\nkann nicht zurückgespielt werden. ") +
-                             QString::fromStdString(read.error) + QStringLiteral("\n\nIhre Daten sind unverändert."),
+                             QString::fromStdString(refused) + QStringLiteral("\n\nIhre Daten sind unverändert."),
                          QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
                          Dialogs::Ok);
         return false;
@@ -760,20 +790,30 @@ bool TMain::RestoreArchive(const QString &archive) {
     QStringList restored;
     for (const std::filesystem::path &file : result.replaced)
         restored << QString::fromStdU16String(file.filename().u16string());
-    // The stores show what the files hold now.
+    // The stores show what the files hold now; each damage is reported as at the start.
     if (!restored.isEmpty()) {
+        const auto guarded = [this](void (TMain::*load)()) {
+            try {
+                (this->*load)();
+            } catch (const std::exception &e) {
+                Dialogs::ShowError(this, QString::fromUtf8(e.what()));
+            }
+        };
         Woerterbuch.Clear();
-        Woerterbuch.Load();
-        Numeroskope.Load();
+        guarded(&TMain::LoadWoerterbuch);
+        guarded(&TMain::LoadNumeroskope);
         Pyramiden.Clear();
-        LoadPyramiden();
+        guarded(&TMain::LoadPyramiden);
     }
     if (!result.Ok()) {
         ShowRestoreFailure(archive, QString::fromStdString(result.error), restored);
         return false;
     }
     Dialogs::Message(
-        this, QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen"),
+        this,
+        QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen\n\n") +
+            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n") : QStringLiteral("Zurückgespielt wurden:\n")) +
+            StoreFileLines(restored),
         QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;
 }

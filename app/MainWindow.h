@@ -158,6 +158,8 @@ private:
     void ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored);
     void ReportDamage(const std::filesystem::path &file, const std::string &why, const QString &readText,
                       const QString &caption, const QString &savedWhen);
+    // Finishes or rolls back a restore that a killed process left, and says so once the window runs.
+    void RecoverRestore();
     void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
                       const QString &savedWhen) {
         ReportDamage(file, {}, readText, caption, savedWhen);

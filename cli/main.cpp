@@ -28,6 +28,8 @@
 #include "util/Compress.h"
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
+#include "util/FileTransaction.h"
+#include "dictionary/StoreArchive.h"
 
 namespace {
 
@@ -130,6 +132,21 @@ void CheckFileSize(const std::string &path) {
     if (!error && size > kMaxFileBytes)
         throw BoundError{"Die Datei " + path + " ist zu groß: höchstens " + Thousands(kMaxFileBytes) +
                          " Bytes, sie hat " + Thousands(size) + "."};
+}
+
+// A store file of a data folder: a restore killed there is finished or rolled back first, as
+// the program's start does, so that the calculator never reads a folder half restored.
+void PrepareStoreFile(const std::string &path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(folder.empty() ? "." : folder);
+    if (recovered.what == TFileTransaction::TRecovery::Finished)
+        std::cerr << "kalvora-rechner: Ein unterbrochenes Zurückspielen der Daten wurde abgeschlossen.\n";
+    else if (recovered.what == TFileTransaction::TRecovery::RolledBack)
+        std::cerr << "kalvora-rechner: Ein unterbrochenes Zurückspielen der Daten wurde rückgängig gemacht.\n";
+    else if (recovered.what == TFileTransaction::TRecovery::Failed)
+        throw BoundError{"Ein unterbrochenes Zurückspielen der Daten kann nicht abgeschlossen werden. " +
+                         recovered.error};
+    CheckFileSize(path);
 }
 
 std::string U8(const FString &text) {
@@ -297,7 +314,7 @@ int CmdWoerter(const Args &args) {
     }
     TWoerterbuch store(".", FString("WB.KVWB"));
     if (file) {
-        CheckFileSize(*file);
+        PrepareStoreFile(*file);
         std::string bytes;
         switch (FileIO::ReadAtMost(*file, bytes, TWoerterbuch::kMaxFileBytes)) {
         case FileIO::TRead::Ok: break;
@@ -419,7 +436,7 @@ int CmdNumeroskop(const Args &args) {
 int CmdNumeroskope(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"numeroskope erwartet genau eine Datei."};
-    CheckFileSize(args[0]);
+    PrepareStoreFile(args[0]);
     TNumeroskopList list;
     list.FileName = args[0];
     const auto result = list.Load();
@@ -471,7 +488,7 @@ int CmdImportwoerter(const Args &args) {
         throw UsageError{"importwoerter erwartet mindestens eine Textdatei."};
     TWoerterbuch store(".", FString("WB.KVWB"));
     if (dictionaryFile) {
-        CheckFileSize(*dictionaryFile);
+        PrepareStoreFile(*dictionaryFile);
         std::string bytes;
         if (!FileIO::ReadAll(*dictionaryFile, bytes)) {
             std::cerr << "kalvora-rechner: Die Datei " << *dictionaryFile << " kann nicht gelesen werden.\n";
@@ -631,8 +648,11 @@ int CmdVarianten(const Args &args) {
 int CmdArchiv(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"archiv erwartet genau eine Datei."};
-    // The same check as the restore: only the three store files, each complete.
-    const TCompress::TArchive archive = TCompress::ReadFile(args[0], {"WB.KVWB", "Numeroskope.kvsk", "MFP.KVMFP"});
+    // The same check as the restore: only the three store files, each complete and each
+    // loading as sound, and at least one of them.
+    TCompress::TArchive archive = TCompress::ReadFile(args[0], StoreArchive::StoreFiles());
+    if (archive.Ok())
+        archive.error = StoreArchive::Refusal(archive);
     if (!archive.Ok()) {
         std::cerr << "kalvora-rechner: Die Sicherung " << args[0] << " ist nicht in Ordnung: " << archive.error << "\n";
         return 1;

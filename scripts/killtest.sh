@@ -1,11 +1,47 @@
 #!/usr/bin/env bash
-# Kills a saving child at random moments (default 1,000 times) and checks after each kill
-# that both store files are byte for byte the old or the new version and load, and that no
-# temporary files pile up.
+# Kills a child at random moments and checks the data folder after each kill.
 #
-#   scripts/killtest.sh [KILLS]     (after ./scripts/kalvora.sh test has built build/)
+#   scripts/killtest.sh [KILLS]           a saving child (default 1,000 kills): after each kill
+#                                         both store files are byte for byte the old or the new
+#                                         version and load, and no temporary files pile up
+#   scripts/killtest.sh restore [KILLS]   a restoring child (default 600 kills): after each kill
+#                                         and the next start's recovery, the three store files
+#                                         are all of one version, never mixed
+#
+# (after ./scripts/kalvora.sh test has built build/; KALVORA_RESTORE_LOOP names the restoring
+# child where it is built elsewhere)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ ${1:-} == restore ]]; then
+  kills=${2:-600}
+  child=${KALVORA_RESTORE_LOOP:-build/tests/kalvora_restore_loop}
+  [[ -x $child ]] || { echo "build first: ./scripts/kalvora.sh test" >&2; exit 2; }
+  dir=$(mktemp -d)
+  trap 'rm -rf "$dir"' EXIT
+  "$child" prepare "$dir"
+  mixed=0 finished=0 rolled=0 failed=0 leftovers=0
+  for ((k = 1; k <= kills; k++)); do
+    "$child" loop "$dir" &
+    pid=$!
+    sleep "0.$(printf '%03d' $((RANDOM % 300)))"
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    state=$("$child" check "$dir") || { echo "kill $k: $state"; mixed=$((mixed + 1)); }
+    case $state in
+      *abgeschlossen) finished=$((finished + 1)) ;;
+      *zurueckgerollt) rolled=$((rolled + 1)) ;;
+      *fehlgeschlagen) failed=$((failed + 1)) ;;
+    esac
+    extra=$(find "$dir/daten" -name '*.kvtmp-*' -o -name '*.kvjournal' | wc -l)
+    ((extra > 0)) && leftovers=$((leftovers + 1))
+  done
+  echo "$kills kills: $mixed mixed folders; $finished restores finished and $rolled rolled back at the next start;" \
+       "$failed recoveries failed; $leftovers starts left a temporary file or journal"
+  ((mixed == 0 && failed == 0 && leftovers == 0))
+  exit
+fi
+
 kills=${1:-1000}
 child=build/tests/kalvora_save_loop
 rechner=build/cli/kalvora-rechner

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -201,27 +204,6 @@ TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
     EXPECT_EQ(RunRechner("numeroskope /gibt/es/nicht.kvsk").status, 1);
 }
 
-TEST(Rechner, ArchivListsASoundBackupAndRefusesADamagedOne) {
-    // An archive of one empty pyramid file: count, name, size 0, an 8-byte zlib stream.
-    std::string bytes("\x01\0\0\0\x09\0\0\0MFP.KVMFP\0\0\0\0\x08\0\0\0", 25);
-    bytes += std::string("\x78\xDA\x03\x00\x00\x00\x00\x01", 8);
-    const std::string path = testing::TempDir() + "kalvora-cli-" + std::to_string(getpid()) + ".kvbk";
-    const auto write = [&](const std::string &b) {
-        FILE *f = fopen(path.c_str(), "wb");
-        fwrite(b.data(), 1, b.size(), f);
-        fclose(f);
-    };
-    write(bytes);
-    Result r = RunRechner("archiv " + path);
-    ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(Lines(r.out).at(0),
-              nlohmann::json::parse(R"({"entries":[{"name":"MFP.KVMFP","size":0,"packedSize":8}]})"));
-    write(bytes + "x");
-    EXPECT_EQ(RunRechner("archiv " + path).status, 1);
-    std::remove(path.c_str());
-    EXPECT_EQ(RunRechner("archiv /gibt/es/nicht.kvbk").status, 1);
-}
-
 TEST(Rechner, RechenwegAgreesWithText) {
     for (const char *text : {"J\xC3\xBCrgen", "Max Mustermann", "heile deinen K\xC3\xB6rper"}) {
         const auto path = Lines(RunRechner(std::string("rechenweg '") + text + "'").out).at(0);
@@ -291,6 +273,43 @@ Result RunBounded(const std::string &arguments, const std::string &input = "/dev
     const int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// An archive of the three store files, each 256 MB of NUL bytes; the zlib stream is made
+// piece by piece and used three times.
+std::string ThreeStoresOfNulBytes() {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const std::string zeros(1 << 20, '\0');
+    std::string packed;
+    std::array<char, 1 << 16> buffer{};
+    for (int piece = 0; piece < 256; ++piece) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = piece == 255 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.avail_out = buffer.size();
+            result = deflate(&stream, flush);
+            packed.append(buffer.data(), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    std::string out;
+    const auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(3);
+    for (const std::string name : {"WB.KVWB", "Numeroskope.kvsk", "MFP.KVMFP"}) {
+        put(static_cast<uint32_t>(name.size()));
+        out += name;
+        put(256u << 20);
+        put(static_cast<uint32_t>(packed.size()));
+        out += packed;
+    }
+    return out;
 }
 
 class RechnerBounds : public testing::Test {
@@ -364,6 +383,8 @@ TEST_F(RechnerBounds, EveryCommandAnswersBeyondItsBound) {
         {"importwoerter " + File("w.txt", "Haus\n") + " --datei " + Sparse("g.KVWB", 300LL << 20), "/dev/null",
          "zu groß"},
         {"archiv " + Sparse("gross.kvbk", 4LL << 30), "/dev/null", "kalvora-rechner: "},
+        // 783 KB that would inflate to 768 MB: refused at the sum of the entries' sizes.
+        {"archiv " + File("nul.kvbk", ThreeStoresOfNulBytes()), "/dev/null", "zusammen größer als 256 MB", 700000},
         // Memory that runs out within the bounds ends at the last line: said, never an abort.
         {"importwoerter " + wordFile, "/dev/null", "Der Arbeitsspeicher reicht für diese Eingabe nicht aus.", 100000},
     };
@@ -399,4 +420,90 @@ TEST_F(RechnerBounds, PyramidAtTheBoundInLittleMemory) {
     EXPECT_NE(r.out.find(R"("],"quersumme":")"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(R"(,"triangles":[[")"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.back(), '\n');
+}
+
+namespace {
+
+void PutInt(std::string &out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string ArchiveEntry(const std::string &name, const std::string &content) {
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(content.data()),
+              static_cast<uLong>(content.size()), 9);
+    packed.resize(size);
+    std::string out;
+    PutInt(out, static_cast<uint32_t>(name.size()));
+    out += name;
+    PutInt(out, static_cast<uint32_t>(content.size()));
+    PutInt(out, static_cast<uint32_t>(packed.size()));
+    return out + packed;
+}
+
+std::string ArchiveOf(const std::vector<std::string> &entries) {
+    std::string out;
+    PutInt(out, static_cast<uint32_t>(entries.size()));
+    for (const std::string &e : entries)
+        out += e;
+    return out;
+}
+
+// A chart file of one chart: count, ten texts, no titles.
+std::string OneChart(uint32_t count) {
+    std::string out;
+    PutInt(out, count);
+    for (const char *text : {"Max", "Muster", "", "", "", "29.02.1960", "", "Hamburg", "", "Bonn"})
+        out += std::string(text) + '\0';
+    PutInt(out, 0);
+    return out;
+}
+
+} // namespace
+
+// The calculator checks a backup as the restore does: a damaged store or no data is said,
+// with exit code 1.
+TEST_F(RechnerBounds, ArchivListsASoundBackupAndRefusesADamagedOne) {
+    const std::string pyramids(81, '#');
+    const std::string sound = File("ok.kvbk", ArchiveOf({ArchiveEntry("MFP.KVMFP", pyramids)}));
+    Result r = RunRechner("archiv " + sound);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.out).at(0)["entries"][0]["name"], "MFP.KVMFP");
+    EXPECT_EQ(Lines(r.out).at(0)["entries"][0]["size"], 81);
+
+    const struct {
+        const char *what;
+        std::string bytes, says;
+    } cases[] = {
+        {"trailing bytes", ArchiveOf({ArchiveEntry("MFP.KVMFP", pyramids)}) + "x", "weitere Daten"},
+        {"a damaged chart file", ArchiveOf({ArchiveEntry("Numeroskope.kvsk", OneChart(5))}),
+         "beschädigt:\n'Numeroskope.kvsk' (Numeroskope)"},
+        {"a damaged pyramid file", ArchiveOf({ArchiveEntry("MFP.KVMFP", "#")}),
+         "beschädigt:\n'MFP.KVMFP' (Mischfeld-Pyramiden)"},
+        {"no entry", ArchiveOf({}), "enthält keine Daten"},
+    };
+    for (const auto &c : cases) {
+        r = RunBounded("archiv " + File("h.kvbk", c.bytes));
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << ": " << r.out;
+    }
+    // The sound chart file is passed.
+    EXPECT_EQ(RunRechner("archiv " + File("c.kvbk", ArchiveOf({ArchiveEntry("Numeroskope.kvsk", OneChart(1))}))).status,
+              0);
+    EXPECT_EQ(RunRechner("archiv /gibt/es/nicht.kvbk").status, 1);
+}
+
+// A restore killed after its journal was written is finished before the calculator reads the
+// folder: the chart file then is the restored one.
+TEST_F(RechnerBounds, AStoreFileIsReadOnlyAfterAnInterruptedRestoreIsFinished) {
+    const std::string charts = File("Numeroskope.kvsk", OneChart(0).substr(0, 4));
+    const std::string restored = File("Numeroskope.kvsk.kvtmp-abcdefghij", OneChart(1));
+    File("Zurueckspielen.kvjournal", "KVJOURNAL 1\nvorwaerts\n" + charts + "\n" + restored + "\n\nENDE\n");
+    const Result r = RunRechner("numeroskope " + charts);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(Lines(r.out).at(0)["vorname"], "Max");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(charts).parent_path() / "Zurueckspielen.kvjournal"));
 }

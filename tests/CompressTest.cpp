@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,33 @@ std::string Packed(const std::string &data) {
     compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.data()),
               static_cast<uLong>(data.size()), 9);
     out.resize(size);
+    return out;
+}
+
+// A zlib stream of n NUL bytes, made piece by piece (a few hundred KB for 256 MB).
+std::string PackedZeros(uint32_t n) {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (uint32_t left = n;;) {
+        const uint32_t piece = std::min<uint32_t>(left, static_cast<uint32_t>(zeros.size()));
+        left -= piece;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.data()));
+        stream.avail_in = piece;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            result = deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        if (left == 0)
+            break;
+    }
+    deflateEnd(&stream);
     return out;
 }
 
@@ -132,6 +160,11 @@ TEST_F(CompressTest, DamagedAndHostileArchivesAreRefusedWhole) {
     const std::string sound = Entry("WB.KVWB", 81, Packed(wb));
     std::string bomb(81'000, '#');
     const std::string cut = Archive(1, sound).substr(0, 30);
+    const std::string zeros = PackedZeros(TCompress::kMaxEntrySize);
+    const std::string threeZeroStores = Archive(3, Entry("WB.KVWB", TCompress::kMaxEntrySize, zeros) +
+                                                       Entry("Numeroskope.kvsk", TCompress::kMaxEntrySize, zeros) +
+                                                       Entry("MFP.KVMFP", TCompress::kMaxEntrySize, zeros));
+    EXPECT_LT(threeZeroStores.size(), 1'000'000u);
     const struct {
         const char *what;
         std::string bytes;
@@ -155,6 +188,8 @@ TEST_F(CompressTest, DamagedAndHostileArchivesAreRefusedWhole) {
         {"duplicate entry", Archive(2, sound + sound)},
         {"fewer bytes than recorded", Archive(1, Entry("WB.KVWB", 82, Packed(wb)))},
         {"empty file", ""},
+        {"three entries of 256 MB NUL bytes, 768 MB together", threeZeroStores},
+        {"four entries", Archive(4, sound)},
     };
     const fs::path target = dir / "data";
     Write(target / "WB.KVWB", "unverändert");
@@ -162,7 +197,10 @@ TEST_F(CompressTest, DamagedAndHostileArchivesAreRefusedWhole) {
         Write(dir / "h.kvbk", h.bytes);
         const auto error = TCompress::Unpack(dir / "h.kvbk", target, {"WB.KVWB", "Numeroskope.kvsk", "MFP.KVMFP"});
         EXPECT_TRUE(error.has_value()) << h.what;
-        EXPECT_EQ(Read(target / "WB.KVWB"), "unverändert") << h.what;
+        if (h.bytes.size() == threeZeroStores.size()) {
+            EXPECT_NE(error.value_or("").find("zusammen"), std::string::npos) << error.value_or("");
+        }
+        EXPECT_TRUE(Read(target / "WB.KVWB") == "unverändert") << h.what; // never printed whole
         size_t files = 0;
         for (const auto &entry : fs::directory_iterator(target)) {
             (void)entry;
@@ -176,4 +214,14 @@ TEST_F(CompressTest, DamagedAndHostileArchivesAreRefusedWhole) {
     Write(dir / "ok.kvbk", Archive(1, sound));
     EXPECT_EQ(TCompress::Unpack(dir / "ok.kvbk", target, {"WB.KVWB"}), std::nullopt);
     EXPECT_EQ(Read(target / "WB.KVWB"), wb);
+}
+
+// An archive larger than any three sound stores can be is refused before its content is read.
+TEST_F(CompressTest, AnArchiveBeyondTheBoundIsRefusedBeforeItIsRead) {
+    const std::string wb = std::string(81, '#');
+    Write(dir / "gross.kvbk", Archive(1, Entry("WB.KVWB", 81, Packed(wb))));
+    fs::resize_file(dir / "gross.kvbk", TCompress::kMaxArchiveSize + 1); // sparse: no disk used
+    const TCompress::TArchive read = TCompress::ReadFile(dir / "gross.kvbk", {"WB.KVWB"});
+    EXPECT_FALSE(read.Ok());
+    EXPECT_NE(read.error.find("zu groß"), std::string::npos) << read.error;
 }

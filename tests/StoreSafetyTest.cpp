@@ -628,3 +628,92 @@ TEST_F(StoreSafetyTest, AWordStoreBeyondItsBoundIsNeitherReadNorWritten) {
     EXPECT_TRUE(big.HoldsDamagedFile());
     EXPECT_EQ(big.Count(), 0);
 }
+
+namespace {
+
+// A commit stopped after each of its steps on disk, as a kill there would; the next start's
+// recovery leaves the three files all old or all new, and nothing beside them.
+TEST_F(StoreSafetyTest, ARestoreStoppedAtAnyStepIsFinishedOrRolledBackAtTheNextStart) {
+    const fs::path a = dir / "WB.KVWB", b = dir / "Numeroskope.kvsk", c = dir / "MFP.KVMFP";
+    const fs::path journal = dir / TFileTransaction::kJournalName;
+    const struct {
+        const char *what;
+        bool thirdThere;
+        int failingRename;
+    } cases[] = {
+        {"three old files", true, 0},
+        {"the third file new", false, 0},
+        {"the second rename fails", true, 2},
+        {"the third rename fails, the third file new", false, 3},
+    };
+    for (const auto &k : cases) {
+        bool finished = false, rolledBack = false;
+        int step = 1;
+        for (;; ++step) {
+            ASSERT_LT(step, 100) << k.what;
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            Write(a, "alt a");
+            Write(b, "alt b");
+            if (k.thirdThere)
+                Write(c, "alt c");
+            TFileTransaction replace;
+            for (const fs::path &f : {a, b, c})
+                replace.Add(f, "neu " + f.filename().string());
+            TFileTransaction::FailRenameForTesting(k.failingRename);
+            TFileTransaction::StopAfterStepForTesting(step);
+            const TFileTransaction::TResult result = replace.Commit();
+            TFileTransaction::StopAfterStepForTesting(0);
+            TFileTransaction::FailRenameForTesting(0);
+            const bool stopped = result.error == "angehalten";
+            if (!stopped) {
+                EXPECT_FALSE(fs::exists(journal)) << k.what << ", not stopped";
+            }
+
+            // The next start: recovery first, then what a killed save left is cleared.
+            const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(dir);
+            EXPECT_NE(recovered.what, TFileTransaction::TRecovery::Failed) << k.what << " " << recovered.error;
+            finished |= recovered.what == TFileTransaction::TRecovery::Finished;
+            rolledBack |= recovered.what == TFileTransaction::TRecovery::RolledBack;
+            for (const fs::path &f : {a, b, c})
+                FileIO::RemoveStaleTemporaries(f);
+            const std::string now = Read(a) + "|" + Read(b) + "|" + (fs::exists(c) ? Read(c) : std::string("-"));
+            const std::string old = std::string("alt a|alt b|") + (k.thirdThere ? "alt c" : "-");
+            EXPECT_TRUE(now == old || now == "neu WB.KVWB|neu Numeroskope.kvsk|neu MFP.KVMFP")
+                << k.what << ", stopped after step " << step << ": " << now;
+            if (k.failingRename != 0 && !stopped) {
+                EXPECT_EQ(now, old) << k.what;
+            }
+            EXPECT_FALSE(fs::exists(journal)) << k.what << ", step " << step;
+            EXPECT_TRUE(Leftovers().empty()) << k.what << ", step " << step;
+            if (!stopped)
+                break;
+        }
+        EXPECT_GT(step, 8) << k.what; // every step was reached
+        EXPECT_TRUE(finished) << k.what;
+        if (k.failingRename != 0) {
+            EXPECT_TRUE(rolledBack) << k.what;
+        }
+    }
+}
+
+// A journal that is not what a commit writes is left alone and said, never followed.
+TEST_F(StoreSafetyTest, AForeignJournalIsNotFollowed) {
+    Write(dir / "WB.KVWB", "alt");
+    Write(dir / "fremd", "fremd");
+    const std::string head = "KVJOURNAL 1\nvorwaerts\n";
+    const std::string target = (dir / "WB.KVWB").string();
+    for (const std::string &journal :
+         {std::string("Unsinn"), head + target + "\n" + (dir / "fremd").string() + "\n\nENDE\n",
+          head + target + "\n" + target + ".kvtmp-x\n" + (dir / "fremd").string() + "\nENDE\n",
+          head + "WB.KVWB\nWB.KVWB.kvtmp-x\n\nENDE\n", head + target + "\n" + target + ".kvtmp-x\n\n"}) {
+        Write(dir / TFileTransaction::kJournalName, journal);
+        const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(dir);
+        EXPECT_EQ(recovered.what, TFileTransaction::TRecovery::Failed) << journal;
+        EXPECT_NE(recovered.error.find("beschädigt"), std::string::npos) << recovered.error;
+        EXPECT_EQ(Read(dir / "WB.KVWB"), "alt");
+        EXPECT_EQ(Read(dir / "fremd"), "fremd");
+    }
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <zlib.h>
@@ -41,32 +43,95 @@ std::string Deflate(std::string_view data) {
     return out;
 }
 
-// Inflates exactly one complete stream that uses all of packed and gives at most limit bytes.
-bool Inflate(std::string_view packed, uint32_t limit, std::string &out) {
+// Where an archive's bytes come from, piece by piece: memory or a file.
+class TSource {
+public:
+    virtual ~TSource() = default;
+    // Exactly n bytes, or false.
+    virtual bool Get(char *out, size_t n) = 0;
+    virtual uint64_t Left() const = 0;
+};
+
+class TMemorySource final : public TSource {
+public:
+    explicit TMemorySource(std::string_view bytes) : m_bytes(bytes) {}
+    bool Get(char *out, size_t n) override {
+        if (m_bytes.size() - m_pos < n)
+            return false;
+        std::memcpy(out, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return true;
+    }
+    uint64_t Left() const override { return m_bytes.size() - m_pos; }
+
+private:
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+};
+
+class TFileSource final : public TSource {
+public:
+    TFileSource(std::ifstream &in, uint64_t size) : m_in(in), m_left(size) {}
+    bool Get(char *out, size_t n) override {
+        if (m_left < n || !m_in.read(out, static_cast<std::streamsize>(n)))
+            return false;
+        m_left -= n;
+        return true;
+    }
+    // What the file held when it was opened; a file that grows meanwhile is not read further.
+    uint64_t Left() const override { return m_left; }
+
+private:
+    std::ifstream &m_in;
+    uint64_t m_left;
+};
+
+bool GetInt(TSource &source, uint32_t &v) {
+    unsigned char bytes[4];
+    if (!source.Get(reinterpret_cast<char *>(bytes), 4))
+        return false;
+    v = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    return true;
+}
+
+// Inflates exactly one complete stream of packedSize bytes from the source, giving at most
+// limit bytes; the packed bytes are read piece by piece, never held whole.
+bool Inflate(TSource &source, uint32_t packedSize, uint32_t limit, std::string &out) {
     z_stream stream{};
     if (inflateInit2(&stream, 15) != Z_OK)
         return false;
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
     out.clear();
-    char buffer[1 << 16];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof buffer;
-        result = inflate(&stream, Z_NO_FLUSH);
-        const size_t produced = sizeof buffer - stream.avail_out;
-        if (out.size() + produced > limit) {
-            result = Z_DATA_ERROR;
+    // Room for what the stream can give at most (deflate shrinks by 1032:1 at best), so that
+    // growing by doubling never needs half as much again; a hostile size costs nothing.
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{packedSize} * 1032 + 1024)));
+    std::vector<char> input(1 << 16), output(1 << 16);
+    uint32_t left = packedSize;
+    bool complete = false;
+    for (;;) {
+        if (stream.avail_in == 0 && left > 0) {
+            const uint32_t piece = std::min<uint32_t>(left, static_cast<uint32_t>(input.size()));
+            if (!source.Get(input.data(), piece))
+                break;
+            left -= piece;
+            stream.next_in = reinterpret_cast<Bytef *>(input.data());
+            stream.avail_in = piece;
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(output.data());
+        stream.avail_out = static_cast<uInt>(output.size());
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const size_t produced = output.size() - stream.avail_out;
+        if (out.size() + produced > limit)
+            break;
+        out.append(output.data(), produced);
+        if (result == Z_STREAM_END) {
+            complete = stream.avail_in == 0 && left == 0;
             break;
         }
-        out.append(buffer, produced);
-        if (result == Z_BUF_ERROR && stream.avail_in == 0)
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && left == 0)
             break; // the stream ends before its end
-        if (result == Z_BUF_ERROR)
-            result = Z_OK;
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            break;
     }
-    const bool complete = result == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
     return complete;
 }
@@ -79,32 +144,6 @@ bool BareName(const std::string &name) {
         return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
     });
 }
-
-class TReader {
-public:
-    explicit TReader(std::string_view bytes) : m_bytes(bytes) {}
-    bool Int(uint32_t &v) {
-        if (m_bytes.size() - m_pos < 4)
-            return false;
-        v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<unsigned char>(m_bytes[m_pos + static_cast<size_t>(i)]);
-        m_pos += 4;
-        return true;
-    }
-    bool Bytes(uint32_t n, std::string_view &out) {
-        if (m_bytes.size() - m_pos < n)
-            return false;
-        out = m_bytes.substr(m_pos, n);
-        m_pos += n;
-        return true;
-    }
-    bool AtEnd() const { return m_pos == m_bytes.size(); }
-
-private:
-    std::string_view m_bytes;
-    size_t m_pos = 0;
-};
 
 } // namespace
 
@@ -133,9 +172,32 @@ std::string TCompress::PackBytes(const std::vector<std::pair<std::string, std::s
     return out;
 }
 
+void TCompress::RemoveStaleTemporaries(const std::filesystem::path &folder) {
+    // "KVBACKUP_YYYYMMDD_HHNNSS.kvbk.kvtmp-" and the ten characters of the temporary file.
+    const auto stale = [](const std::string &name) {
+        static const std::string kPattern = "KVBACKUP_99999999_999999.kvbk.kvtmp-";
+        if (name.size() != kPattern.size() + 10)
+            return false;
+        for (size_t i = 0; i < kPattern.size(); ++i)
+            if (kPattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != kPattern[i])
+                return false;
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kPattern.size()), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    };
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        if (stale(it->path().filename().string()) && it->is_regular_file(ignored))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
+
 void TCompress::Pack(const std::filesystem::path &archive) const {
     if (m_files.empty())
         return;
+    // A backup killed before its rename left its temporary file here for good otherwise.
+    RemoveStaleTemporaries(archive.parent_path());
     // Every file is read before anything is written: a file that cannot be read fails the
     // backup instead of leaving an archive whose count does not match its entries.
     std::vector<std::pair<std::string, std::string>> files;
@@ -150,55 +212,85 @@ void TCompress::Pack(const std::filesystem::path &archive) const {
     FileIO::WriteAtomically(archive, PackBytes(files));
 }
 
-TCompress::TArchive TCompress::Read(std::string_view bytes, const std::vector<std::string> &allowedNames) {
-    TArchive archive;
+namespace {
+
+TCompress::TArchive ReadFrom(TSource &source, const std::vector<std::string> &allowedNames) {
+    TCompress::TArchive archive;
     const auto fail = [&](std::string why) {
         archive.entries.clear();
         archive.error = std::move(why);
         return archive;
     };
-    TReader reader(bytes);
     uint32_t count = 0;
-    if (!reader.Int(count))
+    if (!GetInt(source, count))
         return fail("Die Sicherung ist leer oder abgeschnitten.");
+    // No name twice: never more entries than names it may hold.
+    if (count > std::max<size_t>(allowedNames.size(), 3))
+        return fail("Die Sicherung enthält zu viele Einträge: " + std::to_string(count) + ".");
+    uint64_t total = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t nameLength = 0, size = 0, packedSize = 0;
-        std::string_view name, packed;
-        if (!reader.Int(nameLength) || !reader.Bytes(nameLength, name) || !reader.Int(size) ||
-            !reader.Int(packedSize) || !reader.Bytes(packedSize, packed))
+        if (!GetInt(source, nameLength) || nameLength > TCompress::kMaxNameLength)
             return fail("Die Sicherung ist abgeschnitten oder beschädigt.");
-        TEntry entry;
-        entry.name = std::string(name);
+        TCompress::TEntry entry;
+        entry.name.resize(nameLength);
+        if (!source.Get(entry.name.data(), nameLength) || !GetInt(source, size) || !GetInt(source, packedSize) ||
+            packedSize > source.Left())
+            return fail("Die Sicherung ist abgeschnitten oder beschädigt.");
         if (!BareName(entry.name))
             return fail("Die Sicherung enthält einen unzulässigen Dateinamen.");
         if (!allowedNames.empty() &&
             std::find(allowedNames.begin(), allowedNames.end(), entry.name) == allowedNames.end())
             return fail("Die Sicherung enthält eine unbekannte Datei: " + entry.name);
         if (std::any_of(archive.entries.begin(), archive.entries.end(),
-                        [&](const TEntry &e) { return Lower(e.name) == Lower(entry.name); }))
+                        [&](const TCompress::TEntry &e) { return Lower(e.name) == Lower(entry.name); }))
             return fail("Die Sicherung enthält eine Datei doppelt: " + entry.name);
-        if (size > kMaxEntrySize)
+        if (size > TCompress::kMaxEntrySize)
             return fail("Die Sicherung enthält eine zu große Datei: " + entry.name);
-        if (!Inflate(packed, size, entry.data) || entry.data.size() != size)
+        total += size;
+        if (total > TCompress::kMaxTotalSize)
+            return fail("Die Dateien der Sicherung wären zusammen größer als " +
+                        std::to_string(TCompress::kMaxTotalSize / (1024 * 1024)) +
+                        " MB; so groß können die Daten von Kalvora nicht sein.");
+        if (!Inflate(source, packedSize, size, entry.data) || entry.data.size() != size)
             return fail("Die Daten der Datei " + entry.name + " in der Sicherung sind beschädigt.");
         entry.size = size;
         entry.packedSize = packedSize;
         archive.entries.push_back(std::move(entry));
     }
-    if (!reader.AtEnd())
+    if (source.Left() != 0)
         return fail("Hinter dem letzten Eintrag der Sicherung stehen weitere Daten.");
     return archive;
 }
 
+} // namespace
+
+TCompress::TArchive TCompress::Read(std::string_view bytes, const std::vector<std::string> &allowedNames) {
+    TMemorySource source(bytes);
+    return ReadFrom(source, allowedNames);
+}
+
 TCompress::TArchive TCompress::ReadFile(const std::filesystem::path &archive,
                                         const std::vector<std::string> &allowedNames) {
-    std::string bytes;
-    if (!FileIO::ReadAll(archive, bytes)) {
-        TArchive result;
+    TArchive result;
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(archive, error);
+    const uint64_t size = regular ? std::filesystem::file_size(archive, error) : 0;
+    std::ifstream in;
+    if (regular && !error)
+        in.open(archive, std::ios::binary);
+    if (!regular || error || !in) {
         result.error = "Die Sicherung kann nicht gelesen werden.";
         return result;
     }
-    return Read(bytes, allowedNames);
+    if (size > kMaxArchiveSize) {
+        result.error = "Die Sicherung ist zu groß: Die Daten von Kalvora passen in höchstens " +
+                       std::to_string(kMaxArchiveSize / (1024 * 1024)) + " MB, diese Datei hat " +
+                       std::to_string(size / (1024 * 1024)) + " MB.";
+        return result;
+    }
+    TFileSource source(in, size);
+    return ReadFrom(source, allowedNames);
 }
 
 std::optional<std::string> TCompress::Unpack(const std::filesystem::path &archive, const std::filesystem::path &folder,

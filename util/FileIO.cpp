@@ -242,6 +242,8 @@ void RenameOver(const fs::path &temp, const fs::path &target) {
     }
 }
 
+void SyncFolder(const fs::path &) {}
+
 #else
 
 fs::path WriteBeside(const fs::path &target, std::string_view bytes) {
@@ -301,8 +303,12 @@ void RenameOver(const fs::path &temp, const fs::path &target) {
         Fail("Die Datei kann nicht ersetzt werden:", target);
     }
     // The rename itself is on disk only when the folder is.
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    SyncFolder(target.parent_path());
+}
+
+void SyncFolder(const fs::path &folder) {
+    const fs::path dirPath = folder.empty() ? fs::path(".") : folder;
+    if (const int dir = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }

@@ -38,6 +38,9 @@ std::filesystem::path WriteBeside(const std::filesystem::path &target, std::stri
 // the file beside is removed then.
 void RenameOver(const std::filesystem::path &temp, const std::filesystem::path &target);
 
+// Makes the renames and removals in a folder durable (nothing where the system has no such step).
+void SyncFolder(const std::filesystem::path &folder);
+
 // Removes temporary files that an interrupted save of this file left behind.
 void RemoveStaleTemporaries(const std::filesystem::path &file);
 

@@ -1,11 +1,15 @@
 #pragma once
 
-// Several files replaced as one: every file or none (a restore of a backup).
+// Several files replaced as one: every file or none (a restore of a backup), also when the
+// process is killed at any point.
 //   Add(file, bytes)...  ->  Commit():  every target checked  ->  every new file written beside
-//   its target  ->  every old file kept beside it  ->  renamed in one after another; a rename
-//   that fails puts back the files replaced before it  ->  the old files removed.
-// A process killed between the renames is not covered yet: that needs a journal of the
-// targets and their old files, written after the preparing and removed at the end.
+//   its target, every old file kept beside it ("<file>.kvalt")  ->  the journal written
+//   atomically into the folder of the first file  ->  renamed in one after another  ->  the
+//   journal removed  ->  the old files removed.
+// A rename that fails turns the journal round (back) and puts back the files replaced before
+// it. A journal still there at the next start is finished or rolled back by Recover, before
+// anything is loaded: forward, the new files not yet renamed are renamed in; back, the old
+// files are renamed back and files that were not there before are removed.
 
 #include <filesystem>
 #include <string>
@@ -20,14 +24,29 @@ public:
         bool Ok() const { return error.empty(); }
     };
 
+    static constexpr const char *kJournalName = "Zurueckspielen.kvjournal";
+
     void Add(const std::filesystem::path &file, std::string bytes);
     // Why a file cannot be replaced (German, naming it), or empty; nothing is written.
     std::string Check() const;
     // Checks again, then replaces every file or, when anything fails, none.
     TResult Commit();
 
+    enum class TRecovery { None, Finished, RolledBack, Failed };
+    struct TRecoveryResult {
+        TRecovery what = TRecovery::None;
+        std::string error; // German, for Failed
+    };
+    // Finishes or rolls back a replacement that a killed process left in the folder. Call it
+    // before the files of the folder are read or their stale temporaries removed.
+    static TRecoveryResult Recover(const std::filesystem::path &folder);
+
     // For tests: the rename with this number (from 1) fails as a full folder would; 0 for none.
     static void FailRenameForTesting(int number);
+    // For tests: Commit stops after this many steps on disk (from 1), leaving everything as a
+    // killed process would; 0 for none. Every new file, old file, journal write, rename and
+    // removal is a step.
+    static void StopAfterStepForTesting(int step);
 
 private:
     struct TFile {
@@ -39,9 +58,12 @@ private:
     };
     // Each step returns why it failed (German), or empty.
     std::string PrepareBeside();
+    std::string WriteJournal(bool forward);
     std::string RenameIn(std::vector<std::filesystem::path> &replaced);
-    void PutBack(std::vector<std::filesystem::path> &replaced, std::string &why);
+    bool PutBack(std::vector<std::filesystem::path> &replaced, std::string &why);
+    void RemoveJournal();
     void RemoveBeside();
+    std::filesystem::path JournalPath() const;
 
     std::vector<TFile> m_files;
 };

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QTest>
 #include <functional>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "charts/FrmNumeroskop.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Compress.h"
+#include "util/FileIO.h"
 #include "util/FileTransaction.h"
 
 namespace {
@@ -227,4 +229,142 @@ TEST_F(BackupTest, ARestoreThatCannotReplaceEveryFileReplacesNone) {
         EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu"))) << c.what;
         EXPECT_EQ(main->Numeroskope.Count(), 2) << c.what;
     }
+}
+
+namespace {
+
+QString WriteArchive(const QString &path, const std::vector<std::pair<std::string, std::string>> &files) {
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    const std::string bytes = TCompress::PackBytes(files);
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+} // namespace
+
+// An archive without data, or with a store its reader would load as damaged, is refused
+// before anything is closed or replaced, and the refusal names the damaged stores.
+TEST_F(BackupTest, AnEmptyArchiveOrOneWithADamagedStoreIsRefusedWithTheReason) {
+    StartMain();
+    StoreChart("Max");
+    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk");
+    std::string fiveCharts = charts.toStdString();
+    fiveCharts[0] = 5; // a count beyond the records
+    const std::string halfWords = words.toStdString().substr(0, words.size() / 2); // sections missing
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char *said;
+    } cases[] = {
+        {"no entry", {}, "Die Sicherung enthält keine Daten."},
+        {"a damaged chart file",
+         {{"WB.KVWB", words.toStdString()}, {"Numeroskope.kvsk", fiveCharts}},
+         "In der Sicherung ist beschädigt:\n'Numeroskope.kvsk' (Numeroskope)"},
+        {"a damaged dictionary and pyramid file",
+         {{"WB.KVWB", halfWords}, {"MFP.KVMFP", "#"}},
+         "In der Sicherung ist beschädigt:\n'WB.KVWB' (Wörterbuch)\n'MFP.KVMFP' (Mischfeld-Pyramiden)"},
+    };
+    for (const auto &c : cases) {
+        const QString archive = WriteArchive(home->path() + QStringLiteral("/KVBACKUP_20170303_090507.kvbk"), c.files);
+        Restore(archive, Dialogs::Yes);
+        ASSERT_EQ(answerer.messages.size(), 2u) << c.what;
+        EXPECT_EQ(answerer.messages[1].icon, Dialogs::Icon::Error) << c.what;
+        EXPECT_TRUE(answerer.messages[1].text.contains(QString::fromUtf8(c.said)))
+            << c.what << ": " << answerer.messages[1].text.toStdString();
+        EXPECT_TRUE(answerer.messages[1].text.contains(QStringLiteral("Ihre Daten sind unverändert.")));
+        EXPECT_EQ(main->DocumentWindows().size(), 1) << c.what;
+        EXPECT_EQ(Data("Numeroskope.kvsk"), charts) << c.what;
+        EXPECT_EQ(Data("WB.KVWB"), words) << c.what;
+    }
+}
+
+// The message names what was restored; a store file the archive left in place that is damaged
+// is reported after the restore as at the start, the dictionary as well as the others.
+TEST_F(BackupTest, TheRestoreNamesWhatItRestoredAndReportsEveryDamagedStore) {
+    StartMain();
+    StoreChart("Max");
+    const QString archive = WriteArchive(home->path() + QStringLiteral("/KVBACKUP_20170303_090507.kvbk"),
+                                         {{"Numeroskope.kvsk", Data("Numeroskope.kvsk").toStdString()}});
+    main.reset();
+    for (const char *file : {"WB.KVWB", "MFP.KVMFP"}) {
+        QFile out(DataFolder() + QString::fromLatin1(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Fremd#Text");
+    }
+    StartMain();
+    Restore(archive, Dialogs::Yes);
+    const QStringList said = answerer.Texts();
+    ASSERT_GE(said.size(), 3) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("WB.KVWB ist beschädigt")).size() == 1) << said.join(u'|').toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("MFP.KVMFP ist beschädigt")).size() == 1) << said.join(u'|').toStdString();
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden gelesen"));
+    EXPECT_TRUE(answerer.messages.back().text.endsWith(
+        QStringLiteral("\nzurückgelesen\n\nZurückgespielt wurde:\n'Numeroskope.kvsk' (Numeroskope)")))
+        << answerer.messages.back().text.toStdString();
+}
+
+// A restore killed after its journal was written is finished at the next start, before the
+// stores are loaded, and the user is told.
+TEST_F(BackupTest, ARestoreKilledMidwayIsFinishedAtTheNextStart) {
+    StartMain();
+    StoreChart("Max");
+    main.reset();
+    namespace fs = std::filesystem;
+    const fs::path folder = DataFolder().toStdString();
+    TNumeroskopList charts;
+    charts.FileName = folder / "Numeroskope.kvsk";
+    ASSERT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Ok);
+    TNumeroskop erika = charts.Item(0);
+    erika.Vorname = FString("Erika");
+    charts.Store(erika);
+    TFileTransaction replace;
+    replace.Add(folder / "Numeroskope.kvsk", charts.SaveToBytes());
+    replace.Add(folder / "MFP.KVMFP", "#################################################################################");
+    TFileTransaction::StopAfterStepForTesting(6); // new files and journal written, the first renamed
+    replace.Commit();
+    TFileTransaction::StopAfterStepForTesting(0);
+    ASSERT_TRUE(fs::exists(folder / TFileTransaction::kJournalName));
+
+    StartMain();
+    EXPECT_EQ(main->Numeroskope.Count(), 2);
+    EXPECT_FALSE(main->Numeroskope.HoldsDamagedFile());
+    EXPECT_FALSE(fs::exists(folder / TFileTransaction::kJournalName));
+    QTRY_VERIFY(answerer.Texts().join(u'|').contains(QStringLiteral("beim Start abgeschlossen")));
+}
+
+// What a backup killed before its rename left in the user's folder is cleared by the next
+// backup into that folder; nothing else there is touched.
+TEST_F(BackupTest, ABackupClearsWhatAKilledBackupLeftInItsFolder) {
+    StartMain();
+    const QString folder = home->path() + QStringLiteral("/Sicherungen");
+    QDir().mkpath(folder);
+    const QStringList kept = {"KVBACKUP_20170303_090507.kvbk", "Notizen.kvtmp-abcdefghij",
+                              "KVBACKUP_Urlaub.kvbk.kvtmp-abcdefghij"};
+    for (const QString &name : kept + QStringList{"KVBACKUP_20170303_090507.kvbk.kvtmp-abcdefghij"}) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    answerer.fileAnswers.push_back({folder});
+    main->actDatenSichern->trigger();
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden gesichert"));
+    QStringList now = QDir(folder).entryList(QDir::Files);
+    now.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("KVBACKUP_20")) &&
+                                                  name.endsWith(QStringLiteral(".kvbk")) &&
+                                                  name != QStringLiteral("KVBACKUP_20170303_090507.kvbk"); });
+    QStringList expected = kept;
+    expected.sort();
+    now.sort();
+    EXPECT_EQ(now, expected);
+
+    // A backup that fails on a full disk leaves nothing of its own behind.
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    FileIO::SetFaultForTesting(FileIO::TFault::ShortWrite);
+    answerer.fileAnswers.push_back({folder});
+    main->actDatenSichern->trigger();
+    FileIO::SetFaultForTesting(FileIO::TFault::None);
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 }
