@@ -2,7 +2,15 @@
 
 #include "GuiTestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -183,6 +191,98 @@ TEST_F(ReportTest, WithoutAnyPrinterItAsksForAPdfFile) {
     editor->btnDrucken->click();
     ASSERT_EQ(answerer.fileRequests.size(), 1u);
     EXPECT_EQ(answerer.fileRequests[0].filter, QStringLiteral("PDF-Datei (*.pdf)"));
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+// An existing PDF file is replaced only when the user says so.
+TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    QPrinter probe;
+    if (main->ConfigurePrinter(probe))
+        GTEST_SKIP() << "this machine has a printer";
+    const QString pdf = home->path() + QStringLiteral("/vorhanden.pdf");
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    answerer.previewAnswer = true;
+    answerer.fileAnswers.push_back({pdf});
+    answerer.messageAnswers.push_back(Dialogs::No);
+    answerer.messages.clear();
+    editor->btnDrucken->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QDir::toNativeSeparators(pdf) +
+                                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"));
+    EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No);
+    EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
+    EXPECT_EQ(answerer.previews, 0);
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("alt"));
+    kept.close();
+
+    answerer.fileAnswers.push_back({pdf});
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    editor->btnDrucken->click();
+    EXPECT_EQ(answerer.previews, 1);
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+// The real preview: it fits the screen with every control in view, and its print button
+// prints into the chosen file without asking for a printer again.
+TEST_F(ReportTest, ThePreviewFitsTheScreenAndItsPrintButtonPrintsAtOnce) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    const QString pdf = home->path() + QStringLiteral("/vorschau.pdf");
+    main->PrinterFile = pdf;
+    bool askedAgain = false;
+    answerer.previewStep = [&](QDialog *preview) {
+        const QRect screen = preview->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(preview->frameGeometry()))
+            << preview->frameGeometry().width() << "x" << preview->frameGeometry().height();
+        QCheckBox *path = nullptr;
+        QToolButton *print = nullptr;
+        for (QToolBar *bar : preview->findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                if (action->isSeparator() || !action->isVisible())
+                    continue;
+                QWidget *widget = bar->widgetForAction(action);
+                ASSERT_TRUE(widget);
+                EXPECT_TRUE(widget->isVisible()) << action->text().toStdString() << " is out of view";
+                EXPECT_TRUE(preview->rect().contains(QRect(widget->mapTo(preview, QPoint(0, 0)), widget->size())))
+                    << action->text().toStdString() << " is cut off";
+                if (auto *box = qobject_cast<QCheckBox *>(widget); box && box->text() == "Rechenweg anhängen")
+                    path = box;
+                if (auto *button = qobject_cast<QToolButton *>(widget);
+                    button && action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    print = button;
+            }
+        }
+        EXPECT_TRUE(path);
+        ASSERT_TRUE(print);
+        // A print dialog that opens now would ask for the printer once more: note it and cancel it.
+        auto *guard = new QTimer(preview);
+        QObject::connect(guard, &QTimer::timeout, preview, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+                    askedAgain = true;
+                    dialog->reject();
+                }
+        });
+        guard->start(0);
+        print->click();
+        // A preview still open after printing is closed by the test, and counts as a failure.
+        QTimer::singleShot(0, preview, [guard, preview] {
+            if (!preview->isVisible())
+                return;
+            ADD_FAILURE() << "the preview stayed open";
+            guard->stop();
+            preview->reject();
+        });
+    };
+    editor->btnDrucken->click();
+    EXPECT_EQ(answerer.previews, 1);
+    EXPECT_FALSE(askedAgain);
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
 }
 
