@@ -7,6 +7,7 @@
 #include <QTextOption>
 #include <map>
 
+#include "app/VersionsInfo.h"
 #include "charts/NumeroskopRechnung.h"
 #include "platform/Codec.h"
 #include "platform/Look.h"
@@ -235,7 +236,8 @@ QString TReport::Footer() {
 }
 
 QString TReport::Hyperlink() {
-    return QStringLiteral("https://www.kalvora.de");
+    // The same address as the about box's link, from the version block.
+    return TVersionsInfo().Value(QStringLiteral("WebPage"));
 }
 
 bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QTimer>
@@ -19,12 +20,14 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include "app/MainWindow.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmPersTitel.h"
 #include "charts/NumeroskopList.h"
 #include "charts/Report.h"
+#include "interpretations/AboutBox.h"
 #include "engine/Rechenweg.h"
 #include "platform/Codec.h"
 #include "util/Cp1252.h"
@@ -284,6 +287,18 @@ TEST_F(ReportTest, ThePreviewFitsTheScreenAndItsPrintButtonPrintsAtOnce) {
     EXPECT_EQ(answerer.previews, 1);
     EXPECT_FALSE(askedAgain);
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+// The footer names the web address that the about box's link shows and opens.
+TEST_F(ReportTest, TheFooterAndTheAboutBoxNameOneWebAddress) {
+    TAboutBox about;
+    QTextDocument link;
+    link.setHtml(about.WebLink->text());
+    const QString address = link.toPlainText().trimmed();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("https://"))) << address.toStdString();
+    const QStringList pages = Print(EditorFor("Max", "Mustermann"), QStringLiteral("adresse.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].trimmed().endsWith(u'\n' + address)) << pages[0].toStdString();
 }
 
 TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
