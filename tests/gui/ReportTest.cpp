@@ -150,6 +150,28 @@ TEST_F(ReportTest, FortyTitlesContinueOnASecondPageWithTheHeadingsRepeated) {
         EXPECT_TRUE(page.contains(QStringLiteral("Persönliche Daten")));
         EXPECT_TRUE(page.contains(TReport::Footer()));
     }
+    // The second page says whose chart it continues, above the column headings.
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Fortsetzung")));
+    EXPECT_TRUE(InOrder(pages[1], {"Numeroskop für Max Mustermann (Fortsetzung)", "Persönliche Daten"}));
+}
+
+// Arial, or Liberation Sans with Arial's widths, for the report's texts.
+TEST_F(ReportTest, TheReportIsSetInArialOrLiberationSans) {
+    Print(EditorFor("Max", "Mustermann"), QStringLiteral("schrift.pdf"));
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pdffonts")),
+                  {home->path() + QStringLiteral("/schrift.pdf")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString fonts = QString::fromUtf8(process.readAllStandardOutput());
+    QStringList names;
+    for (const QString &line : fonts.split(u'\n'))
+        names << line.section(u' ', 0, 0);
+    // Text, bold column headings, bold italic heading.
+    for (const char *style : {"", "-Bold", "-BoldItalic"})
+        EXPECT_TRUE(names.contains(QStringLiteral("LiberationSans") + QLatin1String(style)) ||
+                    names.contains(QStringLiteral("Arial") + QLatin1String(style)) ||
+                    names.contains(QStringLiteral("ArialMT") + QLatin1String(style)))
+            << "Arial" << style << " is missing:\n" << fonts.toStdString();
 }
 
 TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
