@@ -1,6 +1,8 @@
 #include "charts/FrmNumeroskop.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
@@ -699,6 +701,13 @@ void TFrmNumeroskop::Print() {
                                                    Folders::DocumentsFolder() + title + QStringLiteral(".pdf"),
                                                    QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
         if (file.isEmpty())
+            return;
+        if (QFileInfo::exists(file) &&
+            Dialogs::Message(this,
+                             QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
+                                 QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
+                             QStringLiteral("Numeroskop als PDF-Datei speichern"), Dialogs::Icon::Warning,
+                             Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);

@@ -7,11 +7,14 @@
 #include <QTextOption>
 #include <map>
 
+#include "app/VersionsInfo.h"
 #include "charts/NumeroskopRechnung.h"
 #include "platform/Codec.h"
 #include "platform/Look.h"
 
 namespace {
+
+const QString kArial = QStringLiteral("Arial");
 
 const char *const kDatenFields[] = {"Titel", "PersoenlicheDaten", "Quersumme", "GDreieck"};
 
@@ -35,6 +38,9 @@ struct TMetrics {
     int Mm(double mm) const { return qRound(mm * dpi / 25.4); }
     QFont Font(const QString &family, double points, bool bold = false, bool italic = false) const {
         QFont font(family);
+        // Liberation Sans has Arial's widths, so the page is laid out as with Arial.
+        if (family == kArial)
+            font.setFamilies({kArial, QStringLiteral("Liberation Sans")});
         font.setPixelSize(qMax(1, qRound(points * dpi / 72.0)));
         font.setBold(bold);
         font.setItalic(italic);
@@ -51,8 +57,8 @@ public:
         const int width = m_area.width();
         // Caption, data, Quersumme, golden triangle.
         m_columns = {0, width * 30 / 100, width * 64 / 100, width * 82 / 100, width};
-        m_text = m_metrics.Font(QStringLiteral("Arial"), 9.5);
-        m_bold = m_metrics.Font(QStringLiteral("Arial"), 9.5, true);
+        m_text = m_metrics.Font(kArial, 9.5);
+        m_bold = m_metrics.Font(kArial, 9.5, true);
         m_wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
 
@@ -61,7 +67,8 @@ public:
             NewPage();
         else
             StartPage();
-        m_painter.setFont(m_metrics.Font(QStringLiteral("Arial"), 16, true, true));
+        m_heading = heading;
+        m_painter.setFont(m_metrics.Font(kArial, 16, true, true));
         const QRect headingRect(0, m_y, m_area.width(), m_area.height());
         QRectF used;
         m_painter.drawText(QRectF(headingRect), heading, Option(Qt::AlignLeft | Qt::AlignTop));
@@ -81,6 +88,7 @@ public:
         }
         if (m_y + height > FooterTop()) {
             NewPage();
+            ContinuationHeading();
             ColumnHeadings();
             m_painter.setFont(m_text);
         }
@@ -97,7 +105,7 @@ public:
     // a line that starts a row (no indent) is bold, and a row's block is kept on one page.
     void Appendix(const QString &heading, const QStringList &lines) {
         NewPage();
-        m_painter.setFont(m_metrics.Font(QStringLiteral("Arial"), 13, true, true));
+        m_painter.setFont(m_metrics.Font(kArial, 13, true, true));
         m_painter.drawText(QRectF(0, m_y, m_area.width(), m_area.height()), heading,
                            Option(Qt::AlignLeft | Qt::AlignTop));
         m_y += m_painter.fontMetrics().height() + m_metrics.Mm(3);
@@ -153,6 +161,16 @@ private:
         StartPage();
     }
 
+    // A page that continues a chart's table names whose chart it is.
+    void ContinuationHeading() {
+        const QString text = m_heading + QStringLiteral(" (Fortsetzung)");
+        m_painter.setFont(m_metrics.Font(kArial, 12, true, true));
+        const QRectF room(0, m_y, m_area.width(), m_area.height());
+        m_painter.drawText(room, text, Option(Qt::AlignLeft | Qt::AlignTop));
+        m_y += qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) +
+               m_metrics.Mm(3);
+    }
+
     void ColumnHeadings() {
         m_painter.setFont(m_bold);
         const int height = m_painter.fontMetrics().height() * 2 + m_metrics.Mm(2.4);
@@ -186,6 +204,7 @@ private:
     std::vector<int> m_columns;
     QFont m_text, m_bold;
     QTextOption m_wrap;
+    QString m_heading;
     int m_y = 0;
     int m_pages = 0;
 };
@@ -235,7 +254,8 @@ QString TReport::Footer() {
 }
 
 QString TReport::Hyperlink() {
-    return QStringLiteral("https://www.kalvora.de");
+    // The same address as the about box's link, from the version block.
+    return TVersionsInfo().Value(QStringLiteral("WebPage"));
 }
 
 bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,

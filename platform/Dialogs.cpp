@@ -13,6 +13,12 @@
 #include <QToolBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
 
 namespace Dialogs {
 
@@ -179,30 +185,62 @@ int Exec(QDialog *dialog) {
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
              const std::vector<PreviewOption> &options) {
     const TOpenDialog open;
-    if (g_answerer) {
+    if (g_answerer && !g_answerer->RealPreview()) {
         g_answerer->PreviewOptions(options);
         return g_answerer->Preview(printer, render);
     }
     QPrintPreviewDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
-    dialog.resize(900, 1000);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, render);
-    // The options sit in the preview's tool bar; a change is seen at once.
-    auto *toolBar = dialog.findChild<QToolBar *>();
     auto *preview = dialog.findChild<QPrintPreviewWidget *>();
-    for (const PreviewOption &option : options) {
-        if (!toolBar || !option.value)
-            break;
-        auto *box = new QCheckBox(option.label, toolBar);
-        box->setChecked(*option.value);
-        QObject::connect(box, &QCheckBox::toggled, &dialog, [value = option.value, preview](bool on) {
-            *value = on;
-            if (preview)
-                preview->updatePreview();
+    // The printer (or PDF file) is chosen already: the print button prints at once instead of
+    // asking for it a second time.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction *action : dialog.findChildren<QAction *>()) {
+        if (action->text() != printText || !preview)
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &dialog, [&dialog, preview] {
+            preview->print();
+            dialog.accept();
         });
-        toolBar->addSeparator();
-        toolBar->addWidget(box);
     }
+    // The options get a tool bar row of their own, so that no overflow button hides them.
+    auto *window = dialog.findChild<QMainWindow *>();
+    if (window && !options.empty()) {
+        window->addToolBarBreak();
+        auto *toolBar = new QToolBar(window);
+        toolBar->setObjectName(QStringLiteral("PreviewOptions"));
+        toolBar->setMovable(false);
+        window->addToolBar(toolBar);
+        for (const PreviewOption &option : options) {
+            if (!option.value)
+                continue;
+            auto *box = new QCheckBox(option.label, toolBar);
+            box->setChecked(*option.value);
+            QObject::connect(box, &QCheckBox::toggled, &dialog, [value = option.value, preview](bool on) {
+                *value = on;
+                if (preview)
+                    preview->updatePreview();
+            });
+            toolBar->addWidget(box);
+        }
+    }
+    // An A4 page upright, within the screen that shows the parent (its window frame included).
+    QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    QSize size(900, 1000);
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        const QSize frame(16, 48); // room for the window manager's frame and title bar
+        size = size.boundedTo(available.size() - frame);
+        dialog.resize(size);
+        dialog.move(available.x() + (available.width() - size.width() - frame.width()) / 2,
+                    available.y() + (available.height() - size.height() - frame.height()) / 2);
+    } else {
+        dialog.resize(size);
+    }
+    if (g_answerer)
+        QTimer::singleShot(0, &dialog, [&dialog] { g_answerer->PreviewShown(&dialog); });
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -58,6 +58,10 @@ public:
     virtual bool Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) = 0;
     // The preview's tick boxes, before Preview: the answerer may tick them as the user would.
     virtual void PreviewOptions(const std::vector<PreviewOption> &) {}
+    // True to show the real preview dialog; PreviewShown then gets it once its event loop runs,
+    // to act on it as the user would.
+    virtual bool RealPreview() const { return false; }
+    virtual void PreviewShown(QDialog *) {}
 };
 
 // A user's text as a message quotes it: a pyramid of thousands of letters would push the

@@ -205,6 +205,12 @@ bool ScriptedAnswerer::Preview(QPrinter *printer, const std::function<void(QPrin
     return previewAnswer;
 }
 
+void ScriptedAnswerer::PreviewShown(QDialog *dialog) {
+    ++previews;
+    if (previewStep)
+        previewStep(dialog);
+}
+
 int ScriptedAnswerer::Exec(QDialog *dialog) {
     if (dialogSteps.empty()) {
         ADD_FAILURE() << "a dialog the test did not expect: " << dialog->windowTitle().toStdString();

@@ -62,6 +62,9 @@ public:
     bool Preview(QPrinter *printer, const std::function<void(QPrinter *)> &render) override;
     // Ticks the preview's boxes named in previewTicks; their labels go to previewOptions.
     void PreviewOptions(const std::vector<Dialogs::PreviewOption> &options) override;
+    // With previewStep set, the real preview dialog is shown and the step acts on it.
+    bool RealPreview() const override { return static_cast<bool>(previewStep); }
+    void PreviewShown(QDialog *dialog) override;
 
     // Answers in order. A plain message (OK only) needs none; a question without one, and a
     // dialog of the program's own without a step, fail the test. A file dialog without an
@@ -75,6 +78,7 @@ public:
     int previews = 0;
     QStringList previewTicks;
     QStringList previewOptions;
+    std::function<void(QDialog *)> previewStep;
 
     // Runs while a message box is open, before it is answered: a real box runs the event loop
     // there (RunModalLoopUntil), so that queued work and other programs' requests arrive.

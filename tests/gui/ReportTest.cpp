@@ -2,7 +2,16 @@
 
 #include "GuiTestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,12 +20,14 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include "app/MainWindow.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmPersTitel.h"
 #include "charts/NumeroskopList.h"
 #include "charts/Report.h"
+#include "interpretations/AboutBox.h"
 #include "engine/Rechenweg.h"
 #include "platform/Codec.h"
 #include "util/Cp1252.h"
@@ -139,6 +150,28 @@ TEST_F(ReportTest, FortyTitlesContinueOnASecondPageWithTheHeadingsRepeated) {
         EXPECT_TRUE(page.contains(QStringLiteral("Persönliche Daten")));
         EXPECT_TRUE(page.contains(TReport::Footer()));
     }
+    // The second page says whose chart it continues, above the column headings.
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Fortsetzung")));
+    EXPECT_TRUE(InOrder(pages[1], {"Numeroskop für Max Mustermann (Fortsetzung)", "Persönliche Daten"}));
+}
+
+// Arial, or Liberation Sans with Arial's widths, for the report's texts.
+TEST_F(ReportTest, TheReportIsSetInArialOrLiberationSans) {
+    Print(EditorFor("Max", "Mustermann"), QStringLiteral("schrift.pdf"));
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pdffonts")),
+                  {home->path() + QStringLiteral("/schrift.pdf")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString fonts = QString::fromUtf8(process.readAllStandardOutput());
+    QStringList names;
+    for (const QString &line : fonts.split(u'\n'))
+        names << line.section(u' ', 0, 0);
+    // Text, bold column headings, bold italic heading.
+    for (const char *style : {"", "-Bold", "-BoldItalic"})
+        EXPECT_TRUE(names.contains(QStringLiteral("LiberationSans") + QLatin1String(style)) ||
+                    names.contains(QStringLiteral("Arial") + QLatin1String(style)) ||
+                    names.contains(QStringLiteral("ArialMT") + QLatin1String(style)))
+            << "Arial" << style << " is missing:\n" << fonts.toStdString();
 }
 
 TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
@@ -184,6 +217,110 @@ TEST_F(ReportTest, WithoutAnyPrinterItAsksForAPdfFile) {
     ASSERT_EQ(answerer.fileRequests.size(), 1u);
     EXPECT_EQ(answerer.fileRequests[0].filter, QStringLiteral("PDF-Datei (*.pdf)"));
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+// An existing PDF file is replaced only when the user says so.
+TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    QPrinter probe;
+    if (main->ConfigurePrinter(probe))
+        GTEST_SKIP() << "this machine has a printer";
+    const QString pdf = home->path() + QStringLiteral("/vorhanden.pdf");
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    answerer.previewAnswer = true;
+    answerer.fileAnswers.push_back({pdf});
+    answerer.messageAnswers.push_back(Dialogs::No);
+    answerer.messages.clear();
+    editor->btnDrucken->click();
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QDir::toNativeSeparators(pdf) +
+                                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"));
+    EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No);
+    EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
+    EXPECT_EQ(answerer.previews, 0);
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("alt"));
+    kept.close();
+
+    answerer.fileAnswers.push_back({pdf});
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    editor->btnDrucken->click();
+    EXPECT_EQ(answerer.previews, 1);
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+// The real preview: it fits the screen with every control in view, and its print button
+// prints into the chosen file without asking for a printer again.
+TEST_F(ReportTest, ThePreviewFitsTheScreenAndItsPrintButtonPrintsAtOnce) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    const QString pdf = home->path() + QStringLiteral("/vorschau.pdf");
+    main->PrinterFile = pdf;
+    bool askedAgain = false;
+    answerer.previewStep = [&](QDialog *preview) {
+        const QRect screen = preview->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(preview->frameGeometry()))
+            << preview->frameGeometry().width() << "x" << preview->frameGeometry().height();
+        QCheckBox *path = nullptr;
+        QToolButton *print = nullptr;
+        for (QToolBar *bar : preview->findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                if (action->isSeparator() || !action->isVisible())
+                    continue;
+                QWidget *widget = bar->widgetForAction(action);
+                ASSERT_TRUE(widget);
+                EXPECT_TRUE(widget->isVisible()) << action->text().toStdString() << " is out of view";
+                EXPECT_TRUE(preview->rect().contains(QRect(widget->mapTo(preview, QPoint(0, 0)), widget->size())))
+                    << action->text().toStdString() << " is cut off";
+                if (auto *box = qobject_cast<QCheckBox *>(widget); box && box->text() == "Rechenweg anhängen")
+                    path = box;
+                if (auto *button = qobject_cast<QToolButton *>(widget);
+                    button && action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    print = button;
+            }
+        }
+        EXPECT_TRUE(path);
+        ASSERT_TRUE(print);
+        // A print dialog that opens now would ask for the printer once more: note it and cancel it.
+        auto *guard = new QTimer(preview);
+        QObject::connect(guard, &QTimer::timeout, preview, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+                    askedAgain = true;
+                    dialog->reject();
+                }
+        });
+        guard->start(0);
+        print->click();
+        // A preview still open after printing is closed by the test, and counts as a failure.
+        QTimer::singleShot(0, preview, [guard, preview] {
+            if (!preview->isVisible())
+                return;
+            ADD_FAILURE() << "the preview stayed open";
+            guard->stop();
+            preview->reject();
+        });
+    };
+    editor->btnDrucken->click();
+    EXPECT_EQ(answerer.previews, 1);
+    EXPECT_FALSE(askedAgain);
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+}
+
+// The footer names the web address that the about box's link shows and opens.
+TEST_F(ReportTest, TheFooterAndTheAboutBoxNameOneWebAddress) {
+    TAboutBox about;
+    QTextDocument link;
+    link.setHtml(about.WebLink->text());
+    const QString address = link.toPlainText().trimmed();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("https://"))) << address.toStdString();
+    const QStringList pages = Print(EditorFor("Max", "Mustermann"), QStringLiteral("adresse.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].trimmed().endsWith(u'\n' + address)) << pages[0].toStdString();
 }
 
 TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
