@@ -450,8 +450,12 @@ TEST(TNumeroskopRechnung, RowsFollowTheirInputs) {
 
 TEST_F(ChartFileTest, AChartWithAHundredThousandTitlesLoadsWholeAndSavesBackTheSame) {
     TNumeroskop chart = Mustermann();
-    for (int i = 0; i < 100000; ++i)
-        chart.AddOrUpdateTitle(Title(("T" + std::to_string(i)).c_str(), std::to_string(i).c_str(), TTitleType::Number));
+    for (int i = 0; i < 100000; ++i) {
+        // Appended, not joined: GCC 12 warns falsely (-Wrestrict) on "T" + a temporary.
+        std::string name = "T";
+        name += std::to_string(i);
+        chart.AddOrUpdateTitle(Title(name.c_str(), std::to_string(i).c_str(), TTitleType::Number));
+    }
     ASSERT_TRUE(list.Store(chart));
     list.Save();
     const std::string saved = Bytes();
