@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "util/FileIO.h"
+#include "util/GermanSort.h"
 
 namespace {
 
@@ -237,11 +238,19 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
     if (sortKey < 0 || sortKey > 8)
         return;
     const int text = kTextOfKey[sortKey];
-    std::sort(m_order.begin(), m_order.end(), [&](const auto &a, const auto &b) {
-        const std::string_view x = a->Text(text).View();
-        const std::string_view y = b->Text(text).View();
-        return descending ? y < x : x < y;
-    });
+    // One key per chart: a German order of names, the birth date by its day in time.
+    std::vector<std::pair<std::string, std::unique_ptr<TNumeroskop>>> keyed;
+    keyed.reserve(m_order.size());
+    for (auto &chart : m_order) {
+        const std::string_view value = chart->Text(text).View();
+        keyed.emplace_back(sortKey == 5 ? GermanSort::DateKey(value) : GermanSort::TextKey(value), std::move(chart));
+    }
+    const auto before = [descending](const auto &a, const auto &b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_order[i] = std::move(keyed[i].second);
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {

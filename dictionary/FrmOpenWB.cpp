@@ -105,9 +105,9 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     layout->addWidget(ListView1, 1);
     layout->addLayout(bottom);
 
-    // FormCreate
-    ListView1->SetSortImage(0, 0);
-    SortByColumn(0);
+    // FormCreate: sorted as the user left the list.
+    ListView1->RememberSortAs(QStringLiteral("Woerterbuch"), 0);
+    SortByColumn(ListView1->SortColumn());
 }
 
 TFrmOpenWB::~TFrmOpenWB() = default;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -292,6 +293,26 @@ void TFilteredList::ToggleSort(int column) {
             SetSortImage(c, -1);
     }
     SetSortImage(column, image == 0 ? 1 : 0);
+    if (!m_sortName.isEmpty()) {
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("Listen/") + m_sortName);
+        settings.setValue(QStringLiteral("Spalte"), column);
+        settings.setValue(QStringLiteral("Absteigend"), SortImage(column) == 1);
+    }
+}
+
+void TFilteredList::RememberSortAs(const QString &name, int defaultColumn) {
+    m_sortName = name;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Listen/") + name);
+    bool valid = false;
+    int column = settings.value(QStringLiteral("Spalte"), defaultColumn).toInt(&valid);
+    // Settings are edited by hand now and then: a column that is not there is the default one.
+    if (!valid || column < 0 || column >= static_cast<int>(m_columns.size()))
+        column = defaultColumn;
+    const bool descending = settings.value(QStringLiteral("Absteigend"), false).toBool();
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+        SetSortImage(c, c == column ? (descending ? 1 : 0) : -1);
 }
 
 int TFilteredList::SortColumn() const {
