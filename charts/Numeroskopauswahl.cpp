@@ -112,8 +112,7 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     connect(ListView1->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TNumeroskopauswahl::UpdateButtons);
     connect(ListView1, &TFilteredList::refilled, this, [this] {
-        pnlCount->setText(
-            QStringLiteral("%1 / %2").arg(m_store ? m_store->Count() : 0).arg(ListView1->RowCount()));
+        pnlCount->setText(QStringLiteral("%1 / %2").arg(m_store ? m_store->Count() : 0).arg(ListView1->RowCount()));
         UpdateButtons();
     });
 

@@ -214,8 +214,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     m_words.Save();
     SortByColumn(ListView1->SortColumn());
     SelectWord(corrected);
-    m_host.ShowStatus(
-        QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.").arg(old, corrected));
+    m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.").arg(old, corrected));
     if (window)
         window->ShowPyramid(corrected, false);
 }

@@ -102,6 +102,7 @@ private:
     void FilterChanged(int column, const QString &text);
     bool FilterKey(int column, QKeyEvent *event);
     void ShowHint(int column);
+    int HeadingWidth(int column) const;
     void HideHintOutside(QWidget *control);
 
     std::vector<TListColumn> m_columns;

@@ -49,8 +49,7 @@ TEST_P(DateOrder, EarlierSortsFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Chronological, DateOrder,
                          ::testing::Values(TDateCase{"03.10.1955", "01.01.1965"}, TDateCase{"01.01.1965", "02.02.2002"},
-                                           TDateCase{"31.12.1964", "01.01.1965"},
-                                           TDateCase{"01.02.1970", "02.01.1971"},
+                                           TDateCase{"31.12.1964", "01.01.1965"}, TDateCase{"01.02.1970", "02.01.1971"},
                                            TDateCase{"  .  .    ", "01.01.0001"}, TDateCase{"", "01.01.1900"},
                                            TDateCase{"  .  .1970", "01.01.1970"}));
 

@@ -240,9 +240,8 @@ TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {
 
 TEST_F(ChartFileTest, SortsNamesInGermanOrderAndDatesByTimeWithoutChangingTheFile) {
     const char *const rows[][2] = {
-        {"Zimmermann", "01.01.1965"}, {"Ärmel", "02.02.2002"}, {"von Bergen", "03.10.1955"},
-        {"Çelik", "  .  .    "},      {"Özlem", "15.06.1965"}, {"Anna", "31.12.1964"},
-        {"Otto", "01.01.2000"},
+        {"Zimmermann", "01.01.1965"}, {"Ärmel", "02.02.2002"}, {"von Bergen", "03.10.1955"}, {"Çelik", "  .  .    "},
+        {"Özlem", "15.06.1965"},      {"Anna", "31.12.1964"},  {"Otto", "01.01.2000"},
     };
     for (const auto &row : rows) {
         TNumeroskop c = Mustermann();
@@ -262,8 +261,8 @@ TEST_F(ChartFileTest, SortsNamesInGermanOrderAndDatesByTimeWithoutChangingTheFil
     list.Sort(0, false);
     EXPECT_EQ(column(0), (V{"Anna", "Ärmel", "Çelik", "Otto", "Özlem", "von Bergen", "Zimmermann"}));
     list.Sort(5, false);
-    EXPECT_EQ(column(5), (V{"  .  .    ", "03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000",
-                            "02.02.2002"}));
+    EXPECT_EQ(column(5),
+              (V{"  .  .    ", "03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000", "02.02.2002"}));
     list.Sort(5, true);
     EXPECT_EQ(column(0).front(), "Ärmel");
     EXPECT_EQ(list.SaveToBytes(), file);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -415,6 +416,44 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
     });
 }
 
+TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead) {
+    StartMain();
+    StoreCharts({{"Özlem", "Übel"}, {"Anna", "Berg"}});
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
+        TFilteredList *list = w->ListView1;
+        QTreeView *view = list->View();
+        QHeaderView *header = view->header();
+        // Every heading in full beside the sort arrow, wherever the arrow is.
+        ClickHeader(list, 3);
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption) + 16)
+                << caption.toStdString();
+        }
+        // Rows with room above the capitals for the dots of Ö and Ü.
+        EXPECT_GE(view->visualRect(view->model()->index(0, 0)).height(), view->fontMetrics().height() + 3);
+
+        // The balloon points at its box from where it hides no row.
+        w->move(w->x(), 300);
+        QApplication::processEvents();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(list->FilterBox(1), &enter);
+        ASSERT_TRUE(list->Balloon()->isVisible());
+        const QRect rows(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+        EXPECT_FALSE(list->Balloon()->geometry().intersects(rows));
+
+        // At the smallest size the right-hand columns are reached by scrolling, boxes and all.
+        w->resize(w->minimumSize());
+        QApplication::processEvents();
+        QScrollBar *bar = view->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        bar->setValue(bar->maximum());
+        const int last = header->count() - 1;
+        EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width());
+        EXPECT_EQ(list->FilterBox(last)->x(), header->sectionViewportPosition(last) + 1);
+    });
+}
+
 TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndFromPastes) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}});
@@ -466,9 +505,8 @@ TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndF
 
 TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftThem) {
     StartMain();
-    const char *const charts[][2] = {{"Zimmermann", "01.01.1965"}, {"Özlem", "02.02.2002"},
-                                     {"Ärmel", "03.10.1955"},      {"von Bergen", "15.06.1965"},
-                                     {"Çelik", "31.12.1964"},      {"Anna", "01.01.2000"}};
+    const char *const charts[][2] = {{"Zimmermann", "01.01.1965"}, {"Özlem", "02.02.2002"}, {"Ärmel", "03.10.1955"},
+                                     {"von Bergen", "15.06.1965"}, {"Çelik", "31.12.1964"}, {"Anna", "01.01.2000"}};
     for (const auto &c : charts) {
         TNumeroskop chart;
         chart.Vorname = L1252(c[0]);
@@ -486,8 +524,8 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
         EXPECT_EQ(list->SortImage(0), 0);
         EXPECT_EQ(w->pnlCount->text(), QStringLiteral("6 / 6"));
         ClickHeader(list, 3);
-        EXPECT_EQ(Column(list, 3), (QStringList{"03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965",
-                                                "01.01.2000", "02.02.2002"}));
+        EXPECT_EQ(Column(list, 3),
+                  (QStringList{"03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000", "02.02.2002"}));
         ClickHeader(list, 3);
         EXPECT_EQ(Column(list, 0).value(0), QStringLiteral("Özlem"));
     });
