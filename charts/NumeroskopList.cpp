@@ -238,19 +238,22 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
     if (sortKey < 0 || sortKey > 8)
         return;
     const int text = kTextOfKey[sortKey];
-    // One key per chart: a German order of names, the birth date by its day in time.
-    std::vector<std::pair<std::string, std::unique_ptr<TNumeroskop>>> keyed;
+    // One key per chart: a German order of names, the birth date by its day in time. Whatever
+    // fails for want of memory fails before a chart is moved, so the store stays whole.
+    std::vector<std::pair<std::string, size_t>> keyed;
     keyed.reserve(m_order.size());
-    for (auto &chart : m_order) {
-        const std::string_view value = chart->Text(text).View();
-        keyed.emplace_back(sortKey == 5 ? GermanSort::DateKey(value) : GermanSort::TextKey(value), std::move(chart));
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        const std::string_view value = m_order[i]->Text(text).View();
+        keyed.emplace_back(sortKey == 5 ? GermanSort::DateKey(value) : GermanSort::TextKey(value), i);
     }
-    const auto before = [descending](const auto &a, const auto &b) {
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
         return descending ? b.first < a.first : a.first < b.first;
-    };
-    std::stable_sort(keyed.begin(), keyed.end(), before);
-    for (size_t i = 0; i < keyed.size(); ++i)
-        m_order[i] = std::move(keyed[i].second);
+    });
+    std::vector<std::unique_ptr<TNumeroskop>> sorted;
+    sorted.reserve(m_order.size());
+    for (const auto &entry : keyed)
+        sorted.push_back(std::move(m_order[entry.second]));
+    m_order.swap(sorted);
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
