@@ -280,4 +280,21 @@ BENCHMARK(LoadChartWithManyTitles)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
 
 } // namespace
 
+// A header click on 400,000 charts: by first name (German order) and by birth date.
+void Sort400000Charts(benchmark::State &state) {
+    TNumeroskopList list;
+    for (int i = 0; i < 400000; ++i) {
+        TNumeroskop chart = Chart(i, 0);
+        chart.Vorname += FString(std::to_string(i).c_str()); // distinct keys
+        list.Store(chart);
+    }
+    bool descending = false;
+    for (auto _ : state) {
+        list.Sort(static_cast<int>(state.range(0)), descending);
+        descending = !descending;
+        benchmark::DoNotOptimize(list.Item(0));
+    }
+}
+BENCHMARK(Sort400000Charts)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "util/FileIO.h"
+#include "util/GermanSort.h"
 
 namespace {
 
@@ -237,11 +238,22 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
     if (sortKey < 0 || sortKey > 8)
         return;
     const int text = kTextOfKey[sortKey];
-    std::sort(m_order.begin(), m_order.end(), [&](const auto &a, const auto &b) {
-        const std::string_view x = a->Text(text).View();
-        const std::string_view y = b->Text(text).View();
-        return descending ? y < x : x < y;
+    // One key per chart: a German order of names, the birth date by its day in time. Whatever
+    // fails for want of memory fails before a chart is moved, so the store stays whole.
+    std::vector<std::pair<std::string, size_t>> keyed;
+    keyed.reserve(m_order.size());
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        const std::string_view value = m_order[i]->Text(text).View();
+        keyed.emplace_back(sortKey == 5 ? GermanSort::DateKey(value) : GermanSort::TextKey(value), i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
+        return descending ? b.first < a.first : a.first < b.first;
     });
+    std::vector<std::unique_ptr<TNumeroskop>> sorted;
+    sorted.reserve(m_order.size());
+    for (const auto &entry : keyed)
+        sorted.push_back(std::move(m_order[entry.second]));
+    m_order.swap(sorted);
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {

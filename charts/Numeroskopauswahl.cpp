@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -75,9 +76,15 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     setWindowTitle(QStringLiteral("Numeroskopauswahl"));
     resize(884, 552);
     setMinimumSize(456, 250);
-    setStyleSheet(Look::Sheet(QStringLiteral("TNumeroskopauswahl { background: @background; }")) + Look::ButtonSheet());
+    setStyleSheet(Look::Sheet(QStringLiteral("TNumeroskopauswahl { background: @background; }"
+                                             "#pnlCount { color: @accent; font-weight: bold; }")) +
+                  Look::ButtonSheet());
 
     ListView1 = new TFilteredList(Columns(), QStringLiteral("nach dem "), this);
+    ListView1->RememberSortAs(QStringLiteral("Numeroskope"), 0);
+    pnlCount = new QLabel(this);
+    pnlCount->setObjectName(QStringLiteral("pnlCount"));
+    pnlCount->setToolTip(QStringLiteral("Anzahl Numeroskope gesamt/gefiltert"));
     btnOk = new QPushButton(QStringLiteral("Ö&ffnen"), this);
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
@@ -104,11 +111,14 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     // its first row the focus when it gets it) is not chosen, nor is anything after a refill.
     connect(ListView1->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TNumeroskopauswahl::UpdateButtons);
-    connect(ListView1, &TFilteredList::refilled, this, &TNumeroskopauswahl::UpdateButtons);
+    connect(ListView1, &TFilteredList::refilled, this, [this] {
+        pnlCount->setText(QStringLiteral("%1 / %2").arg(m_store ? m_store->Count() : 0).arg(ListView1->RowCount()));
+        UpdateButtons();
+    });
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(6, 6, 6, 6);
-    buttons->addStretch();
+    buttons->addWidget(pnlCount, 1);
     for (QPushButton *b : {btnOk, btnDel, btnCancel}) {
         b->setMinimumWidth(96);
         buttons->addWidget(b);
@@ -126,6 +136,9 @@ void TNumeroskopauswahl::LoadList(TNumeroskopList &store) {
     m_store = &store;
     m_source = std::make_unique<TSource>(store);
     ListView1->SetSource(m_source.get());
+    // Opens sorted as the user left the list; the files keep their order.
+    if (const int column = ListView1->SortColumn(); column >= 0)
+        store.Sort(kColumns[column].sortKey, ListView1->SortImage(column) == 1);
     ListView1->Refill();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QMenu;
 class QPushButton;
 class TDocumentHost;
@@ -23,6 +24,7 @@ public:
     void Lschen1Click();
 
     TFilteredList *ListView1 = nullptr;
+    QLabel *pnlCount = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnDel = nullptr;
     QPushButton *btnCancel = nullptr;

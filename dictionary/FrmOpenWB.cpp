@@ -105,9 +105,9 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     layout->addWidget(ListView1, 1);
     layout->addLayout(bottom);
 
-    // FormCreate
-    ListView1->SetSortImage(0, 0);
-    SortByColumn(0);
+    // FormCreate: sorted as the user left the list.
+    ListView1->RememberSortAs(QStringLiteral("Woerterbuch"), 0);
+    SortByColumn(ListView1->SortColumn());
 }
 
 TFrmOpenWB::~TFrmOpenWB() = default;
@@ -168,7 +168,8 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
             m_words.Save();
             SortByColumn(ListView1->SortColumn());
             SelectWord(word);
-            m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(word)));
+            m_host.ShowStatus(
+                QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(word)));
             return;
         }
         if (Dialogs::Message(this,
@@ -206,7 +207,8 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
                       QStringLiteral("'\nkann nicht gespeichert werden, weil ein anderes Wort mit denselben "
                                      "Buchstaben im Wörterbuch steht.")
                 : WordRefusal::Text(refusal, corrected, WordRefusal::TStore::Woerterbuch);
-        Dialogs::Message(this, because + QStringLiteral(" '") + Dialogs::Excerpt(old) + QStringLiteral("' bleibt erhalten."),
+        Dialogs::Message(this,
+                         because + QStringLiteral(" '") + Dialogs::Excerpt(old) + QStringLiteral("' bleibt erhalten."),
                          QStringLiteral("Wort korrigieren"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
         return;
     }
@@ -214,8 +216,8 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     m_words.Save();
     SortByColumn(ListView1->SortColumn());
     SelectWord(corrected);
-    m_host.ShowStatus(
-        QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.").arg(Dialogs::Excerpt(old), Dialogs::Excerpt(corrected)));
+    m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.")
+                          .arg(Dialogs::Excerpt(old), Dialogs::Excerpt(corrected)));
     if (window)
         window->ShowPyramid(corrected, false);
 }
@@ -226,7 +228,8 @@ void TFrmOpenWB::Lschen1Click() {
     if (word.isEmpty())
         return;
     if (Dialogs::Message(this,
-                         QStringLiteral("Möchten Sie das Wort \n'") + Dialogs::Excerpt(word) + QStringLiteral("'\nwirklich löschen"),
+                         QStringLiteral("Möchten Sie das Wort \n'") + Dialogs::Excerpt(word) +
+                             QStringLiteral("'\nwirklich löschen"),
                          QStringLiteral("Wort aus Wörterbuch löschen"), Dialogs::Icon::Warning,
                          Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;

@@ -7,6 +7,7 @@
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "util/FileIO.h"
+#include "util/GermanSort.h"
 
 namespace {
 
@@ -212,13 +213,18 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
     std::vector<std::pair<std::string, const TWort *>> keyed;
     keyed.reserve(result.size());
     for (const TWort *w : result) {
+        // Numbers by value, texts in German order; equal numbers in the order of their texts.
         std::string composite;
         switch (column) {
         case 1: composite = w->ChainSortKey.View(); break;
-        case 2: composite = w->GoldenTriangle.View(); break;
-        case 3: composite = std::to_string(w->TargetNumber); break;
+        case 2: composite = GermanSort::NumberKey(w->GoldenTriangle.View()); break;
+        case 3: composite = GermanSort::NumberKey(std::to_string(w->TargetNumber)); break;
         default: break;
         }
+        if (column != 0)
+            composite += '\x01';
+        composite += GermanSort::TextKey(w->Text.View());
+        composite += '\x01';
         composite += w->Key.View();
         keyed.emplace_back(std::move(composite), w);
     }

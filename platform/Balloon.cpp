@@ -26,7 +26,7 @@ TBalloon::TBalloon(QWidget *parent)
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QString &body, QWidget *anchor) {
+void TBalloon::SetContent(const QString &title, const QString &body, QWidget *anchor) {
     if (m_anchor != anchor) {
         if (m_anchor)
             m_anchor->removeEventFilter(this);
@@ -38,16 +38,37 @@ void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QStri
     m_title->setVisible(!title.isEmpty());
     m_body->setText(body);
     adjustSize();
-    QPoint pos = globalPos + QPoint(12, 16);
+}
+
+void TBalloon::Present(QPoint pos) {
     if (const QScreen *screen = QWidget::screen()) {
         const QRect area = screen->availableGeometry();
-        pos.setX(qMin(pos.x(), area.right() - width()));
-        pos.setY(qMin(pos.y(), area.bottom() - height()));
+        pos.setX(qMax(area.left(), qMin(pos.x(), area.right() - width())));
+        pos.setY(qMax(area.top(), qMin(pos.y(), area.bottom() - height())));
     }
     move(pos);
     show();
     raise();
     m_hideTimer.start();
+}
+
+void TBalloon::ShowAt(const QPoint &globalPos, const QString &title, const QString &body, QWidget *anchor) {
+    SetContent(title, body, anchor);
+    Present(globalPos + QPoint(12, 16));
+}
+
+void TBalloon::ShowAbove(const QPoint &globalTip, const QString &title, const QString &body, QWidget *anchor,
+                         const QRect &keepFree) {
+    SetContent(title, body, anchor);
+    const QRect area = QWidget::screen() ? QWidget::screen()->availableGeometry() : QRect(globalTip, size());
+    const QPoint above(globalTip.x() - 12, globalTip.y() - height() - 2);
+    if (above.y() >= area.top())
+        return Present(above);
+    if (keepFree.right() + 4 + width() <= area.right())
+        return Present(QPoint(keepFree.right() + 4, globalTip.y()));
+    if (keepFree.left() - 4 - width() >= area.left())
+        return Present(QPoint(keepFree.left() - 4 - width(), globalTip.y()));
+    Present(QPoint(globalTip.x() - 12, keepFree.bottom() + 4));
 }
 
 QString TBalloon::Title() const {

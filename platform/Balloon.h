@@ -14,6 +14,10 @@ public:
 
     // With an anchor, the balloon also hides when the anchor is hidden or goes away.
     void ShowAt(const QPoint &globalPos, const QString &title, const QString &body, QWidget *anchor = nullptr);
+    // Above globalTip, pointing down at it; where the screen leaves no room above, beside keepFree
+    // (what the balloon must not hide), else below it.
+    void ShowAbove(const QPoint &globalTip, const QString &title, const QString &body, QWidget *anchor,
+                   const QRect &keepFree);
     QString Title() const;
     QString Body() const;
 
@@ -21,6 +25,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void SetContent(const QString &title, const QString &body, QWidget *anchor);
+    void Present(QPoint pos);
+
     QLabel *m_title;
     QLabel *m_body;
     QTimer m_hideTimer;

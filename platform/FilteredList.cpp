@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -127,29 +130,34 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Columns that do not fit the window are reached by scrolling; the filter boxes follow.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     // A selected row in the highlight colours, whether the list has the focus or not.
     const QPalette colours = m_view->palette();
+    // Rows as tall as their font with room above its capitals, so that the dots of Ö and Ü show.
     m_view->setStyleSheet(QStringLiteral("QTreeView { background: #FFFFFF; color: #000000; }"
                                          "QTreeView::item { border-right: 1px solid #D8D8D8;"
-                                         " border-bottom: 1px solid #D8D8D8; }"
+                                         " border-bottom: 1px solid #D8D8D8; min-height: %3px; }"
                                          "QTreeView::item:selected { background: %1; color: %2; }")
                               .arg(colours.color(QPalette::Active, QPalette::Highlight).name(),
-                                   colours.color(QPalette::Active, QPalette::HighlightedText).name()));
+                                   colours.color(QPalette::Active, QPalette::HighlightedText).name())
+                              .arg(m_view->fontMetrics().height() + 4));
     QHeaderView *header = m_view->header();
     header->setSectionsClickable(true);
     header->setSectionsMovable(false);
     header->setStretchLastSection(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     for (size_t c = 0; c < m_columns.size(); ++c) {
-        const int width = qMax(m_columns[c].minimumWidth, 120);
+        const int width = std::max({m_columns[c].minimumWidth, 120, HeadingWidth(static_cast<int>(c))});
         header->resizeSection(static_cast<int>(c), width);
     }
     layout->addWidget(m_view, 1);
 
     connect(header, &QHeaderView::sectionClicked, this, &TFilteredList::headerClicked);
     connect(header, &QHeaderView::sectionResized, this, &TFilteredList::ArrangeFilters);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TFilteredList::ArrangeFilters);
     connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &pos) {
         const int column = header->logicalIndexAt(pos);
         if (column >= 0)
@@ -292,6 +300,26 @@ void TFilteredList::ToggleSort(int column) {
             SetSortImage(c, -1);
     }
     SetSortImage(column, image == 0 ? 1 : 0);
+    if (!m_sortName.isEmpty()) {
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("Listen/") + m_sortName);
+        settings.setValue(QStringLiteral("Spalte"), column);
+        settings.setValue(QStringLiteral("Absteigend"), SortImage(column) == 1);
+    }
+}
+
+void TFilteredList::RememberSortAs(const QString &name, int defaultColumn) {
+    m_sortName = name;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Listen/") + name);
+    bool valid = false;
+    int column = settings.value(QStringLiteral("Spalte"), defaultColumn).toInt(&valid);
+    // Settings are edited by hand now and then: a column that is not there is the default one.
+    if (!valid || column < 0 || column >= static_cast<int>(m_columns.size()))
+        column = defaultColumn;
+    const bool descending = settings.value(QStringLiteral("Absteigend"), false).toBool();
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+        SetSortImage(c, c == column ? (descending ? 1 : 0) : -1);
 }
 
 int TFilteredList::SortColumn() const {
@@ -308,19 +336,33 @@ QString TFilteredList::HintOf(int column) const {
                           "? für ein beliebiges Zeichen.\n\n");
 }
 
+int TFilteredList::HeadingWidth(int column) const {
+    // The caption in full beside the sort arrow, whichever column carries it.
+    QHeaderView *header = m_view->header();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    option.text = m_columns[static_cast<size_t>(column)].caption;
+    option.icon = header->style()->standardIcon(QStyle::SP_ArrowUp);
+    option.iconAlignment = Qt::AlignVCenter;
+    option.fontMetrics = header->fontMetrics();
+    const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+    return size.width() + 4;
+}
+
 void TFilteredList::ArrangeFilters() {
     if (m_boxes.empty())
         return;
     QHeaderView *header = m_view->header();
     const int clientWidth = m_view->viewport()->width();
-    int x = 1;
     for (size_t c = 0; c < m_boxes.size(); ++c) {
+        // Where the column is now: the list may be scrolled to the side.
+        const int x = header->sectionViewportPosition(static_cast<int>(c)) + 1;
         const int columnWidth = header->sectionSize(static_cast<int>(c));
         const bool last = c + 1 == m_boxes.size();
-        const int width = m_columns[c].reachesRight || last ? clientWidth - x : columnWidth;
+        const int width = m_columns[c].reachesRight || last ? qMax(clientWidth - x, columnWidth) : columnWidth;
         m_boxes[c]->setGeometry(x, 0, qMax(width, 8), m_strip->height());
         m_boxes[c]->raise();
-        x += columnWidth;
     }
 }
 
@@ -334,9 +376,28 @@ void TFilteredList::showEvent(QShowEvent *event) {
     if (!m_columnsSized) {
         // The columns share the list's width at first; the user may resize them later.
         m_columnsSized = true;
-        const int share = m_view->viewport()->width() / static_cast<int>(m_columns.size());
-        for (size_t c = 0; c < m_columns.size(); ++c)
-            m_view->header()->resizeSection(static_cast<int>(c), qMax(m_columns[c].minimumWidth, share));
+        // Each column as wide as its heading at least; the width left is shared so that the
+        // narrow columns grow first (the widest common width that still fits the list).
+        const int count = static_cast<int>(m_columns.size());
+        std::vector<int> needs;
+        for (int c = 0; c < count; ++c)
+            needs.push_back(qMax(m_columns[static_cast<size_t>(c)].minimumWidth, HeadingWidth(c)));
+        const auto total = [&needs](int common) {
+            int sum = 0;
+            for (int need : needs)
+                sum += qMax(need, common);
+            return sum;
+        };
+        int low = 0, high = m_view->viewport()->width();
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (total(mid) <= m_view->viewport()->width())
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        for (int c = 0; c < count; ++c)
+            m_view->header()->resizeSection(c, qMax(needs[static_cast<size_t>(c)], low));
     }
     ArrangeFilters();
 }
@@ -394,10 +455,12 @@ void TFilteredList::ShowHint(int column) {
     if (column == m_hintColumn && m_balloon->isVisible())
         return;
     QComboBox *box = m_boxes[static_cast<size_t>(column)];
-    const QPoint bottomCentre = box->mapToGlobal(QPoint(box->width() - box->width() / 2, box->height()));
+    // Above its box, pointing down at it, so that it hides none of the rows the typing filters.
+    const QPoint topCentre = box->mapToGlobal(QPoint(box->width() - box->width() / 2, 0));
     const QString hint = HintOf(column);
     const qsizetype bar = hint.indexOf(u'|');
-    m_balloon->ShowAt(bottomCentre - QPoint(12, 16), hint.left(bar), hint.mid(bar + 1), box);
+    const QRect rows(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
+    m_balloon->ShowAbove(topCentre, hint.left(bar), hint.mid(bar + 1), box, rows);
     m_hintColumn = column;
     m_hideHint.start();
 }

@@ -71,6 +71,9 @@ public:
     void ToggleSort(int column);
     // The column carrying the sort arrow, or -1.
     int SortColumn() const;
+    // Puts the arrow where the user left it in the list kept under name in the settings
+    // (defaultColumn ascending the first time); each later header click is kept there.
+    void RememberSortAs(const QString &name, int defaultColumn);
 
     QTreeView *View() const { return m_view; }
     QComboBox *FilterBox(int column) const { return m_boxes.at(static_cast<size_t>(column)); }
@@ -99,6 +102,7 @@ private:
     void FilterChanged(int column, const QString &text);
     bool FilterKey(int column, QKeyEvent *event);
     void ShowHint(int column);
+    int HeadingWidth(int column) const;
     void HideHintOutside(QWidget *control);
 
     std::vector<TListColumn> m_columns;
@@ -111,6 +115,7 @@ private:
     QWidget *m_strip = nullptr;
     TBalloon *m_balloon = nullptr;
     int m_hintColumn = -1;
+    QString m_sortName;
     bool m_columnsSized = false;
     QTimer m_refresh;
     QTimer m_hideHint;

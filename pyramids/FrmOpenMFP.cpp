@@ -93,7 +93,7 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     layout->addWidget(ListView1, 1);
     layout->addLayout(bottom);
 
-    ListView1->SetSortImage(0, 0);
+    ListView1->RememberSortAs(QStringLiteral("Pyramiden"), 0);
     Sort();
 }
 

@@ -229,12 +229,43 @@ TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {
             out.push_back(Cp1252::ToUtf8(list.Item(i).Geburtsort));
         return out;
     };
+    // As a German reader expects: case ignored.
     list.Sort(6, false);
-    EXPECT_EQ(places(), (std::vector<std::string>{"Bonn", "Köln", "Zell", "aachen"}));
+    EXPECT_EQ(places(), (std::vector<std::string>{"aachen", "Bonn", "Köln", "Zell"}));
     list.Sort(6, true);
-    EXPECT_EQ(places(), (std::vector<std::string>{"aachen", "Zell", "Köln", "Bonn"}));
+    EXPECT_EQ(places(), (std::vector<std::string>{"Zell", "Köln", "Bonn", "aachen"}));
     list.Sort(42, false); // unknown key: unchanged
-    EXPECT_EQ(places(), (std::vector<std::string>{"aachen", "Zell", "Köln", "Bonn"}));
+    EXPECT_EQ(places(), (std::vector<std::string>{"Zell", "Köln", "Bonn", "aachen"}));
+}
+
+TEST_F(ChartFileTest, SortsNamesInGermanOrderAndDatesByTimeWithoutChangingTheFile) {
+    const char *const rows[][2] = {
+        {"Zimmermann", "01.01.1965"}, {"Ärmel", "02.02.2002"}, {"von Bergen", "03.10.1955"}, {"Çelik", "  .  .    "},
+        {"Özlem", "15.06.1965"},      {"Anna", "31.12.1964"},  {"Otto", "01.01.2000"},
+    };
+    for (const auto &row : rows) {
+        TNumeroskop c = Mustermann();
+        c.Vorname = L1252(row[0]);
+        c.Geburtsdatum = L1252(row[1]);
+        list.Store(c);
+    }
+    list.Save();
+    const std::string file = list.SaveToBytes();
+    const auto column = [&](int text) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.Count(); ++i)
+            out.push_back(Cp1252::ToUtf8(list.Item(i).Text(text)));
+        return out;
+    };
+    using V = std::vector<std::string>;
+    list.Sort(0, false);
+    EXPECT_EQ(column(0), (V{"Anna", "Ärmel", "Çelik", "Otto", "Özlem", "von Bergen", "Zimmermann"}));
+    list.Sort(5, false);
+    EXPECT_EQ(column(5),
+              (V{"  .  .    ", "03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000", "02.02.2002"}));
+    list.Sort(5, true);
+    EXPECT_EQ(column(0).front(), "Ärmel");
+    EXPECT_EQ(list.SaveToBytes(), file);
 }
 
 TEST_F(ChartFileTest, TitleValuesWithEqualsSignsRoundTrip) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -262,6 +263,9 @@ void GuiTest::SetUp() {
     ASSERT_TRUE(home->isValid());
     qputenv("XDG_DATA_HOME", home->path().toLocal8Bit());
     qputenv("HOME", home->path().toLocal8Bit());
+    // What the windows keep (a list's sorting) stays in this test's folder.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, home->path() + QStringLiteral("/config"));
     Dialogs::SetAnswerer(&answerer);
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -141,10 +142,10 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
             const char *pattern;
             QStringList listed;
         } patterns[] = {
-            {"A*", {"Anna", "anton", "Annabell"}},
-            {"a*", {"Anna", "anton", "Annabell"}},
+            {"A*", {"Anna", "Annabell", "anton"}},
+            {"a*", {"Anna", "Annabell", "anton"}},
             {"ANNA", {"Anna"}},
-            {"*", {"Anna", "anton", "Hanna", "Annabell"}},
+            {"*", {"Anna", "Annabell", "anton", "Hanna"}},
         };
         for (const auto &p : patterns) {
             Filter(list, 0, QString::fromUtf8(p.pattern));
@@ -169,7 +170,7 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
         ClickHeader(list, 1);
         EXPECT_EQ(Column(list, 1), (QStringList{"Zorn", "Kurz", "Berg", "Adler"}));
         ClickHeader(list, 0);
-        EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Annabell", "Hanna", "anton"}));
+        EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Annabell", "anton", "Hanna"}));
 
         // Right clicks on a header or below the last row open no menu.
         EXPECT_TRUE(ContextMenuEntries(list->View()->header()->viewport(), QPoint(5, 5)).isEmpty());
@@ -185,7 +186,7 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
         // Deleting: singular, then plural with both names in quotes.
         answerer.messageAnswers = {Dialogs::No, Dialogs::Yes};
         ChooseFromContextMenu(list->View()->viewport(),
-                              list->View()->visualRect(list->View()->model()->index(3, 0)).center(),
+                              list->View()->visualRect(list->View()->model()->index(2, 0)).center(),
                               QStringLiteral("Löschen"));
         EXPECT_EQ(answerer.messages.back().text,
                   QStringLiteral("Möchten Sie das Numeroskop für\n'anton Adler'\nwirklich löschen?"));
@@ -199,7 +200,7 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         w->btnDel->click();
         EXPECT_EQ(answerer.messages.back().text,
-                  QStringLiteral("Möchten Sie die Numeroskope für\n'Hanna Zorn'\n'anton Adler'\nwirklich löschen?"));
+                  QStringLiteral("Möchten Sie die Numeroskope für\n'anton Adler'\n'Hanna Zorn'\nwirklich löschen?"));
         EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Numeroskope löschen"));
         EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Annabell"}));
     });
@@ -433,6 +434,44 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
     });
 }
 
+TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead) {
+    StartMain();
+    StoreCharts({{"Özlem", "Übel"}, {"Anna", "Berg"}});
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
+        TFilteredList *list = w->ListView1;
+        QTreeView *view = list->View();
+        QHeaderView *header = view->header();
+        // Every heading in full beside the sort arrow, wherever the arrow is.
+        ClickHeader(list, 3);
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption) + 16)
+                << caption.toStdString();
+        }
+        // Rows with room above the capitals for the dots of Ö and Ü.
+        EXPECT_GE(view->visualRect(view->model()->index(0, 0)).height(), view->fontMetrics().height() + 3);
+
+        // The balloon points at its box from where it hides no row.
+        w->move(w->x(), 300);
+        QApplication::processEvents();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(list->FilterBox(1), &enter);
+        ASSERT_TRUE(list->Balloon()->isVisible());
+        const QRect rows(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size());
+        EXPECT_FALSE(list->Balloon()->geometry().intersects(rows));
+
+        // At the smallest size the right-hand columns are reached by scrolling, boxes and all.
+        w->resize(w->minimumSize());
+        QApplication::processEvents();
+        QScrollBar *bar = view->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        bar->setValue(bar->maximum());
+        const int last = header->count() - 1;
+        EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width());
+        EXPECT_EQ(list->FilterBox(last)->x(), header->sectionViewportPosition(last) + 1);
+    });
+}
+
 TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndFromPastes) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}});
@@ -480,6 +519,67 @@ TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndF
     });
     InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1, words); });
     InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1, pyramids); });
+}
+
+TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftThem) {
+    StartMain();
+    const char *const charts[][2] = {{"Zimmermann", "01.01.1965"}, {"Özlem", "02.02.2002"}, {"Ärmel", "03.10.1955"},
+                                     {"von Bergen", "15.06.1965"}, {"Çelik", "31.12.1964"}, {"Anna", "01.01.2000"}};
+    for (const auto &c : charts) {
+        TNumeroskop chart;
+        chart.Vorname = L1252(c[0]);
+        chart.Nachname = FString("Berg");
+        chart.Geburtsdatum = FString(c[1]);
+        main->Numeroskope.Store(chart);
+    }
+    main->Numeroskope.Save();
+    const QByteArray file = ReadFile(QString::fromStdString(main->Numeroskope.FileName.string()));
+    ASSERT_FALSE(file.isEmpty());
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+        TFilteredList *list = w->ListView1;
+        // The first time: by first name, in German order; the count as in the other lists.
+        EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Ärmel", "Çelik", "Özlem", "von Bergen", "Zimmermann"}));
+        EXPECT_EQ(list->SortImage(0), 0);
+        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("6 / 6"));
+        ClickHeader(list, 3);
+        EXPECT_EQ(Column(list, 3),
+                  (QStringList{"03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000", "02.02.2002"}));
+        ClickHeader(list, 3);
+        EXPECT_EQ(Column(list, 0).value(0), QStringLiteral("Özlem"));
+    });
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+        EXPECT_EQ(w->ListView1->SortColumn(), 3);
+        EXPECT_EQ(w->ListView1->SortImage(3), 1);
+        EXPECT_EQ(Column(w->ListView1, 3).value(0), QStringLiteral("02.02.2002"));
+    });
+    // Sorting changes nothing in the file.
+    EXPECT_EQ(ReadFile(QString::fromStdString(main->Numeroskope.FileName.string())), file);
+
+    // The next start: a new main window on the same data and settings.
+    main.reset();
+    Flush();
+    StartMain();
+    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+        EXPECT_EQ(w->ListView1->SortImage(3), 1);
+        EXPECT_EQ(Column(w->ListView1, 0).value(0), QStringLiteral("Özlem"));
+    });
+    for (const char *text : {"Übel", "Zorn", "Ulme", "apfel"})
+        ASSERT_TRUE(main->Pyramiden.Add(L1252(text)));
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
+        EXPECT_EQ(Column(w->ListView1, 0), (QStringList{"apfel", "Übel", "Ulme", "Zorn"}));
+        ClickHeader(w->ListView1, 0);
+    });
+    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
+        EXPECT_EQ(Column(w->ListView1, 0), (QStringList{"Zorn", "Ulme", "Übel", "apfel"}));
+    });
+    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
+        EXPECT_EQ(w->ListView1->SortColumn(), 0);
+        ClickHeader(w->ListView1, 2);
+    });
+    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
+        EXPECT_EQ(w->ListView1->SortColumn(), 2);
+        EXPECT_EQ(w->ListView1->SortImage(2), 0);
+    });
 }
 
 TEST_F(SelectionListsTest, CountPanelsFollowEveryRefill) {
