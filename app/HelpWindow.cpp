@@ -1,6 +1,8 @@
 #include "app/HelpWindow.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -12,7 +14,13 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_brows
     layout->addWidget(m_browser);
     m_browser->setOpenLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/KALVORA/HELP")});
-    resize(860, 680);
+    // The keys scroll the page at once.
+    m_browser->setFocus();
+    // Never larger than the screen's room.
+    QSize size(860, 680);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
 }
 
 QString THelpWindow::PagePath(int context) {

@@ -14,11 +14,13 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/ClientArea.h"
@@ -39,6 +41,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/HelpKey.h"
 #include "platform/LineEdits.h"
 #include "platform/SingleInstance.h"
 #include "pyramids/FrmDreiecke.h"
@@ -97,11 +100,14 @@ TMain::TMain(QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
+    // The dialogs' own F1 (a modal dialog blocks the menu's) ends here.
+    HelpKey::SetHandler([this](QWidget *, int context) { ShowHelpTopic(context); });
     UpdateWindowMenuState();
     Datei1Click();
 }
 
 TMain::~TMain() {
+    HelpKey::SetHandler(nullptr);
     // The document windows go first, while the stores they use and the window menu they
     // report to still exist.
     disconnect(m_clientArea, nullptr, this, nullptr);
@@ -458,12 +464,30 @@ void TMain::CenterChildWindow(TFrmKV *window) {
 
 // ---- Help ----
 
+namespace {
+// Right of the dialog where the screen has room, else left of it, else over its right part.
+QPoint HelpPlaceBeside(const QRect &dialog, const QSize &help, const QScreen *screen) {
+    const QRect room = screen ? screen->availableGeometry() : dialog;
+    int x = dialog.right() + 1;
+    if (x + help.width() > room.right() + 1)
+        x = dialog.left() - help.width() >= room.left() ? dialog.left() - help.width()
+                                                        : std::max(room.left(), room.right() + 1 - help.width());
+    const int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - help.height()));
+    return {x, y};
+}
+} // namespace
+
 void TMain::ShowHelpTopic(int context) {
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->windowTitle() == QLatin1String("Kalvora Hilfe") && top->isVisible())
             top->close();
-    m_help = new THelpWindow(nullptr);
+    // Over a modal dialog the help belongs to it: otherwise the dialog would block it. It then
+    // closes with the dialog.
+    QWidget *modal = QApplication::activeModalWidget();
+    m_help = new THelpWindow(modal);
     m_help->setWindowIcon(windowIcon());
+    if (modal)
+        m_help->move(HelpPlaceBeside(modal->frameGeometry(), m_help->frameGeometry().size(), modal->screen()));
     m_help->ShowTopic(context);
     m_help->show();
     m_help->raise();

@@ -26,6 +26,7 @@
 #include "dictionary/WordImport.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
+#include "platform/HelpKey.h"
 #include "platform/Look.h"
 #include "util/WildCards.h"
 
@@ -252,6 +253,7 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     : QDialog(parent), m_dictionary(dictionary), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("frmWBImport"));
     setWindowTitle(QStringLiteral("Wörter importieren"));
+    HelpKey::Install(this, 9);
     resize(784, 562);
     setMinimumSize(505, 473);
     setStyleSheet(Look::Sheet(QStringLiteral("TfrmWBImport { background: @background; }"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QTextBrowser>
 #include <functional>
 
 #include "app/HelpWindow.h"
@@ -419,6 +421,90 @@ TEST_F(ShellTest, HelpOpensOnTheActiveWindowsContext) {
     EXPECT_TRUE(helpWindows()[0]->PageText().contains(QStringLiteral("Mischfeld-Pyramide")));
     for (int context : {1, 2, 3, 4, 5, 6, 8, 9})
         EXPECT_TRUE(THelpWindow::PagePath(context).endsWith(QStringLiteral("/%1.html").arg(context)));
+}
+
+namespace {
+
+QList<THelpWindow *> OpenHelpWindows() {
+    QList<THelpWindow *> list;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *h = qobject_cast<THelpWindow *>(w); h && h->isVisible())
+            list << h;
+    return list;
+}
+
+// F1 as the keyboard sends it to the window system: through the shortcuts and the modal block.
+void PressF1(QWidget *window) {
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F1);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
+    StartMain();
+    const QString words = home->path() + QStringLiteral("/woerter.txt");
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Quxzelbaum Wobblahaus\n");
+    }
+    const struct {
+        const char *window;
+        QAction *command;
+        int page;
+    } dialogs[] = {{"Numeroskopauswahl", main->actNumeroskopOpen, 2},
+                   {"Wörterbuch öffnen", main->actWBopen, 4},
+                   {"Mischfeld-Pyramide(n) öffnen", main->actMFPOpen, 6},
+                   {"Wörter importieren", main->actWBImport, 9}};
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.window);
+        if (d.command == main->actWBImport) {
+            answerer.fileAnswers.push_back({words});
+            answerer.messageAnswers.push_back(Dialogs::No);
+        }
+        bool seen = false;
+        answerer.dialogSteps.push_back([&](QDialog *dialog) {
+            // Modal as the program shows it: the main window's keys are blocked.
+            dialog->hide();
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->show();
+            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(d.window));
+            PressF1(dialog);
+            const QList<THelpWindow *> help = OpenHelpWindows();
+            ASSERT_EQ(help.size(), 1);
+            EXPECT_EQ(help[0]->Topic(), d.page);
+            // The help can be used beside the modal dialog: its keys arrive (Ctrl+A selects the page).
+            auto *browser = help[0]->findChild<QTextBrowser *>();
+            ASSERT_FALSE(browser->textCursor().hasSelection());
+            QApplication::setActiveWindow(help[0]);
+            QTest::keyClick(help[0]->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            EXPECT_TRUE(browser->textCursor().hasSelection());
+            seen = true;
+            dialog->reject();
+        });
+        d.command->trigger();
+        Flush();
+        EXPECT_TRUE(seen) << answerer.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(OpenHelpWindows().isEmpty()); // it went with its dialog
+    }
+
+    // The document windows: F1 from their own keyboard focus.
+    const struct {
+        QAction *command;
+        int page;
+    } documents[] = {{main->actNumeroskoperstellen, 3}, {main->actMFPWorte, 5}, {main->actMFPDatum, 8}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.command->text().toStdString());
+        d.command->trigger();
+        Flush();
+        ASSERT_NE(main->ActiveDocument(), nullptr);
+        PressF1(main.get());
+        const QList<THelpWindow *> help = OpenHelpWindows();
+        ASSERT_EQ(help.size(), 1);
+        EXPECT_EQ(help[0]->Topic(), d.page);
+    }
 }
 
 TEST_F(ShellTest, NumberTextsAndResources) {
