@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include <QAction>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +15,10 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_brows
     layout->addWidget(m_browser);
     m_browser->setOpenLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/KALVORA/HELP")});
+    auto *close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
     // The keys scroll the page at once.
     m_browser->setFocus();
     // Never larger than the screen's room.

@@ -465,15 +465,28 @@ void TMain::CenterChildWindow(TFrmKV *window) {
 // ---- Help ----
 
 namespace {
-// Right of the dialog where the screen has room, else left of it, else over its right part.
-QPoint HelpPlaceBeside(const QRect &dialog, const QSize &help, const QScreen *screen) {
+// Right of the dialog where the screen has room, else left of it, narrowed to the wider side
+// when that still reads well, else over the dialog's right part.
+QRect HelpPlaceBeside(const QRect &dialog, QSize help, const QScreen *screen) {
+    constexpr int kNarrowest = 420;
     const QRect room = screen ? screen->availableGeometry() : dialog;
-    int x = dialog.right() + 1;
-    if (x + help.width() > room.right() + 1)
-        x = dialog.left() - help.width() >= room.left() ? dialog.left() - help.width()
-                                                        : std::max(room.left(), room.right() + 1 - help.width());
+    const int right = room.right() - dialog.right();
+    const int left = dialog.left() - room.left();
+    int x;
+    if (right >= help.width()) {
+        x = dialog.right() + 1;
+    } else if (left >= help.width()) {
+        x = dialog.left() - help.width();
+    } else if (std::max(left, right) >= kNarrowest) {
+        help.setWidth(std::max(left, right));
+        x = right >= left ? dialog.right() + 1 : room.left();
+    } else {
+        // No room beside: a narrow help at the screen's edge leaves most of the dialog in view.
+        help.setWidth(std::min(help.width(), std::max(kNarrowest, std::max(left, right))));
+        x = std::max(room.left(), room.right() + 1 - help.width());
+    }
     const int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - help.height()));
-    return {x, y};
+    return {QPoint(x, y), help};
 }
 } // namespace
 
@@ -486,8 +499,14 @@ void TMain::ShowHelpTopic(int context) {
     QWidget *modal = QApplication::activeModalWidget();
     m_help = new THelpWindow(modal);
     m_help->setWindowIcon(windowIcon());
-    if (modal)
-        m_help->move(HelpPlaceBeside(modal->frameGeometry(), m_help->frameGeometry().size(), modal->screen()));
+    if (modal) {
+        // Placed by its frame, so that its title bar stays on the screen.
+        const QRect frame = modal->frameGeometry(), inner = modal->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        const QRect place = HelpPlaceBeside(frame, m_help->size().grownBy(margins), modal->screen());
+        m_help->setGeometry(place.marginsRemoved(margins));
+    }
     m_help->ShowTopic(context);
     m_help->show();
     m_help->raise();

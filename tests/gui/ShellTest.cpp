@@ -505,6 +505,11 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
         ASSERT_EQ(help.size(), 1);
         EXPECT_EQ(help[0]->Topic(), d.page);
     }
+    // Escape closes the help again.
+    QApplication::setActiveWindow(OpenHelpWindows().value(0));
+    QTest::keyClick(OpenHelpWindows().value(0)->windowHandle(), Qt::Key_Escape);
+    Flush();
+    EXPECT_TRUE(OpenHelpWindows().isEmpty());
 }
 
 TEST_F(ShellTest, NumberTextsAndResources) {
