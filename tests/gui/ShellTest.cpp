@@ -247,6 +247,20 @@ TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
         {5, "Unter der Pyramide steht die Quersumme", false},
         {5, "Über der Pyramide steht die Quersumme", true},
         {8, "Quersumme unter der Pyramide", false},
+        // A number title has 20 places, and a blank takes one of them.
+        {3, "bis zu 20 Ziffern, Leerzeichen dazwischen sind erlaubt)", false},
+        {3, "höchstens 20 Stellen; Leerzeichen dazwischen sind erlaubt, belegen aber je eine der 20 Stellen", true},
+        // The appendix leaves out empty rows; the path has a window of its own.
+        {3, "der Rechenweg jeder Zeile:", false},
+        {3, "(leere Zeilen fehlen)", true},
+        {3, "zeigt neben der Tabelle", false},
+        {3, "in einem eigenen kleinen Fenster „Rechenweg“ neben dem Numeroskop", true},
+        {1, "speichert jede Änderung sofort", false},
+        {1, "„Druck in PDF-Datei“", false},
+        {5, "(Alt+W, nur bei Buchstaben-Pyramiden)", false},
+        {5, "(Alt+Z, nur bei Buchstaben-Pyramiden)", true},
+        {9, "auch Eingabe- oder Esc-Taste", false},
+        {9, "Die Eingabetaste schließt das Fenster nicht.", true},
     };
     for (const Claim &claim : claims) {
         QFile page(THelpWindow::PagePath(claim.page));
