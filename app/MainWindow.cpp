@@ -376,7 +376,24 @@ void TMain::ShowDocument(TFrmKV *window) {
     window->show();
     m_clientArea->setActiveSubWindow(sub);
     window->setFocus();
+    KeepBesideModal(sub);
     Datei1Click();
+}
+
+void TMain::KeepBesideModal(QMdiSubWindow *sub) {
+    // A selection dialog stays open, modal, over the frame: a window it opens would lie behind it.
+    // The dialog goes to the right edge of the screen and the window to the left of the frame.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == this || !modal->screen())
+        return;
+    const QRect dialog = modal->frameGeometry();
+    const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+    if (!dialog.intersects(shown))
+        return;
+    // The window's beginning (a pyramid's digits, a chart's fields) is on its left: it keeps that side.
+    const QRect room = modal->screen()->availableGeometry();
+    modal->move(modal->pos() + QPoint(room.right() - dialog.right(), 0));
+    sub->move(0, sub->y());
 }
 
 void TMain::UpdateWindowMenu() {

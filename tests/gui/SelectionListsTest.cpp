@@ -8,12 +8,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
+#include "app/FrmKV.h"
 #include "app/MainWindow.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/NumeroskopRechnung.h"
@@ -407,6 +411,39 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
         EXPECT_TRUE(answerer.dialogSteps.empty());
     });
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
+}
+
+TEST_F(SelectionListsTest, APyramidOpenedFromTheModalBrowserIsNotHiddenBehindIt) {
+    StartMain();
+    answerer.dialogSteps.push_back([&](QDialog *d) {
+        auto *w = qobject_cast<TFrmOpenWB *>(d);
+        ASSERT_NE(w, nullptr);
+        // Modal, as the program shows it.
+        w->hide();
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QTreeView *view = w->ListView1->View();
+        ASSERT_TRUE(ChooseFromContextMenu(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+                                          QStringLiteral("Mischfeld-Pyramide öffnen")));
+        Flush();
+        TFrmKV *pyramid = main->ActiveDocument();
+        ASSERT_NE(pyramid, nullptr);
+        const QRect dialog = w->frameGeometry();
+        const QRect room = w->screen()->availableGeometry();
+        const QRect shown(pyramid->SubWindow()->mapToGlobal(QPoint(0, 0)), pyramid->SubWindow()->size());
+        // From its left edge (where its pyramid is) as much of the window is in view as the screen
+        // leaves beside the dialog (the frame's client area begins a little right of the screen's edge).
+        const int frameLeft = std::max(room.left(), main->ClientArea()->viewport()->mapToGlobal(QPoint(0, 0)).x());
+        const int inView = std::min(dialog.left(), room.right() + 1) - std::max(shown.left(), frameLeft);
+        EXPECT_GE(inView, std::min(shown.width(), room.right() + 1 - dialog.width() - frameLeft))
+            << "dialog " << dialog.left() << ".." << dialog.right() << ", window " << shown.left() << ".."
+            << shown.right();
+        EXPECT_TRUE(room.contains(dialog.topLeft()) && room.contains(dialog.topRight()));
+        w->reject();
+    });
+    main->actWBopen->trigger();
+    EXPECT_TRUE(answerer.dialogSteps.empty());
 }
 
 TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
