@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 #include <QFileInfo>
@@ -523,6 +524,9 @@ void TMain::ShowHelpTopic(int context) {
                                frame.bottom() - inner.bottom());
         const QRect place = HelpPlaceBeside(frame, m_help->size().grownBy(margins), modal->screen());
         m_help->setGeometry(place.marginsRemoved(margins));
+        // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
     }
     m_help->ShowTopic(context);
     m_help->show();

@@ -154,6 +154,7 @@ void TFrmOpenWB::SelectWord(const QString &text) {
 
 void TFrmOpenWB::NeuesWorthinzufgen1Click() {
     m_wortEingabe.Store = &m_words;
+    HelpKey::SetContext(&m_wortEingabe, 4);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort hinzufügen"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte geben Sie das neue Wort ein"));
     for (;;) {
@@ -187,6 +188,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     if (old.isEmpty())
         return;
     m_wortEingabe.Store = &m_words;
+    HelpKey::SetContext(&m_wortEingabe, 4);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
     m_wortEingabe.SetText(old);

@@ -601,6 +601,7 @@ void TfrmWBImport::btnEditClick() {
         return;
     const QString old = lstGet->Texts()[i];
     m_wortEingabe.Store = &m_dictionary;
+    HelpKey::SetContext(&m_wortEingabe, 9);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
     m_wortEingabe.SetText(old);

@@ -10,6 +10,7 @@
 
 #include "dictionary/Woerterbuch.h"
 #include "platform/Codec.h"
+#include "platform/HelpKey.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
 
@@ -20,6 +21,8 @@ bool TfrmWortEingabe::Accepts(QChar c) {
 
 TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmWortEingabe"));
+    // The page of the window that asks; each caller sets it.
+    HelpKey::Install(this, 4);
     setStyleSheet(Look::Sheet(QStringLiteral("TfrmWortEingabe { background: @background; }"
                                              "#lblPrompt { color: @accent; font-weight: bold; }"
                                              "#lblMsg { color: #FFFF00; background: #FF0000; font-weight: bold; padding: 2px 4px; }")) +

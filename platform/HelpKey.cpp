@@ -26,10 +26,14 @@ void Install(QWidget *window, int context) {
     action->setShortcut(QKeySequence(Qt::Key_F1));
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
-    QObject::connect(action, &QAction::triggered, window, [origin = QPointer<QWidget>(window), context] {
+    QObject::connect(action, &QAction::triggered, window, [origin = QPointer<QWidget>(window)] {
         if (origin && Current())
-            Current()(origin, context);
+            Current()(origin, ContextOf(origin));
     });
+}
+
+void SetContext(QWidget *window, int context) {
+    window->setProperty(kContextProperty, context);
 }
 
 int ContextOf(const QWidget *window) {

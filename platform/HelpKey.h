@@ -15,7 +15,9 @@ using Handler = std::function<void(QWidget *origin, int context)>;
 void SetHandler(Handler handler);
 // Gives window an F1 of its own (window-wide) that asks for the help page context.
 void Install(QWidget *window, int context);
-// What Install gave the window; 0 without.
+// For a dialog that serves several windows: the page its F1 shows from now on.
+void SetContext(QWidget *window, int context);
+// What Install or SetContext gave the window; 0 without.
 int ContextOf(const QWidget *window);
 
 } // namespace HelpKey

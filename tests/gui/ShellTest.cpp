@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QStyle>
@@ -31,6 +32,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "charts/FrmNumeroskop.h"
+#include "dictionary/FrmOpenWB.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -496,6 +498,22 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
             QTest::keyClick(help[0]->windowHandle(), Qt::Key_A, Qt::ControlModifier);
             EXPECT_TRUE(browser->textCursor().hasSelection());
             seen = true;
+            // The word entry over the browser shows the browser's page.
+            if (auto *browser = qobject_cast<TFrmOpenWB *>(dialog)) {
+                bool entrySeen = false;
+                answerer.dialogSteps.push_back([&](QDialog *entry) {
+                    entry->hide();
+                    entry->setWindowModality(Qt::ApplicationModal);
+                    entry->show();
+                    PressF1(entry);
+                    ASSERT_EQ(OpenHelpWindows().size(), 1);
+                    EXPECT_EQ(OpenHelpWindows()[0]->Topic(), 4);
+                    entrySeen = true;
+                    entry->reject();
+                });
+                browser->btnNeuesWort->click();
+                EXPECT_TRUE(entrySeen);
+            }
             dialog->reject();
         });
         d.command->trigger();
