@@ -23,9 +23,10 @@ TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmWortEingabe"));
     // The page of the window that asks; each caller sets it.
     HelpKey::Install(this, 4);
-    setStyleSheet(Look::Sheet(QStringLiteral("TfrmWortEingabe { background: @background; }"
-                                             "#lblPrompt { color: @accent; font-weight: bold; }"
-                                             "#lblMsg { color: #FFFF00; background: #FF0000; font-weight: bold; padding: 2px 4px; }")) +
+    setStyleSheet(Look::Sheet(QStringLiteral(
+                      "TfrmWortEingabe { background: @background; }"
+                      "#lblPrompt { color: @accent; font-weight: bold; }"
+                      "#lblMsg { color: #FFFF00; background: #FF0000; font-weight: bold; padding: 2px 4px; }")) +
                   Look::ButtonSheet());
     lblPrompt = new QLabel(this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));

@@ -382,11 +382,11 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
                 const char *message;
                 bool ok;
             } steps[] = {
-                {Qt::Key_Backspace, "", "", true},                                            // "Hau"
-                {Qt::Key_Backspace, "", "", true},                                            // "Ha"
-                {Qt::Key_Backspace, "", "Mindestens zwei Buchstaben erforderlich", false},    // "H"
-                {Qt::Key_unknown, "aus", "", true},                                           // "Haus" again
-                {Qt::Key_unknown, "e", "", true},                                             // "Hause"
+                {Qt::Key_Backspace, "", "", true},                                         // "Hau"
+                {Qt::Key_Backspace, "", "", true},                                         // "Ha"
+                {Qt::Key_Backspace, "", "Mindestens zwei Buchstaben erforderlich", false}, // "H"
+                {Qt::Key_unknown, "aus", "", true},                                        // "Haus" again
+                {Qt::Key_unknown, "e", "", true},                                          // "Hause"
             };
             for (const auto &step : steps) {
                 if (step.key != Qt::Key_unknown)
@@ -404,10 +404,10 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
             EXPECT_FALSE(entry->btnOk->isEnabled());
             entry->btnESC->click();
         });
-        ASSERT_TRUE(ChooseFromContextMenu(
-            w->ListView1->View()->viewport(),
-            w->ListView1->View()->visualRect(w->ListView1->View()->model()->index(0, 0)).center(),
-            QStringLiteral("Selektiertes Wort korrigieren...")));
+        ASSERT_TRUE(
+            ChooseFromContextMenu(w->ListView1->View()->viewport(),
+                                  w->ListView1->View()->visualRect(w->ListView1->View()->model()->index(0, 0)).center(),
+                                  QStringLiteral("Selektiertes Wort korrigieren...")));
         EXPECT_TRUE(answerer.dialogSteps.empty());
     });
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
