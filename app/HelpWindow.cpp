@@ -1,6 +1,9 @@
 #include "app/HelpWindow.h"
 
+#include <QAction>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -12,7 +15,17 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_brows
     layout->addWidget(m_browser);
     m_browser->setOpenLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/KALVORA/HELP")});
-    resize(860, 680);
+    auto *close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+    // The keys scroll the page at once.
+    m_browser->setFocus();
+    // Never larger than the screen's room.
+    QSize size(860, 680);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
 }
 
 QString THelpWindow::PagePath(int context) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 #include <QFileInfo>
@@ -14,11 +15,13 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/ClientArea.h"
@@ -39,6 +42,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/HelpKey.h"
 #include "platform/LineEdits.h"
 #include "platform/SingleInstance.h"
 #include "pyramids/FrmDreiecke.h"
@@ -96,11 +100,14 @@ TMain::TMain(QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
+    // The dialogs' own F1 (a modal dialog blocks the menu's) ends here.
+    HelpKey::SetHandler([this](QWidget *, int context) { ShowHelpTopic(context); });
     UpdateWindowMenuState();
     Datei1Click();
 }
 
 TMain::~TMain() {
+    HelpKey::SetHandler(nullptr);
     // The document windows go first, while the stores they use and the window menu they
     // report to still exist.
     disconnect(m_clientArea, nullptr, this, nullptr);
@@ -397,7 +404,24 @@ void TMain::ShowDocument(TFrmKV *window) {
     window->show();
     m_clientArea->setActiveSubWindow(sub);
     window->setFocus();
+    KeepBesideModal(sub);
     Datei1Click();
+}
+
+void TMain::KeepBesideModal(QMdiSubWindow *sub) {
+    // A selection dialog stays open, modal, over the frame: a window it opens would lie behind it.
+    // The dialog goes to the right edge of the screen and the window to the left of the frame.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == this || !modal->screen())
+        return;
+    const QRect dialog = modal->frameGeometry();
+    const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+    if (!dialog.intersects(shown))
+        return;
+    // The window's beginning (a pyramid's digits, a chart's fields) is on its left: it keeps that side.
+    const QRect room = modal->screen()->availableGeometry();
+    modal->move(modal->pos() + QPoint(room.right() - dialog.right(), 0));
+    sub->move(0, sub->y());
 }
 
 void TMain::UpdateWindowMenu() {
@@ -485,12 +509,52 @@ void TMain::CenterChildWindow(TFrmKV *window) {
 
 // ---- Help ----
 
+namespace {
+// Right of the dialog where the screen has room, else left of it, narrowed to the wider side
+// when that still reads well, else over the dialog's right part.
+QRect HelpPlaceBeside(const QRect &dialog, QSize help, const QScreen *screen) {
+    constexpr int kNarrowest = 420;
+    const QRect room = screen ? screen->availableGeometry() : dialog;
+    const int right = room.right() - dialog.right();
+    const int left = dialog.left() - room.left();
+    int x;
+    if (right >= help.width()) {
+        x = dialog.right() + 1;
+    } else if (left >= help.width()) {
+        x = dialog.left() - help.width();
+    } else if (std::max(left, right) >= kNarrowest) {
+        help.setWidth(std::max(left, right));
+        x = right >= left ? dialog.right() + 1 : room.left();
+    } else {
+        // No room beside: a narrow help at the screen's edge leaves most of the dialog in view.
+        help.setWidth(std::min(help.width(), std::max(kNarrowest, std::max(left, right))));
+        x = std::max(room.left(), room.right() + 1 - help.width());
+    }
+    const int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - help.height()));
+    return {QPoint(x, y), help};
+}
+} // namespace
+
 void TMain::ShowHelpTopic(int context) {
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->windowTitle() == QLatin1String("Kalvora Hilfe") && top->isVisible())
             top->close();
-    m_help = new THelpWindow(nullptr);
+    // Over a modal dialog the help belongs to it: otherwise the dialog would block it. It then
+    // closes with the dialog.
+    QWidget *modal = QApplication::activeModalWidget();
+    m_help = new THelpWindow(modal);
     m_help->setWindowIcon(windowIcon());
+    if (modal) {
+        // Placed by its frame, so that its title bar stays on the screen.
+        const QRect frame = modal->frameGeometry(), inner = modal->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        const QRect place = HelpPlaceBeside(frame, m_help->size().grownBy(margins), modal->screen());
+        m_help->setGeometry(place.marginsRemoved(margins));
+        // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
+    }
     m_help->ShowTopic(context);
     m_help->show();
     m_help->raise();

@@ -71,6 +71,8 @@ public:
     void PlaceNewWindow(TFrmKV *window);
     void CenterChildWindow(TFrmKV *window);
     void ShowHelpTopic(int context);
+    // A window opened from a modal dialog is moved out from under it, as far as the screen allows.
+    void KeepBesideModal(QMdiSubWindow *sub);
 
     // Document windows, most recently activated first; the first is the active one.
     QList<TFrmKV *> DocumentWindows() const;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Codec.h"
+#include "platform/HelpKey.h"
 #include "platform/Look.h"
 #include "platform/LineEdits.h"
 
@@ -21,6 +22,7 @@ const char *kTypeLabels[] = {"Ort, Name, Bezeichnung", "Datum ( __ . __ . __ )",
 
 TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPersTitel"));
+    HelpKey::Install(this, 3);
     setFixedSize(369, 220);
     setStyleSheet(Look::Sheet(QStringLiteral(
         "TfrmPersTitel { background: @background; }"

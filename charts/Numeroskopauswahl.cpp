@@ -13,6 +13,7 @@
 #include "charts/NumeroskopList.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
+#include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
 #include "util/Cp1252.h"
@@ -74,6 +75,7 @@ private:
 TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : QDialog(parent), m_host(host) {
     setObjectName(QStringLiteral("Numeroskopauswahl"));
     setWindowTitle(QStringLiteral("Numeroskopauswahl"));
+    HelpKey::Install(this, 2);
     resize(884, 552);
     setMinimumSize(456, 250);
     setStyleSheet(Look::Sheet(QStringLiteral("TNumeroskopauswahl { background: @background; }"

@@ -17,6 +17,7 @@
 #include "dictionary/WordRefusal.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
+#include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
 #include "pyramids/FrmDreiecke.h"
@@ -26,6 +27,7 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     : QDialog(parent), m_host(host), m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("FrmOpenWB"));
     setWindowTitle(QStringLiteral("Wörterbuch öffnen"));
+    HelpKey::Install(this, 4);
     resize(573, 670);
     setMinimumSize(589, 202);
     setStyleSheet(Look::Sheet(QStringLiteral("TFrmOpenWB { background: @background; }"
@@ -152,6 +154,7 @@ void TFrmOpenWB::SelectWord(const QString &text) {
 
 void TFrmOpenWB::NeuesWorthinzufgen1Click() {
     m_wortEingabe.Store = &m_words;
+    HelpKey::SetContext(&m_wortEingabe, 4);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort hinzufügen"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte geben Sie das neue Wort ein"));
     for (;;) {
@@ -186,6 +189,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     if (old.isEmpty())
         return;
     m_wortEingabe.Store = &m_words;
+    HelpKey::SetContext(&m_wortEingabe, 4);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
     m_wortEingabe.SetText(old);

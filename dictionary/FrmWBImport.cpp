@@ -26,6 +26,7 @@
 #include "dictionary/WordImport.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
+#include "platform/HelpKey.h"
 #include "platform/Look.h"
 #include "util/WildCards.h"
 
@@ -252,6 +253,7 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     : QDialog(parent), m_dictionary(dictionary), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("frmWBImport"));
     setWindowTitle(QStringLiteral("Wörter importieren"));
+    HelpKey::Install(this, 9);
     resize(784, 562);
     setMinimumSize(505, 473);
     setStyleSheet(Look::Sheet(QStringLiteral("TfrmWBImport { background: @background; }"
@@ -599,6 +601,7 @@ void TfrmWBImport::btnEditClick() {
         return;
     const QString old = lstGet->Texts()[i];
     m_wortEingabe.Store = &m_dictionary;
+    HelpKey::SetContext(&m_wortEingabe, 9);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
     m_wortEingabe.SetText(old);

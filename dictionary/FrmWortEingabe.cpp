@@ -10,6 +10,7 @@
 
 #include "dictionary/Woerterbuch.h"
 #include "platform/Codec.h"
+#include "platform/HelpKey.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
 
@@ -20,10 +21,12 @@ bool TfrmWortEingabe::Accepts(QChar c) {
 
 TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmWortEingabe"));
-    setFixedSize(439, 119);
-    setStyleSheet(Look::Sheet(QStringLiteral("TfrmWortEingabe { background: @background; }"
-                                             "#lblPrompt { color: @accent; font-weight: bold; }"
-                                             "#lblMsg { color: #FFFF00; background: #FF0000; font-weight: bold; }")) +
+    // The page of the window that asks; each caller sets it.
+    HelpKey::Install(this, 4);
+    setStyleSheet(Look::Sheet(QStringLiteral(
+                      "TfrmWortEingabe { background: @background; }"
+                      "#lblPrompt { color: @accent; font-weight: bold; }"
+                      "#lblMsg { color: #FFFF00; background: #FF0000; font-weight: bold; padding: 2px 4px; }")) +
                   Look::ButtonSheet());
     lblPrompt = new QLabel(this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
@@ -33,6 +36,11 @@ TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     LineEdits::RestrictCharacters(edtText, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); });
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    // A row of its own, kept when empty, so that the dialog does not jump as the message comes and goes.
+    QSizePolicy keep = lblMsg->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblMsg->setSizePolicy(keep);
+    lblMsg->hide();
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     btnOk->setDefault(true);
     btnESC = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
@@ -41,13 +49,17 @@ TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     connect(edtText, &QLineEdit::textChanged, this, &TfrmWortEingabe::edtTextChange);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(lblMsg, 1);
+    buttons->addStretch(1);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnESC);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblPrompt);
     layout->addWidget(edtText);
+    layout->addWidget(lblMsg);
     layout->addLayout(buttons);
+    // As wide as before, as high as its rows need: every message is shown whole.
+    edtText->setMinimumWidth(415);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TfrmWortEingabe::SetPrompt(const QString &prompt) {
@@ -61,6 +73,9 @@ void TfrmWortEingabe::SetText(const QString &text) {
 
 void TfrmWortEingabe::SetEditMode(bool editMode) {
     m_editMode = editMode;
+    // The word being corrected is the text as it stands now; it is not "another" word that exists.
+    m_original = editMode ? edtText->text().trimmed() : QString();
+    edtTextChange();
 }
 
 QString TfrmWortEingabe::Text() const {
@@ -74,16 +89,19 @@ void TfrmWortEingabe::edtTextChange() {
     if (!enough)
         lblMsg->setText(QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
     bool exists = false;
-    if (enough && Store) {
+    const bool unchanged = m_editMode && s == m_original;
+    if (enough && Store && !unchanged) {
         const FString word = Codec::FromQ(s);
         exists = m_editMode ? Store->Get(word).Text == word : Store->Contains(word);
     }
     if (exists)
         lblMsg->setText(QStringLiteral("Das Wort existiert bereits"));
     btnOk->setEnabled(enough && !exists);
+    lblMsg->setVisible(!lblMsg->text().isEmpty());
 }
 
 void TfrmWortEingabe::done(int result) {
     m_editMode = false;
+    m_original.clear();
     QDialog::done(result);
 }

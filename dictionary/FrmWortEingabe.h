@@ -38,4 +38,5 @@ private:
     void edtTextChange();
 
     bool m_editMode = false;
+    QString m_original;
 };

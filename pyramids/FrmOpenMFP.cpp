@@ -14,6 +14,7 @@
 #include "dictionary/WordListSource.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
+#include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
 #include "pyramids/FrmDreiecke.h"
@@ -23,6 +24,7 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     : QDialog(parent), m_host(host), m_store(host.PyramidenStore()) {
     setObjectName(QStringLiteral("frmOpenMFP"));
     setWindowTitle(QStringLiteral("Mischfeld-Pyramide(n) öffnen"));
+    HelpKey::Install(this, 6);
     resize(571, 552);
     setMinimumSize(587, 251);
     setStyleSheet(Look::Sheet(QStringLiteral("TfrmOpenMFP { background: @background; }"

@@ -8,13 +8,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
+#include "app/FrmKV.h"
 #include "app/MainWindow.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/NumeroskopRechnung.h"
@@ -346,6 +350,101 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
         EXPECT_EQ(list->CurrentRow(), rows - 2);
     });
     EXPECT_TRUE(GuiTest::ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("LIEBE=Liebe;"));
+}
+
+TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
+    StartMain();
+    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
+    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Abend")));
+    // The message as the user sees it: empty means no bar at all; otherwise the whole text.
+    const auto shown = [](TfrmWortEingabe *entry) -> QString {
+        if (!entry->lblMsg->isVisible())
+            return {};
+        const QString text = entry->lblMsg->text();
+        if (text.isEmpty())
+            return QStringLiteral("(an empty bar)");
+        EXPECT_GE(entry->lblMsg->contentsRect().width(), entry->lblMsg->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+        return text;
+    };
+    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
+        Filter(w->ListView1, 0, QStringLiteral("HAUS"));
+        ASSERT_EQ(w->ListView1->RowCount(), 1);
+        answerer.dialogSteps.push_back([&](QDialog *d) {
+            auto *entry = qobject_cast<TfrmWortEingabe *>(d);
+            ASSERT_NE(entry, nullptr);
+            // The word being corrected is not a word that "exists already".
+            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Haus"));
+            EXPECT_EQ(shown(entry), QString());
+            EXPECT_TRUE(entry->btnOk->isEnabled());
+            const struct {
+                Qt::Key key; // or else typed
+                const char *typed;
+                const char *message;
+                bool ok;
+            } steps[] = {
+                {Qt::Key_Backspace, "", "", true},                                         // "Hau"
+                {Qt::Key_Backspace, "", "", true},                                         // "Ha"
+                {Qt::Key_Backspace, "", "Mindestens zwei Buchstaben erforderlich", false}, // "H"
+                {Qt::Key_unknown, "aus", "", true},                                        // "Haus" again
+                {Qt::Key_unknown, "e", "", true},                                          // "Hause"
+            };
+            for (const auto &step : steps) {
+                if (step.key != Qt::Key_unknown)
+                    KeyboardKey(entry, step.key);
+                else
+                    KeyboardType(entry, QString::fromUtf8(step.typed));
+                SCOPED_TRACE(entry->edtText->text().toStdString());
+                EXPECT_EQ(shown(entry), QString::fromUtf8(step.message));
+                EXPECT_EQ(entry->btnOk->isEnabled(), step.ok);
+            }
+            // Another word of the dictionary is one that exists.
+            entry->edtText->selectAll();
+            KeyboardType(entry, QStringLiteral("Abend"));
+            EXPECT_EQ(shown(entry), QStringLiteral("Das Wort existiert bereits"));
+            EXPECT_FALSE(entry->btnOk->isEnabled());
+            entry->btnESC->click();
+        });
+        ASSERT_TRUE(
+            ChooseFromContextMenu(w->ListView1->View()->viewport(),
+                                  w->ListView1->View()->visualRect(w->ListView1->View()->model()->index(0, 0)).center(),
+                                  QStringLiteral("Selektiertes Wort korrigieren...")));
+        EXPECT_TRUE(answerer.dialogSteps.empty());
+    });
+    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
+}
+
+TEST_F(SelectionListsTest, APyramidOpenedFromTheModalBrowserIsNotHiddenBehindIt) {
+    StartMain();
+    answerer.dialogSteps.push_back([&](QDialog *d) {
+        auto *w = qobject_cast<TFrmOpenWB *>(d);
+        ASSERT_NE(w, nullptr);
+        // Modal, as the program shows it.
+        w->hide();
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QTreeView *view = w->ListView1->View();
+        ASSERT_TRUE(ChooseFromContextMenu(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+                                          QStringLiteral("Mischfeld-Pyramide öffnen")));
+        Flush();
+        TFrmKV *pyramid = main->ActiveDocument();
+        ASSERT_NE(pyramid, nullptr);
+        const QRect dialog = w->frameGeometry();
+        const QRect room = w->screen()->availableGeometry();
+        const QRect shown(pyramid->SubWindow()->mapToGlobal(QPoint(0, 0)), pyramid->SubWindow()->size());
+        // From its left edge (where its pyramid is) as much of the window is in view as the screen
+        // leaves beside the dialog (the frame's client area begins a little right of the screen's edge).
+        const int frameLeft = std::max(room.left(), main->ClientArea()->viewport()->mapToGlobal(QPoint(0, 0)).x());
+        const int inView = std::min(dialog.left(), room.right() + 1) - std::max(shown.left(), frameLeft);
+        EXPECT_GE(inView, std::min(shown.width(), room.right() + 1 - dialog.width() - frameLeft))
+            << "dialog " << dialog.left() << ".." << dialog.right() << ", window " << shown.left() << ".."
+            << shown.right();
+        EXPECT_TRUE(room.contains(dialog.topLeft()) && room.contains(dialog.topRight()));
+        w->reject();
+    });
+    main->actWBopen->trigger();
+    EXPECT_TRUE(answerer.dialogSteps.empty());
 }
 
 TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {

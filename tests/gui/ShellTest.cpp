@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -13,11 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QTextBrowser>
 #include <functional>
 
 #include "app/HelpWindow.h"
@@ -29,6 +32,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "charts/FrmNumeroskop.h"
+#include "dictionary/FrmOpenWB.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -245,6 +249,20 @@ TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
         {5, "Unter der Pyramide steht die Quersumme", false},
         {5, "Über der Pyramide steht die Quersumme", true},
         {8, "Quersumme unter der Pyramide", false},
+        // A number title has 20 places, and a blank takes one of them.
+        {3, "bis zu 20 Ziffern, Leerzeichen dazwischen sind erlaubt)", false},
+        {3, "höchstens 20 Stellen; Leerzeichen dazwischen sind erlaubt, belegen aber je eine der 20 Stellen", true},
+        // The appendix leaves out empty rows; the path has a window of its own.
+        {3, "der Rechenweg jeder Zeile:", false},
+        {3, "(leere Zeilen fehlen)", true},
+        {3, "zeigt neben der Tabelle", false},
+        {3, "in einem eigenen kleinen Fenster „Rechenweg“ neben dem Numeroskop", true},
+        {1, "speichert jede Änderung sofort", false},
+        {1, "„Druck in PDF-Datei“", false},
+        {5, "(Alt+W, nur bei Buchstaben-Pyramiden)", false},
+        {5, "(Alt+Z, nur bei Buchstaben-Pyramiden)", true},
+        {9, "auch Eingabe- oder Esc-Taste", false},
+        {9, "Die Eingabetaste schließt das Fenster nicht.", true},
     };
     for (const Claim &claim : claims) {
         QFile page(THelpWindow::PagePath(claim.page));
@@ -419,6 +437,111 @@ TEST_F(ShellTest, HelpOpensOnTheActiveWindowsContext) {
     EXPECT_TRUE(helpWindows()[0]->PageText().contains(QStringLiteral("Mischfeld-Pyramide")));
     for (int context : {1, 2, 3, 4, 5, 6, 8, 9})
         EXPECT_TRUE(THelpWindow::PagePath(context).endsWith(QStringLiteral("/%1.html").arg(context)));
+}
+
+namespace {
+
+QList<THelpWindow *> OpenHelpWindows() {
+    QList<THelpWindow *> list;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *h = qobject_cast<THelpWindow *>(w); h && h->isVisible())
+            list << h;
+    return list;
+}
+
+// F1 as the keyboard sends it to the window system: through the shortcuts and the modal block.
+void PressF1(QWidget *window) {
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F1);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
+    StartMain();
+    const QString words = home->path() + QStringLiteral("/woerter.txt");
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Quxzelbaum Wobblahaus\n");
+    }
+    const struct {
+        const char *window;
+        QAction *command;
+        int page;
+    } dialogs[] = {{"Numeroskopauswahl", main->actNumeroskopOpen, 2},
+                   {"Wörterbuch öffnen", main->actWBopen, 4},
+                   {"Mischfeld-Pyramide(n) öffnen", main->actMFPOpen, 6},
+                   {"Wörter importieren", main->actWBImport, 9}};
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.window);
+        if (d.command == main->actWBImport) {
+            answerer.fileAnswers.push_back({words});
+            answerer.messageAnswers.push_back(Dialogs::No);
+        }
+        bool seen = false;
+        answerer.dialogSteps.push_back([&](QDialog *dialog) {
+            // Modal as the program shows it: the main window's keys are blocked.
+            dialog->hide();
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->show();
+            EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(d.window));
+            PressF1(dialog);
+            const QList<THelpWindow *> help = OpenHelpWindows();
+            ASSERT_EQ(help.size(), 1);
+            EXPECT_EQ(help[0]->Topic(), d.page);
+            // The help can be used beside the modal dialog: its keys arrive (Ctrl+A selects the page).
+            auto *browser = help[0]->findChild<QTextBrowser *>();
+            ASSERT_FALSE(browser->textCursor().hasSelection());
+            QApplication::setActiveWindow(help[0]);
+            QTest::keyClick(help[0]->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            EXPECT_TRUE(browser->textCursor().hasSelection());
+            seen = true;
+            // The word entry over the browser shows the browser's page.
+            if (auto *browser = qobject_cast<TFrmOpenWB *>(dialog)) {
+                bool entrySeen = false;
+                answerer.dialogSteps.push_back([&](QDialog *entry) {
+                    entry->hide();
+                    entry->setWindowModality(Qt::ApplicationModal);
+                    entry->show();
+                    PressF1(entry);
+                    ASSERT_EQ(OpenHelpWindows().size(), 1);
+                    EXPECT_EQ(OpenHelpWindows()[0]->Topic(), 4);
+                    entrySeen = true;
+                    entry->reject();
+                });
+                browser->btnNeuesWort->click();
+                EXPECT_TRUE(entrySeen);
+            }
+            dialog->reject();
+        });
+        d.command->trigger();
+        Flush();
+        EXPECT_TRUE(seen) << answerer.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(OpenHelpWindows().isEmpty()); // it went with its dialog
+    }
+
+    // The document windows: F1 from their own keyboard focus.
+    const struct {
+        QAction *command;
+        int page;
+    } documents[] = {{main->actNumeroskoperstellen, 3}, {main->actMFPWorte, 5}, {main->actMFPDatum, 8}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.command->text().toStdString());
+        d.command->trigger();
+        Flush();
+        ASSERT_NE(main->ActiveDocument(), nullptr);
+        PressF1(main.get());
+        const QList<THelpWindow *> help = OpenHelpWindows();
+        ASSERT_EQ(help.size(), 1);
+        EXPECT_EQ(help[0]->Topic(), d.page);
+    }
+    // Escape closes the help again.
+    QApplication::setActiveWindow(OpenHelpWindows().value(0));
+    QTest::keyClick(OpenHelpWindows().value(0)->windowHandle(), Qt::Key_Escape);
+    Flush();
+    EXPECT_TRUE(OpenHelpWindows().isEmpty());
 }
 
 TEST_F(ShellTest, NumberTextsAndResources) {
