@@ -725,7 +725,7 @@ bool TMain::RestoreArchive(const QString &archive) {
     });
 
     if (Dialogs::Message(this,
-                         QStringLiteral("Das Zurückspielen der Daten überschreibt \nalle ihre aktuellen Daten.\n"
+                         QStringLiteral("Das Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
                                         "Alle offenen Fenster werden vorher geschlossen.\n\n"
                                         "Sollen die Daten wirklich wieder hergestellt werden?"),
                          QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,

@@ -555,7 +555,7 @@ void TFrmNumeroskop::ChangeTitle(int index) {
             ShowChart(m_chart);
             return;
         }
-        if (!AskToRepeat(QStringLiteral("Umbennenung fehlgeschlagen")))
+        if (!AskToRepeat(QStringLiteral("Umbenennung fehlgeschlagen")))
             return;
     }
 }

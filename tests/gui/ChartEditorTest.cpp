@@ -332,7 +332,7 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
     answerer.messageAnswers.push_back(Dialogs::No);
     w->ChangeTitle(1);
-    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Umbennenung fehlgeschlagen"));
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Umbenennung fehlgeschlagen"));
 
     // Deleting the first moves the others up.
     QApplication::processEvents();

@@ -397,9 +397,9 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(list->FilterBox(0), &enter);
         EXPECT_TRUE(list->Balloon()->isVisible());
-        EXPECT_EQ(list->Balloon()->Title(), QStringLiteral("Vorname- Filter"));
+        EXPECT_EQ(list->Balloon()->Title(), QStringLiteral("Vornamen-Filter"));
         EXPECT_EQ(list->Balloon()->Body(),
-                  QStringLiteral("Hier können Sie die Anzeige nach dem Vorname filtern lassen. \n"
+                  QStringLiteral("Hier können Sie die Anzeige nach dem Vornamen filtern lassen. \n"
                                  "Dabei steht:\n* für eine beliebige Anzahl an Zeichen\n"
                                  "? für ein beliebiges Zeichen.\n\n"));
 
