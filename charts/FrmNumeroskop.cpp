@@ -600,6 +600,7 @@ void TFrmNumeroskop::SavePyramidOf(const QString &text) {
         return;
     store.Add(Codec::FromQ(text));
     store.Save();
+    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide '%1' gespeichert.").arg(text));
 }
 
 bool TFrmNumeroskop::IsNameRow(int row) {
@@ -637,6 +638,15 @@ void TFrmNumeroskop::OpenPyramidOfCell(int row) {
 
 // ---- Save, print, close ----
 
+namespace {
+
+// "Max Mustermann": whose chart it is, as messages name it.
+QString PersonOf(const TNumeroskop &chart) {
+    return QString(Codec::ToQ(chart.Vorname) + u' ' + Codec::ToQ(chart.Nachname)).simplified();
+}
+
+} // namespace
+
 bool TFrmNumeroskop::StoreAndSave() {
     // Another stored chart with the same key is replaced only when the user says so.
     TNumeroskopList &store = Host().NumeroskopStore();
@@ -664,6 +674,9 @@ bool TFrmNumeroskop::StoreAndSave() {
         return false;
     }
     m_storedKey = m_chart.Key();
+    // Quiet: the window stays as it was, the status bar says it once.
+    Host().ShowStatus(QStringLiteral("Numeroskop für %1 gespeichert.")
+                          .arg(PersonOf(m_chart)));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -193,6 +194,9 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
     EXPECT_TRUE(main->actDrucken->isEnabled());
     main->actSpeichern->trigger();
     EXPECT_TRUE(answerer.messages.empty());
+    // No dialog; a quiet note in the status bar that goes by itself.
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Numeroskop für Max Mustermann gespeichert."));
+    QTRY_VERIFY_WITH_TIMEOUT(main->statusBar()->currentMessage().isEmpty(), 120000);
     ASSERT_EQ(main->Numeroskope.Count(), 1);
     EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Wohnort), QStringLiteral("Köln"));
     EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Geburtsdatum), QStringLiteral("29.02.1960"));

@@ -139,6 +139,7 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
     EXPECT_TRUE(w->btnSave->isEnabled());
     w->btnSave->click();
     EXPECT_TRUE(main->Pyramiden.Contains(FString("29.02.1960")));
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Mischfeld-Pyramide '29.02.1960' gespeichert."));
     EXPECT_FALSE(w->btnSave->isEnabled());
     EXPECT_FALSE(w->Speichern(true)); // stays disabled for the saved text
     EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).count("29021960=29.02.1960;"), 1);
