@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -736,11 +738,20 @@ bool TFrmNumeroskop::CloseAllowed() {
     if (const TNumeroskop *stored = Host().NumeroskopStore().Find(m_chart)) {
         if (!stored->Differs(m_chart))
             return true;
-        text = QStringLiteral("Möchten Sie die Änderungen speichern?");
+        text = QStringLiteral("Möchten Sie die Änderungen am Numeroskop für %1 speichern?");
         caption = QStringLiteral("Numeroskop geändert");
     } else {
-        text = QStringLiteral("Möchten Sie das Numeroskop speichern?");
+        text = QStringLiteral("Möchten Sie das Numeroskop für %1 speichern?");
         caption = QStringLiteral("Neues Numeroskop");
+    }
+    text = text.arg(PersonOf(m_chart));
+    // Asked while the program closes every window: the chart meant is the one in front.
+    if (QMdiSubWindow *sub = SubWindow()) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
     }
     switch (Dialogs::Message(this, text, caption, Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel,
                              Dialogs::Yes)) {

@@ -89,7 +89,7 @@ TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
     ASSERT_EQ(answerer.messages.size(), 3u);
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
-    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Möchten Sie die Änderungen am Numeroskop für Max Mustermann speichern?"));
     EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Kalvora Daten wurden gelesen"));
     EXPECT_TRUE(main->DocumentWindows().isEmpty());
     EXPECT_EQ(Data("WB.KVWB"), words);

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <deque>
 #include <functional>
+#include <map>
 
 #include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
@@ -216,8 +217,8 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
 
 TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
     StartMain();
-    const QString newChart = QStringLiteral("Möchten Sie das Numeroskop speichern?");
-    const QString changed = QStringLiteral("Möchten Sie die Änderungen speichern?");
+    const QString newChart = QStringLiteral("Möchten Sie das Numeroskop für Max Mustermann speichern?");
+    const QString changed = QStringLiteral("Möchten Sie die Änderungen am Numeroskop für Max Mustermann speichern?");
     const struct {
         const char *scenario;
         bool storedFirst;     // the editor shows a stored chart
@@ -272,6 +273,31 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
     Type(qobject_cast<TFrmNumeroskop *>(main->ActiveDocument())->edtKosename, QStringLiteral("mäxchen"));
     answerer.messageAnswers.push_back(Dialogs::Cancel);
     EXPECT_FALSE(main->close());
+}
+
+// Quitting over two unsaved charts while a third window is in front: each question comes with
+// its chart in front, and names the person.
+TEST_F(ChartEditorTest, QuittingAsksAboutEachUnsavedChartWithThatChartInFront) {
+    TFrmNumeroskop *max = NewEditor();
+    FillComplete(max);
+    TFrmNumeroskop *erika = NewEditor();
+    FillComplete(erika);
+    erika->edtVornamen->clear();
+    Type(erika->edtVornamen, QStringLiteral("erika"));
+    main->OpenPyramide({QStringLiteral("Anna")});
+    ASSERT_NE(main->ActiveDocument(), max);
+    ASSERT_NE(main->ActiveDocument(), erika);
+
+    std::vector<TFrmKV *> inFront;
+    answerer.whileShown = [&] { inFront.push_back(main->ActiveDocument()); };
+    answerer.messageAnswers = {Dialogs::No, Dialogs::No};
+    answerer.messages.clear();
+    EXPECT_TRUE(main->close());
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    ASSERT_EQ(inFront.size(), 2u);
+    std::map<TFrmKV *, QString> asked{{inFront[0], answerer.messages[0].text}, {inFront[1], answerer.messages[1].text}};
+    EXPECT_EQ(asked[max], QStringLiteral("Möchten Sie das Numeroskop für Max Mustermann speichern?"));
+    EXPECT_EQ(asked[erika], QStringLiteral("Möchten Sie das Numeroskop für Erika Mustermann speichern?"));
 }
 
 TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
