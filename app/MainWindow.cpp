@@ -812,6 +812,12 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     if (key.IsEmpty())
         return nullptr;
     if (TFrmDreiecke *open = FindPyramide(key)) {
+        // The text as asked for (its case, its blanks inside), not the one typed before; a grid
+        // cell's leading blank does not go into the field.
+        if (open->InputPanel->isVisibleTo(open))
+            LineEdits::SetMaskedText(open->Text, request.text.trimmed());
+        else
+            open->ShowPyramid(request.text, request.propagate);
         ShowDocument(open);
         return open;
     }

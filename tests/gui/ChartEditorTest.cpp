@@ -300,6 +300,28 @@ TEST_F(ChartEditorTest, QuittingAsksAboutEachUnsavedChartWithThatChartInFront) {
     EXPECT_EQ(asked[erika], QStringLiteral("Möchten Sie das Numeroskop für Erika Mustermann speichern?"));
 }
 
+// A double click on a name opens its pyramid; a pyramid window open for it already is given the
+// text again, and its input field shows it as the chart writes it.
+TEST_F(ChartEditorTest, ADoubleClickGivesAnOpenPyramidWindowTheTextAgain) {
+    StartMain();
+    main->actMFPWorte->trigger();
+    auto *pyramid = qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
+    ASSERT_NE(pyramid, nullptr);
+    TypeHere(pyramid->Text, QStringLiteral("max"));
+    TFrmNumeroskop *w = NewEditor();
+    Type(w->edtVornamen, QStringLiteral("max"));
+    const int windows = main->DocumentWindows().size();
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint cell = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    // As the platform delivers it: a click, then the second press as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(main->DocumentWindows().size(), windows);
+    EXPECT_EQ(main->ActiveDocument(), pyramid);
+    EXPECT_EQ(pyramid->Text->text(), QStringLiteral("Max"));
+    EXPECT_TRUE(pyramid->windowTitle().endsWith(QStringLiteral("Max"))) << pyramid->windowTitle().toStdString();
+}
+
 TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
     StartMain();
     TNumeroskop chart;
