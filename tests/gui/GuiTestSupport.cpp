@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -256,6 +257,9 @@ void GuiTest::SetUp() {
     ASSERT_TRUE(home->isValid());
     qputenv("XDG_DATA_HOME", home->path().toLocal8Bit());
     qputenv("HOME", home->path().toLocal8Bit());
+    // The program's settings too live in this test's folder (the path is read once per process).
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home->path() + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home->path() + QStringLiteral("/config"));
     Dialogs::SetAnswerer(&answerer);
 }
 
