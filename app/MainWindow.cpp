@@ -741,13 +741,14 @@ bool TMain::RestoreArchive(const QString &archive) {
             m_restoresAsked.removeOne(path);
     });
 
-    if (Dialogs::Message(this,
-                         QStringLiteral("Sicherung:\n") + Native(path) +
-                             QStringLiteral("\n\nDas Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
-                                            "Alle offenen Fenster werden vorher geschlossen.\n\n"
-                                            "Sollen die Daten wirklich wieder hergestellt werden?"),
-                         QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
-                         Dialogs::No) != Dialogs::Yes) {
+    if (Dialogs::Message(
+            this,
+            QStringLiteral("Sicherung:\n") + Native(path) +
+                QStringLiteral("\n\nDas Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
+                               "Alle offenen Fenster werden vorher geschlossen.\n\n"
+                               "Sollen die Daten wirklich wieder hergestellt werden?"),
+            QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+            Dialogs::No) != Dialogs::Yes) {
         Dialogs::Message(this, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"),
                          QStringLiteral("Daten zurückspielen abgebrochen"), Dialogs::Icon::Information, Dialogs::Ok,
                          Dialogs::Ok);

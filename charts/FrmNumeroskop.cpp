@@ -677,8 +677,7 @@ bool TFrmNumeroskop::StoreAndSave() {
     }
     m_storedKey = m_chart.Key();
     // Quiet: the window stays as it was, the status bar says it once.
-    Host().ShowStatus(QStringLiteral("Numeroskop für %1 gespeichert.")
-                          .arg(PersonOf(m_chart)));
+    Host().ShowStatus(QStringLiteral("Numeroskop für %1 gespeichert.").arg(PersonOf(m_chart)));
     return true;
 }
 

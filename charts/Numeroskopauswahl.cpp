@@ -27,14 +27,10 @@ struct TChartColumn {
     bool digits;
 };
 const TChartColumn kColumns[] = {
-    {"Vorname", "Vornamen", 0, 0, false},
-    {"Name", "Namen", 1, 1, false},
-    {"Geburtsname", "Geburtsnamen", 2, 2, false},
-    {"Geburtsdatum", "Geburtsdatum", 5, 5, true},
-    {"Wohnort", "Wohnort", 9, 8, false},
-    {"Rufname", "Rufnamen", 3, 3, false},
-    {"Kosename", "Kosenamen", 4, 4, false},
-    {"Geburtsort", "Geburtsort", 7, 6, false},
+    {"Vorname", "Vornamen", 0, 0, false},         {"Name", "Namen", 1, 1, false},
+    {"Geburtsname", "Geburtsnamen", 2, 2, false}, {"Geburtsdatum", "Geburtsdatum", 5, 5, true},
+    {"Wohnort", "Wohnort", 9, 8, false},          {"Rufname", "Rufnamen", 3, 3, false},
+    {"Kosename", "Kosenamen", 4, 4, false},       {"Geburtsort", "Geburtsort", 7, 6, false},
     {"Prägeort", "Prägeort", 8, 7, false},
 };
 

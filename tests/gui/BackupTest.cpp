@@ -96,7 +96,8 @@ TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
     ASSERT_EQ(answerer.messages.size(), 3u);
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
-    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Möchten Sie die Änderungen am Numeroskop für Max Mustermann speichern?"));
+    EXPECT_EQ(answerer.messages[1].text,
+              QStringLiteral("Möchten Sie die Änderungen am Numeroskop für Max Mustermann speichern?"));
     EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Kalvora Daten wurden gelesen"));
     EXPECT_TRUE(main->DocumentWindows().isEmpty());
     EXPECT_EQ(Data("WB.KVWB"), words);
@@ -277,9 +278,12 @@ TEST_F(BackupTest, TheFileDialogSpeaksGermanAndShowsItsColumnsWhole) {
     QFile file(folder + QStringLiteral("/KVBACKUP_20261212_101500.kvbk"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const std::unique_ptr<QFileDialog> dialog = Dialogs::MakeFileDialog(
-        nullptr, {Dialogs::FileKind::Open, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"), folder,
-                  QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"), {}});
+    const std::unique_ptr<QFileDialog> dialog =
+        Dialogs::MakeFileDialog(nullptr, {Dialogs::FileKind::Open,
+                                          QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
+                                          folder,
+                                          QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"),
+                                          {}});
     dialog->show();
     auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_NE(details, nullptr);
@@ -291,9 +295,8 @@ TEST_F(BackupTest, TheFileDialogSpeaksGermanAndShowsItsColumnsWhole) {
                 return r;
         return -1;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("KVBACKUP_20261212_101500.kvbk")) >= 0 &&
-                                 row(QStringLiteral("Unterordner")) >= 0,
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        row(QStringLiteral("KVBACKUP_20261212_101500.kvbk")) >= 0 && row(QStringLiteral("Unterordner")) >= 0, 30000);
     const QModelIndex root = details->rootIndex();
     const QModelIndex archive = model->index(row(QStringLiteral("KVBACKUP_20261212_101500.kvbk")), 3, root);
     EXPECT_EQ(archive.data().toString(),

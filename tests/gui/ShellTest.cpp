@@ -650,7 +650,9 @@ TEST_F(ShellTest, AWrongCommandLineEndsWithItsMessageWithOrWithoutAScreen) {
     };
     for (const bool screen : {false, true})
         for (const auto &c : cases) {
-            SCOPED_TRACE(QString(c.arguments.join(u' ') + (screen ? QStringLiteral(" (screen)") : QStringLiteral(" (no screen)"))).toStdString());
+            SCOPED_TRACE(QString(c.arguments.join(u' ') +
+                                 (screen ? QStringLiteral(" (screen)") : QStringLiteral(" (no screen)")))
+                             .toStdString());
             QProcess process;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
