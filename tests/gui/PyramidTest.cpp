@@ -329,7 +329,7 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     TErgebnisGrid *grid = editor->strngrdAusgabe;
     const auto at = [&](int row) { return grid->visualRect(grid->Model()->IndexOf(row, colDaten)).center(); };
     const QString open = QStringLiteral("Mischfeld-Pyramide öffnen"),
-                  close = QStringLiteral("Mischfeld-Pyramide Schliessen"),
+                  close = QStringLiteral("Mischfeld-Pyramide Schließen"),
                   save = QStringLiteral("Mischfeld-Pyramide Speichern");
     const struct {
         const char *step;

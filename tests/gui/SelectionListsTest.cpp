@@ -362,6 +362,8 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
         TFrmDreiecke *anna = main->FindPyramide(FString("ANNA"));
         ASSERT_NE(anna, nullptr);
         EXPECT_EQ(anna->Text->text(), QStringLiteral("Anna"));
+        EXPECT_TRUE(ContextMenuEntries(list->View()->viewport(), first.center())
+                        .value(QStringLiteral("Mischfeld-Pyramide(n) schließen")));
         DoubleClick(list->View()->viewport(), first.center());
         Flush();
         EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
