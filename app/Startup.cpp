@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QLocale>
 #include <QPixmap>
 #include <QResource>
 
@@ -21,8 +20,6 @@ void InitApplication() {
     InitKalvoraResources();
     QCoreApplication::setApplicationName(QStringLiteral("Kalvora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kalvora"));
-    // Dates, numbers and Qt's own dialogs in German, whatever the system is set to.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // The fonts of the program's design, with free look-alikes where they are missing.
     QFont::insertSubstitutions(Look::FontFamily(), {QStringLiteral("Fira Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
