@@ -98,15 +98,20 @@ void ShowError(QWidget *parent, const QString &text) {
 
 namespace {
 
-// The file system model writes its dates in the system's locale ("13 Dec 2026" where that is
-// C); the program's locale is German.
+// The file system model writes sizes and dates in the system's locale ("0 bytes",
+// "13 Dec 2026" where that is C); the program's locale is German.
 class TGermanDates final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override {
-        if (role == Qt::DisplayRole && index.column() == 3)
-            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
-                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 1 && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
         return QIdentityProxyModel::data(index, role);
     }
 };

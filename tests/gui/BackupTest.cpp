@@ -302,6 +302,8 @@ TEST_F(BackupTest, TheFileDialogSpeaksGermanAndShowsItsColumnsWhole) {
     EXPECT_EQ(archive.data().toString(),
               QLocale(QLocale::German, QLocale::Germany)
                   .toString(QFileInfo(file.fileName()).lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(model->index(archive.row(), 1, root).data().toString(), QLocale().formattedDataSize(0));
+    EXPECT_FALSE(model->index(archive.row(), 1, root).data().toString().contains(QStringLiteral("bytes")));
     QApplication::processEvents();
     const QModelIndex folderType = model->index(row(QStringLiteral("Unterordner")), 2, root);
     const QFontMetrics metrics(details->font());
