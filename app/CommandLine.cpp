@@ -63,8 +63,14 @@ struct TOptions {
 // A German message and 1 when the arguments cannot be carried out; checked before any window
 // exists, so that a wrong command line also ends cleanly where there is no screen.
 std::optional<int> Check(QCommandLineParser &parser, const TOptions &options, const QStringList &arguments) {
-    if (!parser.parse(arguments))
-        return Fail(parser.errorText());
+    // In the program's own words: this runs before Qt's German translations are loaded.
+    if (!parser.parse(arguments)) {
+        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+            return Fail(QStringLiteral("Unbekannte Option: %1").arg(unknown.first()));
+        if (!arguments.isEmpty() && arguments.last().startsWith(u'-'))
+            return Fail(QStringLiteral("Nach %1 fehlt ein Wert.").arg(arguments.last()));
+        return Fail(QStringLiteral("Die Befehlszeile ist ungültig (Hilfe: kalvora --help)."));
+    }
     if (parser.isSet(options.help))
         return std::nullopt;
     if (!parser.isSet(options.pdf) && parser.isSet(options.chart))

@@ -646,7 +646,8 @@ TEST_F(ShellTest, AWrongCommandLineEndsWithItsMessageWithOrWithoutAScreen) {
          QStringLiteral("--numeroskop gilt nur zusammen mit --pdf.")},
         {{QStringLiteral("a.kvbk"), QStringLiteral("b.kvbk")},
          QStringLiteral("Es kann nur eine Datensicherung zurückgespielt werden.")},
-        {{QStringLiteral("--gibtsnicht")}, QStringLiteral("gibtsnicht")},
+        {{QStringLiteral("--gibtsnicht")}, QStringLiteral("Unbekannte Option: gibtsnicht")},
+        {{QStringLiteral("--pdf")}, QStringLiteral("Nach --pdf fehlt ein Wert.")},
     };
     for (const bool screen : {false, true})
         for (const auto &c : cases) {
