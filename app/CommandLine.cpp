@@ -36,37 +36,71 @@ bool WantsNoWindow(int argc, char **argv) {
     return false;
 }
 
-std::optional<int> Run(const QStringList &arguments, QString *backupToRestore) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Kalvora – Zahlenmystik nach Cheiro. Ohne Optionen öffnet sich das Programmfenster."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Zeigt diese Hilfe an."));
-    const QCommandLineOption pdf(QStringLiteral("pdf"),
+namespace {
+
+// The program's options, added to parser.
+struct TOptions {
+    const QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Zeigt diese Hilfe an.")};
+    const QCommandLineOption pdf{QStringLiteral("pdf"),
                                  QStringLiteral("Schreibt den Bericht der gespeicherten Numeroskope in die PDF-Datei "
                                                 "AUSGABE, ohne ein Fenster zu zeigen."),
-                                 QStringLiteral("AUSGABE"));
-    const QCommandLineOption chart(QStringLiteral("numeroskop"),
+                                 QStringLiteral("AUSGABE")};
+    const QCommandLineOption chart{QStringLiteral("numeroskop"),
                                    QStringLiteral("Nur die Numeroskope mit diesem Vornamen und Nachnamen "
                                                   "(zum Beispiel \"Max Mustermann\")."),
-                                   QStringLiteral("NAME"));
-    parser.addOptions({help, pdf, chart});
-    parser.addPositionalArgument(QStringLiteral("DATEI.kvbk"),
-                                 QStringLiteral("Eine Datensicherung, die zurückgespielt werden soll."),
-                                 QStringLiteral("[DATEI.kvbk]"));
-    if (!parser.parse(arguments))
-        return Fail(parser.errorText());
+                                   QStringLiteral("NAME")};
+    explicit TOptions(QCommandLineParser &parser) {
+        parser.setApplicationDescription(
+            QStringLiteral("Kalvora – Zahlenmystik nach Cheiro. Ohne Optionen öffnet sich das Programmfenster."));
+        parser.addOptions({help, pdf, chart});
+        parser.addPositionalArgument(QStringLiteral("DATEI.kvbk"),
+                                     QStringLiteral("Eine Datensicherung, die zurückgespielt werden soll."),
+                                     QStringLiteral("[DATEI.kvbk]"));
+    }
+};
+
+// A German message and 1 when the arguments cannot be carried out; checked before any window
+// exists, so that a wrong command line also ends cleanly where there is no screen.
+std::optional<int> Check(QCommandLineParser &parser, const TOptions &options, const QStringList &arguments) {
+    // In the program's own words: this runs before Qt's German translations are loaded.
+    if (!parser.parse(arguments)) {
+        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+            return Fail(QStringLiteral("Unbekannte Option: %1").arg(unknown.first()));
+        if (!arguments.isEmpty() && arguments.last().startsWith(u'-'))
+            return Fail(QStringLiteral("Nach %1 fehlt ein Wert.").arg(arguments.last()));
+        return Fail(QStringLiteral("Die Befehlszeile ist ungültig (Hilfe: kalvora --help)."));
+    }
+    if (parser.isSet(options.help))
+        return std::nullopt;
+    if (!parser.isSet(options.pdf) && parser.isSet(options.chart))
+        return Fail(QStringLiteral("--numeroskop gilt nur zusammen mit --pdf."));
+    if (!parser.isSet(options.pdf) && parser.positionalArguments().size() > 1)
+        return Fail(QStringLiteral("Es kann nur eine Datensicherung zurückgespielt werden."));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> CheckArguments(const QStringList &arguments) {
+    QCommandLineParser parser;
+    const TOptions options(parser);
+    return Check(parser, options, arguments);
+}
+
+std::optional<int> Run(const QStringList &arguments, QString *backupToRestore) {
+    QCommandLineParser parser;
+    const TOptions options(parser);
+    if (const std::optional<int> failed = Check(parser, options, arguments))
+        return failed;
+    const QCommandLineOption &help = options.help, &pdf = options.pdf, &chart = options.chart;
     if (parser.isSet(help)) {
         QTextStream(stdout) << parser.helpText();
         return 0;
     }
     if (parser.isSet(pdf))
         return PrintChartsToPdf(parser.value(pdf), parser.value(chart));
-    if (parser.isSet(chart))
-        return Fail(QStringLiteral("--numeroskop gilt nur zusammen mit --pdf."));
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
-        return Fail(QStringLiteral("Es kann nur eine Datensicherung zurückgespielt werden."));
     if (!files.isEmpty() && backupToRestore)
         *backupToRestore = QFileInfo(files.first()).absoluteFilePath();
     return std::nullopt;
@@ -88,7 +122,7 @@ int PrintChartsToPdf(const QString &file, const QString &name) {
     for (int i = 0; i < store.Count(); ++i) {
         const TNumeroskop &c = store.Item(i);
         const QString fullName = QString(Codec::ToQ(c.Vorname) + u' ' + Codec::ToQ(c.Nachname)).simplified();
-        if (name.isEmpty() || fullName == name.simplified())
+        if (name.isEmpty() || fullName.compare(name.simplified(), Qt::CaseInsensitive) == 0)
             grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(c)));
     }
     if (grids.empty())

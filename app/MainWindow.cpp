@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStatusBar>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -673,8 +674,23 @@ QString Native(const QString &path) {
 
 } // namespace
 
+namespace {
+
+const QString kBackupFolderKey = QStringLiteral("Datensicherung/Ordner");
+
+} // namespace
+
+QString TMain::BackupFolder() const {
+    // Where the last backup was written, while it is there.
+    const QString folder = QSettings().value(kBackupFolderKey).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    // Not the working folder, which the user did not choose.
+    return !PersonalPath.isEmpty() && QFileInfo(PersonalPath).isDir() ? PersonalPath : QDir::homePath();
+}
+
 void TMain::Export1Click() {
-    const QString folder = Dialogs::Folder(this, QStringLiteral("Bitte das Zielverzeichnis angeben"), PersonalPath);
+    const QString folder = Dialogs::Folder(this, QStringLiteral("Bitte das Zielverzeichnis angeben"), BackupFolder());
     if (folder.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
@@ -700,6 +716,7 @@ void TMain::Export1Click() {
             QStringLiteral("Kalvora Daten wurden nicht gesichert"), Dialogs::Icon::Error, Dialogs::Ok, Dialogs::Ok);
         return;
     }
+    QSettings().setValue(kBackupFolderKey, folder);
     Dialogs::Message(this, QStringLiteral("Die Daten wurden in\n") + archive + QStringLiteral("\ngespeichert"),
                      QStringLiteral("Kalvora Daten wurden gesichert"), Dialogs::Icon::Information, Dialogs::Ok,
                      Dialogs::Ok);
@@ -707,7 +724,7 @@ void TMain::Export1Click() {
 
 void TMain::Datenzurckspielen1Click() {
     const QString archive = Dialogs::OpenFileName(this, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
-                                                  PersonalPath, QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
+                                                  BackupFolder(), QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
     if (archive.isEmpty())
         return;
     RestoreArchive(archive);
@@ -815,12 +832,14 @@ bool TMain::RestoreArchive(const QString &archive) {
             m_restoresAsked.removeOne(path);
     });
 
-    if (Dialogs::Message(this,
-                         QStringLiteral("Das Zurückspielen der Daten überschreibt \nalle ihre aktuellen Daten.\n"
-                                        "Alle offenen Fenster werden vorher geschlossen.\n\n"
-                                        "Sollen die Daten wirklich wieder hergestellt werden?"),
-                         QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
-                         Dialogs::No) != Dialogs::Yes) {
+    if (Dialogs::Message(
+            this,
+            QStringLiteral("Sicherung:\n") + Native(path) +
+                QStringLiteral("\n\nDas Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
+                               "Alle offenen Fenster werden vorher geschlossen.\n\n"
+                               "Sollen die Daten wirklich wieder hergestellt werden?"),
+            QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+            Dialogs::No) != Dialogs::Yes) {
         Dialogs::Message(this, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"),
                          QStringLiteral("Daten zurückspielen abgebrochen"), Dialogs::Icon::Information, Dialogs::Ok,
                          Dialogs::Ok);
@@ -914,6 +933,12 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     if (key.IsEmpty())
         return nullptr;
     if (TFrmDreiecke *open = FindPyramide(key)) {
+        // The text as asked for (its case, its blanks inside), not the one typed before; a grid
+        // cell's leading blank does not go into the field.
+        if (open->InputPanel->isVisibleTo(open))
+            LineEdits::SetMaskedText(open->Text, request.text.trimmed());
+        else
+            open->ShowPyramid(request.text, request.propagate);
         ShowDocument(open);
         return open;
     }

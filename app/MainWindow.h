@@ -86,6 +86,8 @@ public:
     TNumeroskopList Numeroskope;
     QString DataPath;
     QString PersonalPath;
+    // The folder where the backup dialogs start.
+    QString BackupFolder() const;
     QPointer<TFrmKV> Zahlendeutung;
     TWoerterbuch Pyramiden;
     TVersionsInfo VersionsInfo;

@@ -1,5 +1,6 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,12 @@
 #include "platform/SingleInstance.h"
 
 int main(int argc, char **argv) {
+    // A wrong command line ends with its message before a window (and a screen) is needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> exitCode = CommandLine::CheckArguments(arguments))
+        return *exitCode;
     // Work without a window needs no screen, also where there is none.
     if (CommandLine::WantsNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -82,7 +84,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
         Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
     });
-    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schliessen"), this, [this] {
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
         if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
             window->CloseWindow();
     });
@@ -557,7 +559,7 @@ void TFrmNumeroskop::ChangeTitle(int index) {
             ShowChart(m_chart);
             return;
         }
-        if (!AskToRepeat(QStringLiteral("Umbennenung fehlgeschlagen")))
+        if (!AskToRepeat(QStringLiteral("Umbenennung fehlgeschlagen")))
             return;
     }
 }
@@ -602,6 +604,7 @@ void TFrmNumeroskop::SavePyramidOf(const QString &text) {
         return;
     store.Add(Codec::FromQ(text));
     store.Save();
+    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide '%1' gespeichert.").arg(text));
 }
 
 bool TFrmNumeroskop::IsNameRow(int row) {
@@ -639,6 +642,15 @@ void TFrmNumeroskop::OpenPyramidOfCell(int row) {
 
 // ---- Save, print, close ----
 
+namespace {
+
+// "Max Mustermann": whose chart it is, as messages name it.
+QString PersonOf(const TNumeroskop &chart) {
+    return QString(Codec::ToQ(chart.Vorname) + u' ' + Codec::ToQ(chart.Nachname)).simplified();
+}
+
+} // namespace
+
 bool TFrmNumeroskop::StoreAndSave() {
     // Another stored chart with the same key is replaced only when the user says so.
     TNumeroskopList &store = Host().NumeroskopStore();
@@ -666,6 +678,8 @@ bool TFrmNumeroskop::StoreAndSave() {
         return false;
     }
     m_storedKey = m_chart.Key();
+    // Quiet: the window stays as it was, the status bar says it once.
+    Host().ShowStatus(QStringLiteral("Numeroskop für %1 gespeichert.").arg(PersonOf(m_chart)));
     return true;
 }
 
@@ -732,11 +746,20 @@ bool TFrmNumeroskop::CloseAllowed() {
     if (const TNumeroskop *stored = Host().NumeroskopStore().Find(m_chart)) {
         if (!stored->Differs(m_chart))
             return true;
-        text = QStringLiteral("Möchten Sie die Änderungen speichern?");
+        text = QStringLiteral("Möchten Sie die Änderungen am Numeroskop für %1 speichern?");
         caption = QStringLiteral("Numeroskop geändert");
     } else {
-        text = QStringLiteral("Möchten Sie das Numeroskop speichern?");
+        text = QStringLiteral("Möchten Sie das Numeroskop für %1 speichern?");
         caption = QStringLiteral("Neues Numeroskop");
+    }
+    text = text.arg(PersonOf(m_chart));
+    // Asked while the program closes every window: the chart meant is the one in front.
+    if (QMdiSubWindow *sub = SubWindow()) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
     }
     switch (Dialogs::Message(this, text, caption, Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel,
                              Dialogs::Yes)) {

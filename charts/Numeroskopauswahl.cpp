@@ -23,14 +23,17 @@ namespace {
 // Column: the chart text it shows (TNumeroskop::Text) and its sort key in the store.
 struct TChartColumn {
     const char *caption;
+    const char *dative; // "nach dem Vornamen"
     int text;
     int sortKey;
     bool digits;
 };
 const TChartColumn kColumns[] = {
-    {"Vorname", 0, 0, false},     {"Name", 1, 1, false},       {"Geburtsname", 2, 2, false},
-    {"Geburtsdatum", 5, 5, true}, {"Wohnort", 9, 8, false},    {"Rufname", 3, 3, false},
-    {"Kosename", 4, 4, false},    {"Geburtsort", 7, 6, false}, {"Prägeort", 8, 7, false},
+    {"Vorname", "Vornamen", 0, 0, false},         {"Name", "Namen", 1, 1, false},
+    {"Geburtsname", "Geburtsnamen", 2, 2, false}, {"Geburtsdatum", "Geburtsdatum", 5, 5, true},
+    {"Wohnort", "Wohnort", 9, 8, false},          {"Rufname", "Rufnamen", 3, 3, false},
+    {"Kosename", "Kosenamen", 4, 4, false},       {"Geburtsort", "Geburtsort", 7, 6, false},
+    {"Prägeort", "Prägeort", 8, 7, false},
 };
 
 std::vector<TListColumn> Columns() {
@@ -41,6 +44,7 @@ std::vector<TListColumn> Columns() {
     for (const TChartColumn &c : kColumns) {
         TListColumn column;
         column.caption = QString::fromUtf8(c.caption);
+        column.hintName = QString::fromUtf8(c.dative);
         column.accepted =
             c.digits ? QStringLiteral("*?0123456789") : QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ");
         if (c.digits) {

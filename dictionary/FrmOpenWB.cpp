@@ -54,7 +54,7 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
             OpenPyramid(text);
         m_menuRow = -1;
     });
-    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schliessen"), this, [this] {
+    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schließen"), this, [this] {
         if (TFrmDreiecke *window = PyramidOf(RowText(m_menuRow)))
             window->CloseWindow();
         m_menuRow = -1;

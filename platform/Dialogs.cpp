@@ -4,6 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QScreen>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -101,11 +108,31 @@ void ShowError(QWidget *parent, const QString &text) {
 
 namespace {
 
-QStringList AskFiles(QWidget *parent, const FileRequest &request) {
-    const TOpenDialog open;
-    if (g_answerer)
-        return g_answerer->Files(request);
-    QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+// The file system model writes sizes and dates in the system's locale ("0 bytes",
+// "13 Dec 2026" where that is C); the program's locale is German.
+class TGermanDates final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 1 && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const FileRequest &request) {
+    auto made = std::make_unique<QFileDialog>(parent, request.caption, request.directory, request.filter);
+    QFileDialog &dialog = *made;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TGermanDates(&dialog));
     switch (request.kind) {
     case FileKind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
     case FileKind::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
@@ -128,9 +155,28 @@ QStringList AskFiles(QWidget *parent, const FileRequest &request) {
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    if (dialog.exec() != QDialog::Accepted)
+    // German labels and column headings are longer than Qt's English ones: the size, type and
+    // date columns take the width of what they show ("Verzeichnis").
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        for (int column = 1; column < 4; ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    QSize size = dialog.sizeHint().expandedTo(QSize(880, 520));
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+    return made;
+}
+
+namespace {
+
+QStringList AskFiles(QWidget *parent, const FileRequest &request) {
+    const TOpenDialog open;
+    if (g_answerer)
+        return g_answerer->Files(request);
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 QString First(const QStringList &list) {

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 class QPrinter;
 
@@ -84,6 +86,10 @@ QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString
 QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
                      const QString &defaultSuffix);
 QString Folder(QWidget *parent, const QString &caption, const QString &directory);
+
+// The file dialog that the file and folder questions show when no test answers them: German
+// dates, and wide enough for its German texts.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const FileRequest &request);
 bool Print(QWidget *parent, QPrinter *printer);
 std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text = {});
 // Shows a dialog of the program's own modally and returns its result.

@@ -330,8 +330,9 @@ int TFilteredList::SortColumn() const {
 }
 
 QString TFilteredList::HintOf(int column) const {
-    const QString &caption = m_columns[static_cast<size_t>(column)].caption;
-    return caption + QStringLiteral("- Filter|Hier können Sie die Anzeige ") + m_hintLead + caption +
+    const TListColumn &c = m_columns[static_cast<size_t>(column)];
+    const QString name = c.hintName.isEmpty() ? c.caption : c.hintName;
+    return name + QStringLiteral("-Filter|Hier können Sie die Anzeige ") + m_hintLead + name +
            QStringLiteral(" filtern lassen. \nDabei steht:\n* für eine beliebige Anzahl an Zeichen\n"
                           "? für ein beliebiges Zeichen.\n\n");
 }

@@ -31,6 +31,7 @@ struct TListColumn {
     bool reachesRight = false;      // its box reaches to the list's right edge
     bool dateDots = false;          // full stops typed after the day and the month
     bool starWhenLeftEmpty = false; // an emptied box shows "*" again when left
+    QString hintName = {};          // the caption as the hint's sentence declines it; empty: the caption
 };
 
 // What a list shows: rows of the window's store, in the window's order.

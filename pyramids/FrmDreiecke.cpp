@@ -316,6 +316,7 @@ bool TFrmDreiecke::Speichern(bool query) {
     store.Add(Codec::FromQ(text));
     btnSave->setEnabled(false);
     store.Save();
+    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide '%1' gespeichert.").arg(text));
     return true;
 }
 

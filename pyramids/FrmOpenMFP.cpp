@@ -54,7 +54,7 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     PopupMenu1 = new QMenu(this);
     Pyramideffnen1 =
         PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) öffnen"), this, &TfrmOpenMFP::btnOpenClick);
-    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) schliessen"), this,
+    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) schließen"), this,
                                                 &TfrmOpenMFP::Pyramideschliessen1Click);
     PopupMenu1->addSeparator();
     Lschen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide löschen"), this, &TfrmOpenMFP::Lschen1Click);

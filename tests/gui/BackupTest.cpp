@@ -2,8 +2,14 @@
 
 #include "GuiTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTest>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +20,7 @@
 
 #include "app/MainWindow.h"
 #include "charts/FrmNumeroskop.h"
+#include "platform/Dialogs.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Compress.h"
 #include "util/FileIO.h"
@@ -91,7 +98,8 @@ TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
     ASSERT_EQ(answerer.messages.size(), 3u);
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
-    EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(answerer.messages[1].text,
+              QStringLiteral("Möchten Sie die Änderungen am Numeroskop für Max Mustermann speichern?"));
     EXPECT_EQ(answerer.messages[2].caption, QStringLiteral("Kalvora Daten wurden gelesen"));
     EXPECT_TRUE(main->DocumentWindows().isEmpty());
     EXPECT_EQ(Data("WB.KVWB"), words);
@@ -331,7 +339,8 @@ TEST_F(BackupTest, ARestoreKilledMidwayIsFinishedAtTheNextStart) {
     EXPECT_EQ(main->Numeroskope.Count(), 2);
     EXPECT_FALSE(main->Numeroskope.HoldsDamagedFile());
     EXPECT_FALSE(fs::exists(folder / TFileTransaction::kJournalName));
-    QTRY_VERIFY(answerer.Texts().join(u'|').contains(QStringLiteral("beim Start abgeschlossen")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return answerer.Texts().join(u'|').contains(QStringLiteral("beim Start abgeschlossen")); }));
 }
 
 // What a backup killed before its rename left in the user's folder is cleared by the next
@@ -367,4 +376,86 @@ TEST_F(BackupTest, ABackupClearsWhatAKilledBackupLeftInItsFolder) {
     FileIO::SetFaultForTesting(FileIO::TFault::None);
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+}
+
+// Both backup dialogs start where the last backup was written, also after a restart; the
+// restore question names the archive it would restore.
+TEST_F(BackupTest, TheDialogsStartWhereTheLastBackupWentAndTheQuestionNamesTheArchive) {
+    StartMain();
+    StoreChart("Max");
+    answerer.messages.clear();
+    main->actDatenSichern->trigger(); // cancelled
+    ASSERT_EQ(answerer.fileRequests.size(), 1u);
+    EXPECT_NE(answerer.fileRequests[0].directory, QDir::currentPath());
+    const QString archive = BackUp();
+    const QString folder = QFileInfo(archive).absolutePath();
+
+    Restore(archive, Dialogs::No);
+    EXPECT_EQ(answerer.fileRequests.back().caption, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"));
+    EXPECT_EQ(QFileInfo(answerer.fileRequests.back().directory).absoluteFilePath(), folder);
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    EXPECT_EQ(answerer.messages[0].text,
+              QStringLiteral("Sicherung:\n") + QDir::toNativeSeparators(archive) +
+                  QStringLiteral("\n\nDas Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
+                                 "Alle offenen Fenster werden vorher geschlossen.\n\n"
+                                 "Sollen die Daten wirklich wieder hergestellt werden?"));
+
+    main.reset();
+    StartMain();
+    answerer.fileRequests.clear();
+    main->actDatenSichern->trigger(); // cancelled
+    main->actDatenRestore->trigger(); // cancelled
+    ASSERT_EQ(answerer.fileRequests.size(), 2u);
+    for (const Dialogs::FileRequest &request : answerer.fileRequests)
+        EXPECT_EQ(QFileInfo(request.directory).absoluteFilePath(), folder) << request.caption.toStdString();
+}
+
+// The real file dialog, as the user sees it without a test answering: German dates as the
+// program's locale writes them, and columns wide enough for their German texts.
+TEST_F(BackupTest, TheFileDialogSpeaksGermanAndShowsItsColumnsWhole) {
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    const QString folder = home->path() + QStringLiteral("/Sicherungen");
+    QDir().mkpath(folder + QStringLiteral("/Unterordner"));
+    QFile file(folder + QStringLiteral("/KVBACKUP_20261212_101500.kvbk"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const std::unique_ptr<QFileDialog> dialog =
+        Dialogs::MakeFileDialog(nullptr, {Dialogs::FileKind::Open,
+                                          QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
+                                          folder,
+                                          QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"),
+                                          {}});
+    dialog->show();
+    auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    QAbstractItemModel *model = details->model();
+    const auto row = [&](const QString &name) {
+        const QModelIndex root = details->rootIndex();
+        for (int r = 0; r < model->rowCount(root); ++r)
+            if (model->index(r, 0, root).data().toString() == name)
+                return r;
+        return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return row(QStringLiteral("KVBACKUP_20261212_101500.kvbk")) >= 0 && row(QStringLiteral("Unterordner")) >= 0;
+        },
+        30000));
+    const QModelIndex root = details->rootIndex();
+    const QModelIndex archive = model->index(row(QStringLiteral("KVBACKUP_20261212_101500.kvbk")), 3, root);
+    EXPECT_EQ(archive.data().toString(),
+              QLocale(QLocale::German, QLocale::Germany)
+                  .toString(QFileInfo(file.fileName()).lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(model->index(archive.row(), 1, root).data().toString(), QLocale().formattedDataSize(0));
+    EXPECT_FALSE(model->index(archive.row(), 1, root).data().toString().contains(QStringLiteral("bytes")));
+    QApplication::processEvents();
+    const QModelIndex folderType = model->index(row(QStringLiteral("Unterordner")), 2, root);
+    const QFontMetrics metrics(details->font());
+    for (const QModelIndex &cell : {folderType, archive})
+        EXPECT_GE(details->columnWidth(cell.column()), metrics.horizontalAdvance(cell.data().toString()))
+            << cell.data().toString().toStdString();
+    for (int column = 0; column < 4; ++column)
+        EXPECT_GE(details->header()->sectionSize(column),
+                  metrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()))
+            << model->headerData(column, Qt::Horizontal).toString().toStdString();
 }

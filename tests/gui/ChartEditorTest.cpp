@@ -15,12 +15,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <deque>
 #include <functional>
+#include <map>
 
 #include "app/MainWindow.h"
 #include "charts/ErgebnisGrid.h"
@@ -193,6 +195,9 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
     EXPECT_TRUE(main->actDrucken->isEnabled());
     main->actSpeichern->trigger();
     EXPECT_TRUE(answerer.messages.empty());
+    // No dialog; a quiet note in the status bar that goes by itself.
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Numeroskop für Max Mustermann gespeichert."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->statusBar()->currentMessage().isEmpty(); }, 120000));
     ASSERT_EQ(main->Numeroskope.Count(), 1);
     EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Wohnort), QStringLiteral("Köln"));
     EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Geburtsdatum), QStringLiteral("29.02.1960"));
@@ -212,8 +217,8 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
 
 TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
     StartMain();
-    const QString newChart = QStringLiteral("Möchten Sie das Numeroskop speichern?");
-    const QString changed = QStringLiteral("Möchten Sie die Änderungen speichern?");
+    const QString newChart = QStringLiteral("Möchten Sie das Numeroskop für Max Mustermann speichern?");
+    const QString changed = QStringLiteral("Möchten Sie die Änderungen am Numeroskop für Max Mustermann speichern?");
     const struct {
         const char *scenario;
         bool storedFirst;     // the editor shows a stored chart
@@ -268,6 +273,53 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
     Type(qobject_cast<TFrmNumeroskop *>(main->ActiveDocument())->edtKosename, QStringLiteral("mäxchen"));
     answerer.messageAnswers.push_back(Dialogs::Cancel);
     EXPECT_FALSE(main->close());
+}
+
+// Quitting over two unsaved charts while a third window is in front: each question comes with
+// its chart in front, and names the person.
+TEST_F(ChartEditorTest, QuittingAsksAboutEachUnsavedChartWithThatChartInFront) {
+    TFrmNumeroskop *max = NewEditor();
+    FillComplete(max);
+    TFrmNumeroskop *erika = NewEditor();
+    FillComplete(erika);
+    erika->edtVornamen->clear();
+    Type(erika->edtVornamen, QStringLiteral("erika"));
+    main->OpenPyramide({QStringLiteral("Anna")});
+    ASSERT_NE(main->ActiveDocument(), max);
+    ASSERT_NE(main->ActiveDocument(), erika);
+
+    std::vector<TFrmKV *> inFront;
+    answerer.whileShown = [&] { inFront.push_back(main->ActiveDocument()); };
+    answerer.messageAnswers = {Dialogs::No, Dialogs::No};
+    answerer.messages.clear();
+    EXPECT_TRUE(main->close());
+    ASSERT_EQ(answerer.messages.size(), 2u);
+    ASSERT_EQ(inFront.size(), 2u);
+    std::map<TFrmKV *, QString> asked{{inFront[0], answerer.messages[0].text}, {inFront[1], answerer.messages[1].text}};
+    EXPECT_EQ(asked[max], QStringLiteral("Möchten Sie das Numeroskop für Max Mustermann speichern?"));
+    EXPECT_EQ(asked[erika], QStringLiteral("Möchten Sie das Numeroskop für Erika Mustermann speichern?"));
+}
+
+// A double click on a name opens its pyramid; a pyramid window open for it already is given the
+// text again, and its input field shows it as the chart writes it.
+TEST_F(ChartEditorTest, ADoubleClickGivesAnOpenPyramidWindowTheTextAgain) {
+    StartMain();
+    main->actMFPWorte->trigger();
+    auto *pyramid = qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
+    ASSERT_NE(pyramid, nullptr);
+    TypeHere(pyramid->Text, QStringLiteral("max"));
+    TFrmNumeroskop *w = NewEditor();
+    Type(w->edtVornamen, QStringLiteral("max"));
+    const int windows = main->DocumentWindows().size();
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint cell = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    // As the platform delivers it: a click, then the second press as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(main->DocumentWindows().size(), windows);
+    EXPECT_EQ(main->ActiveDocument(), pyramid);
+    EXPECT_EQ(pyramid->Text->text(), QStringLiteral("Max"));
+    EXPECT_TRUE(pyramid->windowTitle().endsWith(QStringLiteral("Max"))) << pyramid->windowTitle().toStdString();
 }
 
 TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
@@ -332,7 +384,7 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
     answerer.messageAnswers.push_back(Dialogs::No);
     w->ChangeTitle(1);
-    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Umbennenung fehlgeschlagen"));
+    EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Umbenennung fehlgeschlagen"));
 
     // Deleting the first moves the others up.
     QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>

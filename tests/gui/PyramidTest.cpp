@@ -139,6 +139,7 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
     EXPECT_TRUE(w->btnSave->isEnabled());
     w->btnSave->click();
     EXPECT_TRUE(main->Pyramiden.Contains(FString("29.02.1960")));
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Mischfeld-Pyramide '29.02.1960' gespeichert."));
     EXPECT_FALSE(w->btnSave->isEnabled());
     EXPECT_FALSE(w->Speichern(true)); // stays disabled for the saved text
     EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).count("29021960=29.02.1960;"), 1);
@@ -328,7 +329,7 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     TErgebnisGrid *grid = editor->strngrdAusgabe;
     const auto at = [&](int row) { return grid->visualRect(grid->Model()->IndexOf(row, colDaten)).center(); };
     const QString open = QStringLiteral("Mischfeld-Pyramide öffnen"),
-                  close = QStringLiteral("Mischfeld-Pyramide Schliessen"),
+                  close = QStringLiteral("Mischfeld-Pyramide Schließen"),
                   save = QStringLiteral("Mischfeld-Pyramide Speichern");
     const struct {
         const char *step;
@@ -599,7 +600,7 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
         w->Text->setFocus();
         w->Text->setCursorPosition(w->Text->text().size());
         QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
-        QTRY_COMPARE(answerer.messages.size(), 1u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
         EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Mischfeld-Pyramide"));
         EXPECT_TRUE(answerer.messages[0].text.startsWith(
             QStringLiteral("Der Text ist zu lang für eine Mischfeld-Pyramide.\n\nEine Pyramide hat höchstens "
@@ -632,7 +633,7 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
 
     w->Text->end(false);
     QTest::keyClick(w->Text, Qt::Key_A);
-    QTRY_COMPARE(answerer.messages.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("dieser Text hat 20.001")));
     EXPECT_EQ(w->Text->text(), atTheBound);
 }
@@ -644,7 +645,7 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     answerer.messages.clear();
     TFrmDreiecke *w = main->OpenPyramide({QString(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'B')});
     ASSERT_NE(w, nullptr);
-    QTRY_COMPARE(answerer.messages.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
     EXPECT_EQ(w->Pyramid().RowCount(), 0u);
     EXPECT_TRUE(w->Pyramid().PairCounts().empty());
@@ -654,7 +655,7 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     const QString saved(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'C');
     TFrmDreiecke *edit = main->OpenPyramide({saved, -1, true});
     ASSERT_NE(edit, nullptr);
-    QTRY_COMPARE(answerer.messages.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
     EXPECT_EQ(edit->Text->text(), saved);
     EXPECT_EQ(edit->Pyramid().RowCount(), 0u);

@@ -353,6 +353,12 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
     QStringList pages = PdfPages(one);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Numeroskop für Erika Mustermann")));
+    // The name is found whatever its case.
+    EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("erika MUSTERMANN")}),
+              0);
+    pages = PdfPages(one);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Numeroskop für Erika Mustermann")));
 
     const QString all = home->path() + QStringLiteral("/all.pdf");
     EXPECT_EQ(run({QStringLiteral("--pdf"), all}), 0);

@@ -462,6 +462,8 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
         TFrmDreiecke *anna = main->FindPyramide(FString("ANNA"));
         ASSERT_NE(anna, nullptr);
         EXPECT_EQ(anna->Text->text(), QStringLiteral("Anna"));
+        EXPECT_TRUE(ContextMenuEntries(list->View()->viewport(), first.center())
+                        .value(QStringLiteral("Mischfeld-Pyramide(n) schließen")));
         DoubleClick(list->View()->viewport(), first.center());
         Flush();
         EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
@@ -515,9 +517,9 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(list->FilterBox(0), &enter);
         EXPECT_TRUE(list->Balloon()->isVisible());
-        EXPECT_EQ(list->Balloon()->Title(), QStringLiteral("Vorname- Filter"));
+        EXPECT_EQ(list->Balloon()->Title(), QStringLiteral("Vornamen-Filter"));
         EXPECT_EQ(list->Balloon()->Body(),
-                  QStringLiteral("Hier können Sie die Anzeige nach dem Vorname filtern lassen. \n"
+                  QStringLiteral("Hier können Sie die Anzeige nach dem Vornamen filtern lassen. \n"
                                  "Dabei steht:\n* für eine beliebige Anzahl an Zeichen\n"
                                  "? für ein beliebiges Zeichen.\n\n"));
 

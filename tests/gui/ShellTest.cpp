@@ -758,6 +758,44 @@ class StaleLockTest : public GuiTest, public ::testing::WithParamInterface<TStal
 
 } // namespace
 
+// A command line that cannot be carried out ends with its message and 1 before any window is
+// made: where there is no screen as well as where there is one.
+TEST_F(ShellTest, AWrongCommandLineEndsWithItsMessageWithOrWithoutAScreen) {
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("--numeroskop"), QStringLiteral("Max Mustermann")},
+         QStringLiteral("--numeroskop gilt nur zusammen mit --pdf.")},
+        {{QStringLiteral("a.kvbk"), QStringLiteral("b.kvbk")},
+         QStringLiteral("Es kann nur eine Datensicherung zurückgespielt werden.")},
+        {{QStringLiteral("--gibtsnicht")}, QStringLiteral("Unbekannte Option: gibtsnicht")},
+        {{QStringLiteral("--pdf")}, QStringLiteral("Nach --pdf fehlt ein Wert.")},
+    };
+    for (const bool screen : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QString(c.arguments.join(u' ') +
+                                 (screen ? QStringLiteral(" (screen)") : QStringLiteral(" (no screen)")))
+                             .toStdString());
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
+            env.insert(QStringLiteral("HOME"), home->path());
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            if (screen)
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            else
+                env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            process.setProcessEnvironment(env);
+            process.start(QStringLiteral(KALVORA_BIN), c.arguments);
+            EXPECT_TRUE(EndsWith(process, 1));
+            EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(c.message));
+        }
+    // Nothing was started on the data folder.
+    EXPECT_FALSE(QFileInfo::exists(LockFile(DataFolder())));
+}
+
 TEST_P(StaleLockTest, IsTakenOverByTheNextStart) {
     const QString folder = DataFolder();
     GetParam().leave(home->path(), folder);
