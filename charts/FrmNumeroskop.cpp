@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -71,7 +72,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
                                    "QLineEdit { color: @background; background: #FFFFFF; }"
                                    "QSplitter::handle { background: @accent; }")));
     resize(971, 694);
-    setMinimumSize(468, 500);
+    setMinimumSize(468, 360);
 
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
@@ -123,9 +124,20 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     leftLayout->setSpacing(0);
     leftLayout->addWidget(CreateInputs());
     leftLayout->addWidget(CreateTitleArea(), 1);
+    left->setMinimumHeight(left->minimumSizeHint().height());
+    // On a low screen the inputs scroll; the buttons below stay in view.
+    auto *leftScroll = new QScrollArea(this);
+    leftScroll->setObjectName(QStringLiteral("InputScroll"));
+    leftScroll->setWidget(left);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
+    leftScroll->setMaximumWidth(480);
+    leftScroll->setStyleSheet(Look::Sheet(QStringLiteral("QScrollArea { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(left);
+    splitter->addWidget(leftScroll);
     splitter->addWidget(strngrdAusgabe);
     splitter->setStretchFactor(1, 1);
     splitter->setHandleWidth(4);

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -824,4 +826,48 @@ TEST_F(ChartEditorTest, TheCalculationPathOfAPartOfTheName) {
     EXPECT_TRUE(path.contains(QStringLiteral("Anfangsbuchstaben der Wörter: MM"))) << path.toStdString();
     EXPECT_TRUE(path.contains(QStringLiteral("(8 / 8)")));
     EXPECT_TRUE(path.contains(QStringLiteral("Goldenes Dreieck: 4 / 4 / 8")));
+}
+
+namespace {
+
+// A widget's rectangle in the coordinates of another.
+QRect RectIn(const QWidget *widget, const QWidget *in) {
+    return QRect(widget->mapTo(in->window(), QPoint(0, 0)) - in->mapTo(in->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// On a small screen (a main window of 1024x700) every document window opens within the frame,
+// with its buttons visible, scrolling its content where it must.
+TEST_F(ChartEditorTest, EveryDocumentWindowOpensWithinASmallScreen) {
+    StartMain();
+    main->showNormal();
+    main->resize(1024, 700);
+    Flush();
+    const struct {
+        const char *name;
+        QAction *action;
+    } kWindows[] = {{"chart editor", main->actNumeroskoperstellen},
+                    {"pyramid of letters and digits", main->actEingabeBuchstaben_zahlen},
+                    {"pyramid of a date", main->actMFPDatum},
+                    {"interpretations", main->actHelpdeutungen}};
+    for (const auto &window : kWindows) {
+        SCOPED_TRACE(window.name);
+        window.action->trigger();
+        Flush();
+        TFrmKV *document = main->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        QWidget *viewport = main->ClientArea()->viewport();
+        const QRect client = viewport->rect();
+        EXPECT_TRUE(client.contains(RectIn(document->SubWindow(), viewport)))
+            << "window " << RectIn(document->SubWindow(), viewport).height() << " high in " << client.height();
+        for (QPushButton *button : document->findChildren<QPushButton *>())
+            if (button->isVisibleTo(document)) {
+                EXPECT_TRUE(client.contains(RectIn(button, viewport))) << button->text().toStdString();
+                // Nothing scrolls a button out of sight.
+                EXPECT_FALSE(button->visibleRegion().isEmpty()) << button->text().toStdString();
+            }
+        document->SubWindow()->close();
+        Flush();
+    }
 }
