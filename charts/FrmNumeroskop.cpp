@@ -463,6 +463,7 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
         const QString text = Codec::ToQ(m_chart.Text(i));
         if (LineEdits::MaskedText(fields[i]).trimmed() != text)
             LineEdits::SetMaskedText(fields[i], text);
+        fields[i]->home(false); // a long text shows from its beginning
     }
     RebuildTitles();
     m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);

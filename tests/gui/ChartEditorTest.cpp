@@ -871,3 +871,36 @@ TEST_F(ChartEditorTest, EveryDocumentWindowOpensWithinASmallScreen) {
         Flush();
     }
 }
+
+// A long chart shows each field from its beginning, and the grid's two number columns stay in view.
+TEST_F(ChartEditorTest, ALongChartShowsItsFieldsFromTheBeginningAndItsNumbers) {
+    StartMain();
+    main->showNormal();
+    main->resize(1024, 700);
+    TNumeroskop chart;
+    chart.Vorname = Cp1252::FromUtf8("Maximilian Alexander Friedrich Wilhelm Konstantin");
+    chart.Nachname = Cp1252::FromUtf8("Von Hohenzollern Sigmaringen Und Veringen");
+    chart.Geburtsname = Cp1252::FromUtf8("Schwarzenberg Lichtenstein Waldburg Zeil");
+    chart.Geburtsdatum = "29.02.1960";
+    chart.Geburtsort = Cp1252::FromUtf8("Garmisch Partenkirchen Oberammergau Mittenwald");
+    chart.Wohnort = Cp1252::FromUtf8("Sankt Peter Ording An Der Nordsee Schleswig");
+    main->OpenNumeroskop(chart);
+    Flush();
+    auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(w, nullptr);
+    // What a field shows starts with the text's first letter, where an empty field's caret stands.
+    const int start = w->edtRufname->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    for (QLineEdit *field : {w->edtVornamen, w->edtNachname, w->edtGeburtsname, w->edtGeburtsort, w->edtWohnort}) {
+        EXPECT_EQ(field->cursorPosition(), 0) << field->objectName().toStdString();
+        EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), start) << field->objectName().toStdString();
+    }
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    for (int column : {colQuersumme, colDreieck}) {
+        const int right = grid->columnViewportPosition(column - 1) + grid->columnWidth(column - 1);
+        EXPECT_GE(grid->columnViewportPosition(column - 1), 0) << column;
+        EXPECT_LE(right, grid->viewport()->width()) << column;
+    }
+    // The names column is cut, and says its whole text where it is pointed at.
+    const QModelIndex name = grid->Model()->IndexOf(rowGesamtName, colDaten);
+    EXPECT_TRUE(grid->Model()->data(name, Qt::ToolTipRole).toString().contains(QStringLiteral("Maximilian")));
+}
