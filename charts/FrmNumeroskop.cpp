@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -360,14 +362,32 @@ void TFrmNumeroskop::TimeChanged() {
     AfterRecompute();
 }
 
-// Beside the editor, not over its grid, and on the screen.
+// Beside the editor where the screen has room, else below it, else over its left side up to
+// the number columns: never over the numbers the window explains.
 void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
-    QPoint at = mapToGlobal(QPoint(width(), 0));
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(qBound(area.left(), at.x(), area.right() - window->width()));
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - window->height())));
+    const QWidget *frame = SubWindow() ? static_cast<const QWidget *>(SubWindow()) : this;
+    const QRect editor(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    const QScreen *screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : editor;
+    QSize size = window->size().boundedTo(area.size());
+    QPoint at;
+    if (area.right() - editor.right() >= size.width())
+        at = QPoint(editor.right() + 1, editor.top());
+    else if (editor.left() - area.left() >= size.width())
+        at = QPoint(editor.left() - size.width(), editor.top());
+    else if (area.bottom() - editor.bottom() >= size.height())
+        at = QPoint(editor.left(), editor.bottom() + 1);
+    else {
+        const QPoint numbers = strngrdAusgabe->viewport()->mapToGlobal(
+            QPoint(strngrdAusgabe->columnViewportPosition(TNumeroskopRechnung::colQuersumme - 1), 0));
+        const int frameAllowance = 16; // the window's own frame, not known before it is shown
+        const int room = numbers.x() - frameAllowance - area.left();
+        size.setWidth(qMax(window->minimumSizeHint().width(), qMin(size.width(), room)));
+        at = QPoint(qMax(area.left(), numbers.x() - frameAllowance - size.width()), editor.top());
     }
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+    window->resize(size);
     window->move(at);
 }
 
@@ -377,7 +397,21 @@ void TFrmNumeroskop::ShowRechenweg(int row) {
     if (!m_rechenweg) {
         m_rechenweg = new TRechenwegView(this);
         PlaceBeside(m_rechenweg);
+        // The path belongs to this chart: it steps aside while another window is active.
+        if (QMdiSubWindow *sub = SubWindow(); sub && sub->mdiArea())
+            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, m_rechenweg, [this](QMdiSubWindow *active) {
+                if (!active || !m_rechenweg)
+                    return; // the frame itself went to the background
+                if (active != SubWindow() && m_rechenweg->isVisible()) {
+                    m_rechenwegAside = true;
+                    m_rechenweg->hide();
+                } else if (active == SubWindow() && m_rechenwegAside) {
+                    m_rechenwegAside = false;
+                    m_rechenweg->show();
+                }
+            });
     }
+    m_rechenwegAside = false;
     m_rechenwegRow = row;
     UpdateRechenweg();
     m_rechenweg->show();

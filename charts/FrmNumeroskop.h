@@ -137,5 +137,7 @@ private:
     QPointer<TRechenwegView> m_rechenweg;
     QPointer<TFrmNamensvarianten> m_varianten;
     int m_rechenwegRow = 0;
+    // Hidden while another document window is active; shown again with this one.
+    bool m_rechenwegAside = false;
     TBalloon *m_balloon = nullptr;
 };

@@ -904,3 +904,36 @@ TEST_F(ChartEditorTest, ALongChartShowsItsFieldsFromTheBeginningAndItsNumbers) {
     const QModelIndex name = grid->Model()->IndexOf(rowGesamtName, colDaten);
     EXPECT_TRUE(grid->Model()->data(name, Qt::ToolTipRole).toString().contains(QStringLiteral("Maximilian")));
 }
+
+// The calculation path hides no number of the grid, and it shows the active chart's row only.
+TEST_F(ChartEditorTest, TheCalculationPathHidesNoNumberAndFollowsTheActiveChart) {
+    StartMain();
+    // The whole screen for the frame: no room beside the editor.
+    main->showNormal();
+    main->setGeometry(main->screen()->availableGeometry());
+    TFrmNumeroskop *first = NewEditor();
+    first->SubWindow()->showMaximized();
+    Type(first->edtVornamen, QStringLiteral("max"));
+    TErgebnisGrid *grid = first->strngrdAusgabe;
+    const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
+    QPointer<TRechenwegView> path = first->Rechenweg();
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(path->isVisible());
+    const QRect numbers(grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colQuersumme - 1), 0)),
+                        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colDreieck - 1) +
+                                                                 grid->columnWidth(colDreieck - 1) - 1,
+                                                             grid->viewport()->height() - 1)));
+    EXPECT_FALSE(path->frameGeometry().intersects(numbers))
+        << path->frameGeometry().x() << " " << path->frameGeometry().width() << " / " << numbers.x();
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(path->geometry()));
+
+    // Another chart comes to the front: the first chart's path goes with its chart, and comes back with it.
+    TFrmNumeroskop *second = NewEditor();
+    Flush();
+    EXPECT_FALSE(path->isVisible());
+    EXPECT_FALSE(second->Rechenweg());
+    main->ClientArea()->setActiveSubWindow(first->SubWindow());
+    Flush();
+    EXPECT_TRUE(path->isVisible());
+}
