@@ -119,6 +119,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     });
 
     auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("Inputs"));
     left->setMinimumWidth(323);
     left->setMaximumWidth(480);
     auto *leftLayout = new QVBoxLayout(left);
@@ -136,7 +137,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
     leftScroll->setMaximumWidth(480);
-    leftScroll->setStyleSheet(Look::Sheet(QStringLiteral("QScrollArea { background: @background; }")));
+    leftScroll->setStyleSheet(
+        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(leftScroll);
