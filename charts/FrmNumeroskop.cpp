@@ -372,17 +372,23 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
     const QScreen *screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : editor;
     QSize size = window->size().boundedTo(area.size());
+    const int frameAllowance = 16; // the window's own frame, not known before it is shown
+    // A side narrower than the window still serves down to this width.
+    const int narrowest = qMax(window->minimumSizeHint().width(), qMin(size.width(), 300));
+    const int roomRight = area.right() - editor.right() - frameAllowance;
+    const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;
-    if (area.right() - editor.right() >= size.width())
+    if (roomRight >= narrowest) {
+        size.setWidth(qMin(size.width(), roomRight));
         at = QPoint(editor.right() + 1, editor.top());
-    else if (editor.left() - area.left() >= size.width())
-        at = QPoint(editor.left() - size.width(), editor.top());
-    else if (area.bottom() - editor.bottom() >= size.height())
+    } else if (roomLeft >= narrowest) {
+        size.setWidth(qMin(size.width(), roomLeft));
+        at = QPoint(editor.left() - frameAllowance - size.width(), editor.top());
+    } else if (area.bottom() - editor.bottom() >= size.height()) {
         at = QPoint(editor.left(), editor.bottom() + 1);
-    else {
+    } else {
         const QPoint numbers = strngrdAusgabe->viewport()->mapToGlobal(
             QPoint(strngrdAusgabe->columnViewportPosition(TNumeroskopRechnung::colQuersumme - 1), 0));
-        const int frameAllowance = 16; // the window's own frame, not known before it is shown
         const int room = numbers.x() - frameAllowance - area.left();
         size.setWidth(qMax(window->minimumSizeHint().width(), qMin(size.width(), room)));
         at = QPoint(qMax(area.left(), numbers.x() - frameAllowance - size.width()), editor.top());

@@ -937,3 +937,20 @@ TEST_F(ChartEditorTest, TheCalculationPathHidesNoNumberAndFollowsTheActiveChart)
     Flush();
     EXPECT_TRUE(path->isVisible());
 }
+
+// Where the screen has room beside the editor, the calculation path stands there.
+TEST_F(ChartEditorTest, TheCalculationPathStandsBesideTheEditorWhereThereIsRoom) {
+    StartMain();
+    main->showNormal();
+    main->setGeometry(main->screen()->availableGeometry());
+    TFrmNumeroskop *w = NewEditor();
+    w->SubWindow()->setGeometry(0, 0, 480, 500);
+    Type(w->edtVornamen, QStringLiteral("max"));
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
+    ASSERT_TRUE(w->Rechenweg());
+    const QRect editor(w->SubWindow()->mapToGlobal(QPoint(0, 0)), w->SubWindow()->size());
+    EXPECT_GT(w->Rechenweg()->frameGeometry().left(), editor.right());
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(w->Rechenweg()->frameGeometry()));
+}
