@@ -374,7 +374,7 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
     QSize size = window->size().boundedTo(area.size());
     const int frameAllowance = 16; // the window's own frame, not known before it is shown
     // A side narrower than the window still serves down to this width.
-    const int narrowest = qMax(window->minimumSizeHint().width(), qMin(size.width(), 300));
+    const int narrowest = qMax(window->minimumSizeHint().width(), qMin(size.width(), 240));
     const int roomRight = area.right() - editor.right() - frameAllowance;
     const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;
