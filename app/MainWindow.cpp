@@ -466,6 +466,7 @@ void TMain::ShowHelpTopic(int context) {
     m_help = new THelpWindow(nullptr);
     m_help->setWindowIcon(windowIcon());
     m_help->ShowTopic(context);
+    Dialogs::FitToScreen(m_help);
     m_help->show();
     m_help->raise();
 }

@@ -954,3 +954,38 @@ TEST_F(ChartEditorTest, TheCalculationPathStandsBesideTheEditorWhereThereIsRoom)
     EXPECT_GT(w->Rechenweg()->frameGeometry().left(), editor.right());
     EXPECT_TRUE(main->screen()->availableGeometry().contains(w->Rechenweg()->frameGeometry()));
 }
+
+// The modal windows open within the screen (the offscreen screen is smaller than 1024x700),
+// with their buttons in view.
+TEST_F(ChartEditorTest, EveryDialogOpensWithinTheScreen) {
+    StartMain();
+    const QRect screen = main->screen()->availableGeometry();
+    const struct {
+        const char *name;
+        QAction *action;
+    } kDialogs[] = {{"chart selection", main->actNumeroskopOpen},
+                    {"pyramid selection", main->actMFPOpen},
+                    {"dictionary browser", main->actWBopen},
+                    {"about box", main->actHelpAbout}};
+    for (const auto &entry : kDialogs) {
+        SCOPED_TRACE(entry.name);
+        bool seen = false;
+        answerer.dialogSteps.push_back([&](QDialog *dialog) {
+            seen = true;
+            EXPECT_TRUE(screen.contains(dialog->geometry()))
+                << dialog->width() << "x" << dialog->height() << " in " << screen.width() << "x" << screen.height();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->isVisibleTo(dialog)) {
+                    const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(screen.contains(at)) << button->text().toStdString();
+                    EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog, QPoint(0, 0)), button->size())))
+                        << button->text().toStdString();
+                }
+            dialog->reject();
+        });
+        entry.action->trigger();
+        Flush();
+        EXPECT_TRUE(seen);
+        answerer.dialogSteps.clear();
+    }
+}
