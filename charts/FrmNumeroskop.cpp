@@ -366,15 +366,15 @@ void TFrmNumeroskop::TimeChanged() {
 
 // Beside the editor where the screen has room, else below it, else over its left side up to
 // the number columns: never over the numbers the window explains.
-void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
+void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
     const QWidget *frame = SubWindow() ? static_cast<const QWidget *>(SubWindow()) : this;
     const QRect editor(frame->mapToGlobal(QPoint(0, 0)), frame->size());
     const QScreen *screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : editor;
     QSize size = window->size().boundedTo(area.size());
     const int frameAllowance = 16; // the window's own frame, not known before it is shown
-    // A side narrower than the window still serves down to this width.
-    const int narrowest = qMax(window->minimumSizeHint().width(), qMin(size.width(), 240));
+    narrowest = narrowest <= 0 ? size.width()
+                               : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
     const int roomRight = area.right() - editor.right() - frameAllowance;
     const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;
@@ -390,7 +390,7 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
         const QPoint numbers = strngrdAusgabe->viewport()->mapToGlobal(
             QPoint(strngrdAusgabe->columnViewportPosition(TNumeroskopRechnung::colQuersumme - 1), 0));
         const int room = numbers.x() - frameAllowance - area.left();
-        size.setWidth(qMax(window->minimumSizeHint().width(), qMin(size.width(), room)));
+        size.setWidth(qMax(narrowest, qMin(size.width(), room)));
         at = QPoint(qMax(area.left(), numbers.x() - frameAllowance - size.width()), editor.top());
     }
     at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
@@ -404,7 +404,7 @@ void TFrmNumeroskop::ShowRechenweg(int row) {
         return;
     if (!m_rechenweg) {
         m_rechenweg = new TRechenwegView(this);
-        PlaceBeside(m_rechenweg);
+        PlaceBeside(m_rechenweg, 240); // its table reads well down to this width
         // The path belongs to this chart: it steps aside while another window is active.
         if (QMdiSubWindow *sub = SubWindow(); sub && sub->mdiArea())
             connect(sub->mdiArea(), &QMdiArea::subWindowActivated, m_rechenweg, [this](QMdiSubWindow *active) {
