@@ -389,9 +389,10 @@ void TMain::ShowDocument(TFrmKV *window) {
         sub = m_clientArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(windowIcon());
-        sub->resize(sub->sizeHint().expandedTo(window->size() + QSize(12, 34)));
-        // New windows open centred over the frame; PlaceNewWindow then moves older ones aside.
+        // No larger than the frame, so that a small screen shows the window's buttons.
         const QSize client = m_clientArea->viewport()->size();
+        sub->resize(sub->sizeHint().expandedTo(window->size() + QSize(12, 34)).boundedTo(client));
+        // New windows open centred over the frame; PlaceNewWindow then moves older ones aside.
         sub->move(qMax(0, (client.width() - sub->width()) / 2), qMax(0, (client.height() - sub->height()) / 2));
         // A closed window leaves the window menu empty when it was the last.
         connect(sub, &QObject::destroyed, this, &TMain::UpdateWindowMenuState, Qt::QueuedConnection);
@@ -557,6 +558,7 @@ void TMain::ShowHelpTopic(int context) {
             connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
     }
     m_help->ShowTopic(context);
+    Dialogs::FitToScreen(m_help);
     m_help->show();
     m_help->raise();
 }

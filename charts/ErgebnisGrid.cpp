@@ -58,6 +58,11 @@ QVariant TErgebnisModel::data(const QModelIndex &index, int role) const {
     const int column = GridColumn(index);
     switch (role) {
     case Qt::DisplayRole: return Codec::ToQ(m_grid.Cell(row, column));
+    case Qt::ToolTipRole: {
+        // The texts column may be cut to keep the numbers in view: the whole text on pointing.
+        const QString text = Codec::ToQ(m_grid.Cell(row, column)).trimmed();
+        return column == 1 && !text.isEmpty() ? QVariant(text) : QVariant();
+    }
     case Qt::BackgroundRole:
         if (column == 1 && row == m_contextRow)
             return Look::kAccent;
@@ -159,12 +164,25 @@ int TErgebnisGrid::GridRowAt(const QPoint &pos) const {
 
 void TErgebnisGrid::AdaptColumnWidths() {
     const QFontMetrics metrics(GridFont());
+    int widths[TNumeroskopRechnung::kColumns] = {};
     for (int c = 1; c < TNumeroskopRechnung::kColumns; ++c) {
         int widest = 0;
         for (int row = 0; row < m_grid.RowCount(); ++row)
             widest = qMax(widest, metrics.horizontalAdvance(QStringLiteral(" ") + Codec::ToQ(m_grid.Cell(row, c))));
-        setColumnWidth(c - 1, qMax(kDefaultColumnWidth, widest + 8));
+        widths[c] = qMax(kDefaultColumnWidth, widest + 8);
     }
+    // The two number columns stay in view; a long text is cut (elided) rather than pushing them out.
+    int numbers = 0;
+    for (int c = 2; c < TNumeroskopRechnung::kColumns; ++c)
+        numbers += widths[c];
+    widths[1] = qMax(kDefaultColumnWidth, qMin(widths[1], viewport()->width() - numbers));
+    for (int c = 1; c < TNumeroskopRechnung::kColumns; ++c)
+        setColumnWidth(c - 1, widths[c]);
+}
+
+void TErgebnisGrid::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    AdaptColumnWidths();
 }
 
 int TErgebnisGrid::GridColumnWidth(int gridColumn) const {

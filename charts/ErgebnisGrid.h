@@ -59,6 +59,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     const TNumeroskopRechnung &m_grid;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -75,7 +76,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
                                    "QLineEdit { color: @background; background: #FFFFFF; }"
                                    "QSplitter::handle { background: @accent; }")));
     resize(971, 694);
-    setMinimumSize(468, 500);
+    setMinimumSize(468, 360);
 
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
@@ -120,6 +121,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     });
 
     auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("Inputs"));
     left->setMinimumWidth(323);
     left->setMaximumWidth(480);
     auto *leftLayout = new QVBoxLayout(left);
@@ -127,9 +129,21 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     leftLayout->setSpacing(0);
     leftLayout->addWidget(CreateInputs());
     leftLayout->addWidget(CreateTitleArea(), 1);
+    left->setMinimumHeight(left->minimumSizeHint().height());
+    // On a low screen the inputs scroll; the buttons below stay in view.
+    auto *leftScroll = new QScrollArea(this);
+    leftScroll->setObjectName(QStringLiteral("InputScroll"));
+    leftScroll->setWidget(left);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
+    leftScroll->setMaximumWidth(480);
+    leftScroll->setStyleSheet(
+        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(left);
+    splitter->addWidget(leftScroll);
     splitter->addWidget(strngrdAusgabe);
     splitter->setStretchFactor(1, 1);
     splitter->setHandleWidth(4);
@@ -352,14 +366,38 @@ void TFrmNumeroskop::TimeChanged() {
     AfterRecompute();
 }
 
-// Beside the editor, not over its grid, and on the screen.
-void TFrmNumeroskop::PlaceBeside(QWidget *window) const {
-    QPoint at = mapToGlobal(QPoint(width(), 0));
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(qBound(area.left(), at.x(), area.right() - window->width()));
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - window->height())));
+// Beside the editor where the screen has room, else below it, else over its left side up to
+// the number columns: never over the numbers the window explains.
+void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
+    const QWidget *frame = SubWindow() ? static_cast<const QWidget *>(SubWindow()) : this;
+    const QRect editor(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    const QScreen *screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : editor;
+    QSize size = window->size().boundedTo(area.size());
+    const int frameAllowance = 16; // the window's own frame, not known before it is shown
+    narrowest = narrowest <= 0 ? size.width()
+                               : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
+    const int roomRight = area.right() - editor.right() - frameAllowance;
+    const int roomLeft = editor.left() - area.left() - frameAllowance;
+    QPoint at;
+    if (roomRight >= narrowest) {
+        size.setWidth(qMin(size.width(), roomRight));
+        at = QPoint(editor.right() + 1, editor.top());
+    } else if (roomLeft >= narrowest) {
+        size.setWidth(qMin(size.width(), roomLeft));
+        at = QPoint(editor.left() - frameAllowance - size.width(), editor.top());
+    } else if (area.bottom() - editor.bottom() >= size.height()) {
+        at = QPoint(editor.left(), editor.bottom() + 1);
+    } else {
+        const QPoint numbers = strngrdAusgabe->viewport()->mapToGlobal(
+            QPoint(strngrdAusgabe->columnViewportPosition(TNumeroskopRechnung::colQuersumme - 1), 0));
+        const int room = numbers.x() - frameAllowance - area.left();
+        size.setWidth(qMax(narrowest, qMin(size.width(), room)));
+        at = QPoint(qMax(area.left(), numbers.x() - frameAllowance - size.width()), editor.top());
     }
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+    window->resize(size);
     window->move(at);
 }
 
@@ -368,8 +406,22 @@ void TFrmNumeroskop::ShowRechenweg(int row) {
         return;
     if (!m_rechenweg) {
         m_rechenweg = new TRechenwegView(this);
-        PlaceBeside(m_rechenweg);
+        PlaceBeside(m_rechenweg, 240); // its table reads well down to this width
+        // The path belongs to this chart: it steps aside while another window is active.
+        if (QMdiSubWindow *sub = SubWindow(); sub && sub->mdiArea())
+            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, m_rechenweg, [this](QMdiSubWindow *active) {
+                if (!active || !m_rechenweg)
+                    return; // the frame itself went to the background
+                if (active != SubWindow() && m_rechenweg->isVisible()) {
+                    m_rechenwegAside = true;
+                    m_rechenweg->hide();
+                } else if (active == SubWindow() && m_rechenwegAside) {
+                    m_rechenwegAside = false;
+                    m_rechenweg->show();
+                }
+            });
     }
+    m_rechenwegAside = false;
     m_rechenwegRow = row;
     UpdateRechenweg();
     m_rechenweg->show();
@@ -455,6 +507,7 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
         const QString text = Codec::ToQ(m_chart.Text(i));
         if (LineEdits::MaskedText(fields[i]).trimmed() != text)
             LineEdits::SetMaskedText(fields[i], text);
+        fields[i]->home(false); // a long text shows from its beginning
     }
     RebuildTitles();
     m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);

@@ -56,7 +56,9 @@ public:
     QAction *mniNamensvarianten = nullptr;
     void ShowNamensvarianten(int row);
     static bool IsNameRow(int row);
-    void PlaceBeside(QWidget *window) const;
+    // Beside the editor where the screen has room, the window narrowed down to narrowest at most
+    // (by default not at all), else below it, else clear of the grid's number columns.
+    void PlaceBeside(QWidget *window, int narrowest = 0) const;
     QPointer<TFrmNamensvarianten> Namensvarianten() const { return m_varianten; }
     // The calculation path of a grid row in a small window beside the grid; it follows the row.
     void ShowRechenweg(int row);
@@ -137,5 +139,7 @@ private:
     QPointer<TRechenwegView> m_rechenweg;
     QPointer<TFrmNamensvarianten> m_varianten;
     int m_rechenwegRow = 0;
+    // Hidden while another document window is active; shown again with this one.
+    bool m_rechenwegAside = false;
     TBalloon *m_balloon = nullptr;
 };

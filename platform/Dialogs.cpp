@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QDialog>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -221,8 +222,22 @@ std::optional<QString> Input(QWidget *parent, const QString &caption, const QStr
     return result;
 }
 
+void FitToScreen(QWidget *window) {
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    // The title bar and borders, not known before the window is shown.
+    const QSize frame(16, 40);
+    const QRect area = screen->availableGeometry();
+    window->resize(window->size().boundedTo(area.size() - frame).expandedTo(window->minimumSizeHint()));
+    if (!area.contains(window->frameGeometry()))
+        window->move(area.left() + qMax(0, (area.width() - window->width() - frame.width()) / 2),
+                     area.top() + qMax(0, (area.height() - window->height() - frame.height()) / 2));
+}
+
 int Exec(QDialog *dialog) {
     const TOpenDialog open;
+    FitToScreen(dialog);
     if (g_answerer)
         return g_answerer->Exec(dialog);
     return dialog->exec();

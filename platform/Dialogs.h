@@ -92,7 +92,9 @@ QString Folder(QWidget *parent, const QString &caption, const QString &directory
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const FileRequest &request);
 bool Print(QWidget *parent, QPrinter *printer);
 std::optional<QString> Input(QWidget *parent, const QString &caption, const QString &prompt, const QString &text = {});
-// Shows a dialog of the program's own modally and returns its result.
+// A window no larger than its screen's free area (a small screen shows its buttons).
+void FitToScreen(QWidget *window);
+// Shows a dialog of the program's own modally, fitted to the screen, and returns its result.
 int Exec(QDialog *dialog);
 // Shows the print preview of what render draws; printing from it prints to the printer.
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -876,4 +878,166 @@ TEST_F(ChartEditorTest, TheCalculationPathOfAPartOfTheName) {
     EXPECT_TRUE(path.contains(QStringLiteral("Anfangsbuchstaben der Wörter: MM"))) << path.toStdString();
     EXPECT_TRUE(path.contains(QStringLiteral("(8 / 8)")));
     EXPECT_TRUE(path.contains(QStringLiteral("Goldenes Dreieck: 4 / 4 / 8")));
+}
+
+namespace {
+
+// A widget's rectangle in the coordinates of another.
+QRect RectIn(const QWidget *widget, const QWidget *in) {
+    return QRect(widget->mapTo(in->window(), QPoint(0, 0)) - in->mapTo(in->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// On a small screen (a main window of 1024x700) every document window opens within the frame,
+// with its buttons visible, scrolling its content where it must.
+TEST_F(ChartEditorTest, EveryDocumentWindowOpensWithinASmallScreen) {
+    StartMain();
+    main->showNormal();
+    main->resize(1024, 700);
+    Flush();
+    const struct {
+        const char *name;
+        QAction *action;
+    } kWindows[] = {{"chart editor", main->actNumeroskoperstellen},
+                    {"pyramid of letters and digits", main->actEingabeBuchstaben_zahlen},
+                    {"pyramid of a date", main->actMFPDatum},
+                    {"interpretations", main->actHelpdeutungen}};
+    for (const auto &window : kWindows) {
+        SCOPED_TRACE(window.name);
+        window.action->trigger();
+        Flush();
+        TFrmKV *document = main->ActiveDocument();
+        ASSERT_NE(document, nullptr);
+        QWidget *viewport = main->ClientArea()->viewport();
+        const QRect client = viewport->rect();
+        EXPECT_TRUE(client.contains(RectIn(document->SubWindow(), viewport)))
+            << "window " << RectIn(document->SubWindow(), viewport).height() << " high in " << client.height();
+        for (QPushButton *button : document->findChildren<QPushButton *>())
+            if (button->isVisibleTo(document)) {
+                EXPECT_TRUE(client.contains(RectIn(button, viewport))) << button->text().toStdString();
+                // Nothing scrolls a button out of sight.
+                EXPECT_FALSE(button->visibleRegion().isEmpty()) << button->text().toStdString();
+            }
+        document->SubWindow()->close();
+        Flush();
+    }
+}
+
+// A long chart shows each field from its beginning, and the grid's two number columns stay in view.
+TEST_F(ChartEditorTest, ALongChartShowsItsFieldsFromTheBeginningAndItsNumbers) {
+    StartMain();
+    main->showNormal();
+    main->resize(1024, 700);
+    TNumeroskop chart;
+    chart.Vorname = Cp1252::FromUtf8("Maximilian Alexander Friedrich Wilhelm Konstantin");
+    chart.Nachname = Cp1252::FromUtf8("Von Hohenzollern Sigmaringen Und Veringen");
+    chart.Geburtsname = Cp1252::FromUtf8("Schwarzenberg Lichtenstein Waldburg Zeil");
+    chart.Geburtsdatum = "29.02.1960";
+    chart.Geburtsort = Cp1252::FromUtf8("Garmisch Partenkirchen Oberammergau Mittenwald");
+    chart.Wohnort = Cp1252::FromUtf8("Sankt Peter Ording An Der Nordsee Schleswig");
+    main->OpenNumeroskop(chart);
+    Flush();
+    auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(w, nullptr);
+    // What a field shows starts with the text's first letter, where an empty field's caret stands.
+    const int start = w->edtRufname->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    for (QLineEdit *field : {w->edtVornamen, w->edtNachname, w->edtGeburtsname, w->edtGeburtsort, w->edtWohnort}) {
+        EXPECT_EQ(field->cursorPosition(), 0) << field->objectName().toStdString();
+        EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), start) << field->objectName().toStdString();
+    }
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    for (int column : {colQuersumme, colDreieck}) {
+        const int right = grid->columnViewportPosition(column - 1) + grid->columnWidth(column - 1);
+        EXPECT_GE(grid->columnViewportPosition(column - 1), 0) << column;
+        EXPECT_LE(right, grid->viewport()->width()) << column;
+    }
+    // The names column is cut, and says its whole text where it is pointed at.
+    const QModelIndex name = grid->Model()->IndexOf(rowGesamtName, colDaten);
+    EXPECT_TRUE(grid->Model()->data(name, Qt::ToolTipRole).toString().contains(QStringLiteral("Maximilian")));
+}
+
+// The calculation path hides no number of the grid, and it shows the active chart's row only.
+TEST_F(ChartEditorTest, TheCalculationPathHidesNoNumberAndFollowsTheActiveChart) {
+    StartMain();
+    // The whole screen for the frame: no room beside the editor.
+    main->showNormal();
+    main->setGeometry(main->screen()->availableGeometry());
+    TFrmNumeroskop *first = NewEditor();
+    first->SubWindow()->showMaximized();
+    Type(first->edtVornamen, QStringLiteral("max"));
+    TErgebnisGrid *grid = first->strngrdAusgabe;
+    const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
+    QPointer<TRechenwegView> path = first->Rechenweg();
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(path->isVisible());
+    const QRect numbers(grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colQuersumme - 1), 0)),
+                        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colDreieck - 1) +
+                                                                 grid->columnWidth(colDreieck - 1) - 1,
+                                                             grid->viewport()->height() - 1)));
+    EXPECT_FALSE(path->frameGeometry().intersects(numbers))
+        << path->frameGeometry().x() << " " << path->frameGeometry().width() << " / " << numbers.x();
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(path->geometry()));
+
+    // Another chart comes to the front: the first chart's path goes with its chart, and comes back with it.
+    TFrmNumeroskop *second = NewEditor();
+    Flush();
+    EXPECT_FALSE(path->isVisible());
+    EXPECT_FALSE(second->Rechenweg());
+    main->ClientArea()->setActiveSubWindow(first->SubWindow());
+    Flush();
+    EXPECT_TRUE(path->isVisible());
+}
+
+// Where the screen has room beside the editor, the calculation path stands there.
+TEST_F(ChartEditorTest, TheCalculationPathStandsBesideTheEditorWhereThereIsRoom) {
+    StartMain();
+    main->showNormal();
+    main->setGeometry(main->screen()->availableGeometry());
+    TFrmNumeroskop *w = NewEditor();
+    w->SubWindow()->setGeometry(0, 0, 480, 500);
+    Type(w->edtVornamen, QStringLiteral("max"));
+    TErgebnisGrid *grid = w->strngrdAusgabe;
+    const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
+    ASSERT_TRUE(w->Rechenweg());
+    const QRect editor(w->SubWindow()->mapToGlobal(QPoint(0, 0)), w->SubWindow()->size());
+    EXPECT_GT(w->Rechenweg()->frameGeometry().left(), editor.right());
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(w->Rechenweg()->frameGeometry()));
+}
+
+// The modal windows open within the screen (the offscreen screen is smaller than 1024x700),
+// with their buttons in view.
+TEST_F(ChartEditorTest, EveryDialogOpensWithinTheScreen) {
+    StartMain();
+    const QRect screen = main->screen()->availableGeometry();
+    const struct {
+        const char *name;
+        QAction *action;
+    } kDialogs[] = {{"chart selection", main->actNumeroskopOpen},
+                    {"pyramid selection", main->actMFPOpen},
+                    {"dictionary browser", main->actWBopen},
+                    {"about box", main->actHelpAbout}};
+    for (const auto &entry : kDialogs) {
+        SCOPED_TRACE(entry.name);
+        bool seen = false;
+        answerer.dialogSteps.push_back([&](QDialog *dialog) {
+            seen = true;
+            EXPECT_TRUE(screen.contains(dialog->geometry()))
+                << dialog->width() << "x" << dialog->height() << " in " << screen.width() << "x" << screen.height();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->isVisibleTo(dialog)) {
+                    const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(screen.contains(at)) << button->text().toStdString();
+                    EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog, QPoint(0, 0)), button->size())))
+                        << button->text().toStdString();
+                }
+            dialog->reject();
+        });
+        entry.action->trigger();
+        Flush();
+        EXPECT_TRUE(seen);
+        answerer.dialogSteps.clear();
+    }
 }
