@@ -27,7 +27,10 @@ failed=0
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
   echo "== $t: ${seconds} s"
-  if ! "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # The number texts reach the pyramid's bound only with long inputs.
+  extra=()
+  [[ $t == number_text ]] && extra=(-max_len=65536)
+  if ! "build-fuzz/fuzz/fuzz_$t" "${extra[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$t/" "build-fuzz/corpus/$t" "fuzz/corpus/$t" \
       > "build-fuzz/$t.log" 2>&1; then
     echo "   FINDING, see build-fuzz/$t.log and build-fuzz/findings/$t/"
