@@ -257,6 +257,9 @@ TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
         {3, "(leere Zeilen fehlen)", true},
         {3, "zeigt neben der Tabelle", false},
         {3, "in einem eigenen kleinen Fenster „Rechenweg“ neben dem Numeroskop", true},
+        // Where there is no room beside the chart, the path covers its left part, never a number.
+        {3, "(soweit der Bildschirm Platz lässt)", false},
+        {3, "doch nie über den Spalten „Quersumme“ und „Goldenes Dreieck“", true},
         {1, "speichert jede Änderung sofort", false},
         {1, "„Druck in PDF-Datei“", false},
         {5, "(Alt+W, nur bei Buchstaben-Pyramiden)", false},
