@@ -100,7 +100,7 @@ struct BoundError {
 };
 
 // The bounds of the calculator's inputs (see --help).
-constexpr size_t kMaxTextBytes = 1000000;     // one text argument or one line of standard input
+constexpr size_t kMaxTextBytes = 1000000;                     // one text argument or one line of standard input
 constexpr uintmax_t kMaxFileBytes = TCompress::kMaxEntrySize; // a store file: what a backup can hold
 constexpr size_t kMaxFieldLength = THashKey::kMaxLength;      // a field of a chart
 constexpr size_t kMaxVariantName = 1000;                      // the name of varianten, in characters
@@ -138,7 +138,10 @@ void CheckFileSize(const std::string &path) {
 // the program's start does, so that the calculator never reads a folder half restored.
 void PrepareStoreFile(const std::string &path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(folder.empty() ? "." : folder);
+    // A running program may be in the middle of its own restore: it is left to finish it.
+    const std::filesystem::path in = folder.empty() ? "." : folder;
+    const TFileTransaction::TRecoveryResult recovered =
+        FileIO::FolderInUse(in) ? TFileTransaction::TRecoveryResult{} : TFileTransaction::Recover(in);
     if (recovered.what == TFileTransaction::TRecovery::Finished)
         std::cerr << "kalvora-rechner: Ein unterbrochenes Zurückspielen der Daten wurde abgeschlossen.\n";
     else if (recovered.what == TFileTransaction::TRecovery::RolledBack)
@@ -235,13 +238,14 @@ int CmdPyramide(const Args &args) {
     ForEachText(texts, [&](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
         // The top row's length is known before the pyramid is built: refused beyond the bound.
-        const size_t top = separator ? TSplit(text, FString(separator->c_str())).Count()
-                                     : TFormatedText(text).Key().Length();
+        const size_t top =
+            separator ? TSplit(text, FString(separator->c_str())).Count() : TFormatedText(text).Key().Length();
         if (top > TDreiecke::kMaxDigits)
             throw BoundError{"Der Text ist zu lang für eine Mischfeld-Pyramide: höchstens " +
                              Thousands(TDreiecke::kMaxDigits) + (separator ? " Zahlengruppen" : " Stellen") +
                              " (ein Buchstabe oder eine Ziffer ist eine Stelle, Ä, Ö, Ü und ß sind zwei), "
-                             "dieser Text hat " + Thousands(top) + "."};
+                             "dieser Text hat " +
+                             Thousands(top) + "."};
         TDreiecke d;
         if (separator)
             d.SetDigitGroups(text, FString(separator->c_str()));
@@ -626,8 +630,8 @@ int CmdVarianten(const Args &args) {
         request.name = Cp1252::FromUtf8(input);
         if (request.name.Length() > kMaxVariantName)
             throw BoundError{"Der Name ist zu lang für die Suche nach Schreibweisen: höchstens " +
-                             Thousands(kMaxVariantName) + " Zeichen, dieser hat " +
-                             Thousands(request.name.Length()) + "."};
+                             Thousands(kMaxVariantName) + " Zeichen, dieser hat " + Thousands(request.name.Length()) +
+                             "."};
         Json variants = Json::array();
         int searched = 0;
         for (const TNamensvariante &v : SpellingVariants(request, &searched)) {

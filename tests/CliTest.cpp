@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -506,4 +508,22 @@ TEST_F(RechnerBounds, AStoreFileIsReadOnlyAfterAnInterruptedRestoreIsFinished) {
     ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
     EXPECT_EQ(Lines(r.out).at(0)["vorname"], "Max");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(charts).parent_path() / "Zurueckspielen.kvjournal"));
+}
+
+// While the program runs on the folder its restore is its own: the calculator leaves the
+// journal and the files alone.
+TEST_F(RechnerBounds, ARestoreOfARunningProgramIsLeftToIt) {
+    const std::string charts = File("Numeroskope.kvsk", OneChart(1));
+    const std::string restored = File("Numeroskope.kvsk.kvtmp-abcdefghij", std::string(4, '\0')); // no chart
+    const std::string journal =
+        File("Zurueckspielen.kvjournal", "KVJOURNAL 1\nvorwaerts\n" + charts + "\n" + restored + "\n\nENDE\n");
+    const int lock = open(File(".kalvora.lock", "1\nkalvora\n").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const Result r = RunRechner("numeroskope " + charts);
+    close(lock);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(Lines(r.out).at(0)["vorname"], "Max") << r.out;
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    EXPECT_TRUE(std::filesystem::exists(restored));
 }

@@ -14,6 +14,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -157,6 +158,23 @@ bool CopyToNew(const fs::path &file, const fs::path &copy) {
 }
 
 } // namespace
+
+bool FolderInUse(const fs::path &folder) {
+    const fs::path lock = folder / ".kalvora.lock";
+    std::error_code error;
+    if (!fs::exists(lock, error))
+        return false;
+#ifdef _WIN32
+    return true; // the owner keeps it open; a left-over lock only delays a recovery
+#else
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+#endif
+}
 
 fs::path KeepDamagedCopy(const fs::path &file) {
     std::error_code error;

@@ -49,6 +49,9 @@ void RemoveStaleTemporaries(const std::filesystem::path &file);
 // second). An old copy is never overwritten, and a read-only one cannot block the save.
 // Returns the copy's path (empty when there is no file); throws when it cannot be copied.
 std::filesystem::path KeepDamagedCopy(const std::filesystem::path &file);
+// True while a running program holds the data folder's lock: that program finishes its own
+// restores, and nobody else may touch its files meanwhile.
+bool FolderInUse(const std::filesystem::path &folder);
 
 // For tests: makes the next writes fail as a full disk (a short write) or an unwritable
 // folder would, where the machine cannot be brought into that state.
