@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "dictionary/Fortschritt.h"
@@ -136,8 +137,24 @@ void TWordListModel::RemoveMarked(const std::vector<char> &marked) {
     SetTexts(std::move(kept));
 }
 
+namespace {
+
+// Rows as tall as their font needs: a row of just the font's height cuts the dots of Ö and Ü.
+class TRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+        return size;
+    }
+};
+
+} // namespace
+
 TImportList::TImportList(QWidget *parent) : QListView(parent), m_model(new TWordListModel(this)) {
     setModel(m_model);
+    setItemDelegate(new TRowDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);

@@ -213,6 +213,8 @@ TEST_F(ImportTest, BothListsShowTheirCounts) {
         EXPECT_EQ(CountOf(w, "lblGetCount"), QStringLiteral("8 Wörter"));
         EXPECT_EQ(CountOf(w, "lblNotGetCount"), QStringLiteral("0 Wörter"));
         QAbstractItemView *get = ListOf(w, "lstGet");
+        // Tall enough for the dots of a capital Ö or Ü.
+        EXPECT_GE(get->visualRect(get->model()->index(0, 0)).height(), get->fontMetrics().height() + 4);
         QTest::mouseClick(get->viewport(), Qt::LeftButton, {}, get->visualRect(get->model()->index(0, 0)).center());
         QTest::mouseClick(w->btnNot, Qt::LeftButton);
         EXPECT_EQ(CountOf(w, "lblGetCount"), QStringLiteral("7 Wörter"));
