@@ -21,12 +21,8 @@ struct Result {
     int status = 0;
 };
 
-Result RunRechner(const std::string &arguments, const std::string &input = {}) {
-    std::string command = std::string(RECHNER) + " " + arguments + " 2>/dev/null";
-    if (!input.empty())
-        command = "printf '" + input + "' | " + command;
-    else
-        command += " </dev/null";
+// Runs a shell command and returns what it printed and its exit code.
+Result Run(const std::string &command) {
     Result r;
     FILE *pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -36,6 +32,15 @@ Result RunRechner(const std::string &arguments, const std::string &input = {}) {
     const int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+Result RunRechner(const std::string &arguments, const std::string &input = {}) {
+    std::string command = std::string(RECHNER) + " " + arguments + " 2>/dev/null";
+    if (!input.empty())
+        command = "printf '" + input + "' | " + command;
+    else
+        command += " </dev/null";
+    return Run(command);
 }
 
 std::vector<nlohmann::json> Lines(const std::string &out) {
@@ -266,15 +271,7 @@ constexpr bool kAddressLimits = true;
 Result RunBounded(const std::string &arguments, const std::string &input = "/dev/null", long limitKb = 2000000) {
     const std::string limit = kAddressLimits ? "ulimit -v " + std::to_string(limitKb) + "; " : std::string();
     const std::string command = "sh -c '" + limit + "exec " + RECHNER + " " + arguments + " 2>&1 >/dev/null' <" + input;
-    Result r;
-    FILE *pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return Run(command);
 }
 
 // An archive of the three store files, each 256 MB of NUL bytes; the zlib stream is made
