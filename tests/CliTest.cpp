@@ -22,7 +22,7 @@ struct Result {
 };
 
 // Runs a shell command and returns what it printed and its exit code.
-Result Run(const std::string &command) {
+Result RunCommand(const std::string &command) {
     Result r;
     FILE *pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -40,7 +40,7 @@ Result RunRechner(const std::string &arguments, const std::string &input = {}) {
         command = "printf '" + input + "' | " + command;
     else
         command += " </dev/null";
-    return Run(command);
+    return RunCommand(command);
 }
 
 std::vector<nlohmann::json> Lines(const std::string &out) {
@@ -271,7 +271,7 @@ constexpr bool kAddressLimits = true;
 Result RunBounded(const std::string &arguments, const std::string &input = "/dev/null", long limitKb = 2000000) {
     const std::string limit = kAddressLimits ? "ulimit -v " + std::to_string(limitKb) + "; " : std::string();
     const std::string command = "sh -c '" + limit + "exec " + RECHNER + " " + arguments + " 2>&1 >/dev/null' <" + input;
-    return Run(command);
+    return RunCommand(command);
 }
 
 // An archive of the three store files, each 256 MB of NUL bytes; the zlib stream is made
@@ -407,13 +407,7 @@ TEST_F(RechnerBounds, PyramidAtTheBoundInLittleMemory) {
     const std::string command = "sh -c 'ulimit -v 150000; exec " + std::string(RECHNER) + " pyramide' <" + input +
                                 " | head -c 60; echo; sh -c 'ulimit -v 150000; exec " + RECHNER + " pyramide' <" +
                                 input + " | tail -c 3000";
-    Result r;
-    FILE *pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    pclose(pipe);
+    const Result r = RunCommand(command);
     EXPECT_EQ(r.out.substr(0, 28), R"({"sourceText":"AHOVCJQXELSZG)") << r.out;
     // The end of the object: the foot of the rows, then the figures, as one line.
     EXPECT_NE(r.out.find(R"("],"quersumme":")"), std::string::npos) << r.out;
