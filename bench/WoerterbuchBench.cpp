@@ -91,9 +91,10 @@ void LoadFromTextAgainstMinimal(benchmark::State &state) {
     store.LoadFromText(text);
     PlainLoad(text.View(), plain);
     bool same = static_cast<int>(plain.size()) == store.Count();
+    const auto words = store.Words();
     for (const TPlainWord &w : plain) {
-        const auto it = store.Words().find(FString(w.key.data(), static_cast<uint32_t>(w.key.size())));
-        same = same && it != store.Words().end() &&
+        const auto it = words.find(FString(w.key.data(), static_cast<uint32_t>(w.key.size())));
+        same = same && it != words.end() &&
                it->second.NumberChain.View() == std::string_view(w.chain, static_cast<size_t>(w.chainLength)) &&
                it->second.GoldenTriangle.View() == std::string_view(w.triangle, 3) && it->second.Text.View() == w.text;
     }

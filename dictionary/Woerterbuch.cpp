@@ -111,7 +111,7 @@ TWoerterbuch::TRefusal TWoerterbuch::Refusal(const FString &text) const {
     if (!SectionOf(t.GoldenTriangle()))
         return TRefusal::NoSection;
     // The key may be stored under another section (a file not written by Add).
-    if (m_words.contains(t.Key()))
+    if (Lookup(t.Key()))
         return TRefusal::Stored;
     return TRefusal::None;
 }
@@ -132,10 +132,8 @@ bool TWoerterbuch::Add(const FString &text) {
     *section += '=';
     *section += text;
     *section += ';';
-    TWort &word = m_words[t.Key()];
-    word.Text = text;
-    word.Key = t.Key();
-    Fill(word, t.Key(), t.GoldenTriangle());
+    const FString &code = t.GoldenTriangle();
+    Insert({t.Key(), text, static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3});
     return true;
 }
 
@@ -148,23 +146,89 @@ bool TWoerterbuch::Remove(const FString &text) {
     const int end = section->Find(";", static_cast<uint32_t>(p));
     const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
     section->Erase(static_cast<uint32_t>(p), count);
-    m_words.erase(t.Key());
+    Erase(t.Key());
     return true;
 }
 
 bool TWoerterbuch::Contains(const FString &text) const {
-    return m_words.contains(NormalizeText(text));
+    return Lookup(NormalizeText(text)) != nullptr;
 }
 
 TWoerterbuch::TWort TWoerterbuch::Get(const FString &text) const {
-    const auto it = m_words.find(NormalizeText(text));
-    return it == m_words.end() ? TWort{} : it->second;
+    const TEntry *entry = Lookup(NormalizeText(text));
+    return entry ? WortOf(*entry) : TWort{};
+}
+
+const TWoerterbuch::TEntry *TWoerterbuch::Lookup(const FString &key) const {
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
+                                     [](const TEntry &e, std::string_view k) { return e.Key.View() < k; });
+    if (it != m_entries.end() && it->Key == key)
+        return &*it;
+    const auto added = m_added.find(key);
+    return added == m_added.end() ? nullptr : &added->second;
+}
+
+void TWoerterbuch::Insert(TEntry entry) {
+    FString key = entry.Key;
+    m_added.emplace(std::move(key), std::move(entry));
+    // Merged when they are many: a merge costs a pass over the index, an added word a search.
+    if (m_added.size() <= std::max<size_t>(4096, m_entries.size() / 8))
+        return;
+    std::vector<TEntry> merged;
+    merged.reserve(m_entries.size() + m_added.size());
+    auto added = m_added.begin();
+    for (TEntry &e : m_entries) {
+        for (; added != m_added.end() && added->first < e.Key; ++added)
+            merged.push_back(std::move(added->second));
+        merged.push_back(std::move(e));
+    }
+    for (; added != m_added.end(); ++added)
+        merged.push_back(std::move(added->second));
+    m_entries.swap(merged);
+    m_added.clear();
+}
+
+void TWoerterbuch::Erase(const FString &key) {
+    if (m_added.erase(key) > 0)
+        return;
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
+                                     [](const TEntry &e, std::string_view k) { return e.Key.View() < k; });
+    if (it != m_entries.end() && it->Key == key)
+        m_entries.erase(it);
+}
+
+TWoerterbuch::TWort TWoerterbuch::WortOf(const TEntry &entry) {
+    TWort word;
+    word.Text = entry.Text;
+    word.Key = entry.Key;
+    const FString key = SectionKey(entry.Section);
+    const char code[3] = {key[0], key[1], static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
+    Fill(word, entry.Key, FString(code, entry.ShortCode ? 2 : 3));
+    return word;
+}
+
+template <typename Visit> void TWoerterbuch::ForEachInKeyOrder(Visit visit) const {
+    auto added = m_added.begin();
+    for (const TEntry &e : m_entries) {
+        for (; added != m_added.end() && added->first < e.Key; ++added)
+            visit(added->second);
+        visit(e);
+    }
+    for (; added != m_added.end(); ++added)
+        visit(added->second);
+}
+
+std::map<FString, TWoerterbuch::TWort> TWoerterbuch::Words() const {
+    std::map<FString, TWort> words;
+    ForEachInKeyOrder([&](const TEntry &e) { words.emplace_hint(words.end(), e.Key, WortOf(e)); });
+    return words;
 }
 
 void TWoerterbuch::Clear() {
     for (FString &section : m_sectionTexts)
         section = FString();
-    m_words.clear();
+    m_entries.clear();
+    m_added.clear();
     m_keysTwice = false;
 }
 
@@ -200,11 +264,18 @@ TWoerterbuch::TWort TWoerterbuch::PyramidEntry(const TWort &entry, bool dateOrTi
 }
 
 void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending, int column) const {
+    m_listed.clear();
+    m_listed.reserve(static_cast<size_t>(Count()));
+    ForEachInKeyOrder([&](const TEntry &e) { m_listed.push_back(WortOf(e)); });
     result.clear();
-    result.reserve(m_words.size());
-    for (const auto &[key, word] : m_words)
+    result.reserve(m_listed.size());
+    for (const TWort &word : m_listed)
         result.push_back(&word);
     SortWords(result, descending, column);
+}
+
+void TWoerterbuch::ForgetSortedWords() const {
+    std::vector<TWort>().swap(m_listed);
 }
 
 void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
@@ -237,43 +308,108 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
         result[i] = keyed[i].second;
 }
 
+// A word as read from a file: views into its bytes, in the order of the file.
+struct TWoerterbuch::TParsed {
+    std::string_view key, text;
+    uint32_t order = 0;
+    uint32_t piece = 0; // the section of the file it stood in
+    uint8_t section = 0;
+};
+
+namespace {
+
+// By key, and in the order of the file for the same key. Dealt into buckets by the first two
+// characters in one pass, then each bucket sorted: the many words of a large store cost about
+// as much each as the few of a small one.
+template <typename T> void SortByKey(std::vector<T> &items) {
+    constexpr size_t kBuckets = 256 * 257;
+    const auto bucket = [](std::string_view k) {
+        return static_cast<size_t>(static_cast<unsigned char>(k[0])) * 257 +
+               (k.size() > 1 ? static_cast<size_t>(static_cast<unsigned char>(k[1])) + 1 : 0);
+    };
+    std::vector<uint32_t> start(kBuckets + 1, 0);
+    for (const T &item : items)
+        ++start[bucket(item.key) + 1];
+    for (size_t b = 0; b < kBuckets; ++b)
+        start[b + 1] += start[b];
+    std::vector<T> dealt(items.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const T &item : items)
+        dealt[next[bucket(item.key)]++] = item;
+    const auto less = [](const T &a, const T &b) { return a.key != b.key ? a.key < b.key : a.order < b.order; };
+    for (size_t b = 0; b < kBuckets; ++b)
+        if (start[b + 1] - start[b] > 1)
+            std::sort(dealt.begin() + start[b], dealt.begin() + start[b + 1], less);
+    items.swap(dealt);
+}
+
+} // namespace
+
+std::vector<TWoerterbuch::TEntry> TWoerterbuch::SortedEntries(std::vector<TParsed> &parsed, bool keepLast,
+                                                              size_t &twice, std::vector<char> *dropped) {
+    SortByKey(parsed);
+    std::vector<TEntry> entries;
+    entries.reserve(parsed.size());
+    twice = 0;
+    if (dropped)
+        dropped->assign(parsed.size(), 0);
+    for (size_t i = 0; i < parsed.size();) {
+        size_t j = i + 1;
+        while (j < parsed.size() && parsed[j].key == parsed[i].key)
+            ++j;
+        const size_t kept = keepLast ? j - 1 : i;
+        for (size_t k = i; dropped && k < j; ++k)
+            (*dropped)[parsed[k].order] = k != kept;
+        twice += j - i - 1;
+        const TParsed &p = parsed[kept];
+        entries.push_back({FString(p.key.data(), static_cast<uint32_t>(p.key.size())),
+                           FString(p.text.data(), static_cast<uint32_t>(p.text.size())), p.section, false});
+        i = j;
+    }
+    return entries;
+}
+
+// Every "key=text" piece of a section (a piece after the last ";" as well); a text ends at a
+// second "=".
+void TWoerterbuch::CollectEntries(const FString &section, int index, std::vector<TParsed> &parsed) {
+    const std::string_view s = section.View();
+    size_t start = 0;
+    for (size_t end = s.find(';'); start < s.size(); end = s.find(';', start)) {
+        if (end == std::string_view::npos)
+            end = s.size();
+        const std::string_view piece = s.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = piece.find('=');
+        if (piece.empty() || eq == std::string_view::npos || eq == 0)
+            continue;
+        const size_t eq2 = piece.find('=', eq + 1);
+        const std::string_view text =
+            piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
+        parsed.push_back({piece.substr(0, eq), text, static_cast<uint32_t>(parsed.size()), static_cast<uint32_t>(index),
+                          static_cast<uint8_t>(index)});
+    }
+}
+
 void TWoerterbuch::LoadFromText(const FString &text) {
-    m_words.clear();
-    m_keysTwice = false;
+    m_entries.clear();
+    m_added.clear();
     const std::string_view all = text.View();
     size_t p = 0;
-    for (int i = 0; i < 81; ++i) {
-        FString &section = m_sectionTexts[static_cast<size_t>(i)];
+    for (FString &section : m_sectionTexts) {
         const size_t q = p <= all.size() ? all.find('#', p) : std::string_view::npos;
         if (q != std::string_view::npos) {
             section = FString(all.data() + p, static_cast<uint32_t>(q - p));
             p = q + 1;
         }
-        const FString key = SectionKey(i);
-        const char code[3] = {key[0], key[1], static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
-        const FString sectionCode(code, 3);
-        const std::string_view s = section.View();
-        size_t start = 0;
-        for (size_t end = s.find(';'); start < s.size(); end = s.find(';', start)) {
-            if (end == std::string_view::npos)
-                end = s.size();
-            const std::string_view piece = s.substr(start, end - start);
-            start = end + 1;
-            const size_t eq = piece.find('=');
-            if (piece.empty() || eq == std::string_view::npos || eq == 0)
-                continue;
-            const size_t eq2 = piece.find('=', eq + 1);
-            const std::string_view entryText =
-                piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
-            const FString entryKey(piece.data(), static_cast<uint32_t>(eq));
-            const auto [it, isNew] = m_words.try_emplace(entryKey);
-            m_keysTwice = m_keysTwice || !isNew;
-            TWort &word = it->second;
-            word.Key = entryKey;
-            word.Text = FString(entryText.data(), static_cast<uint32_t>(entryText.size()));
-            Fill(word, entryKey, sectionCode);
-        }
     }
+    std::vector<TParsed> parsed;
+    parsed.reserve(all.size() / 16);
+    for (int i = 0; i < 81; ++i)
+        CollectEntries(m_sectionTexts[static_cast<size_t>(i)], i, parsed);
+    // A key read twice is the last one read.
+    size_t twice = 0;
+    m_entries = SortedEntries(parsed, true, twice, nullptr);
+    m_keysTwice = twice > 0;
 }
 
 FString TWoerterbuch::SaveToText() const {
@@ -305,14 +441,14 @@ void TWoerterbuch::Save() {
 namespace {
 
 // An entry as Add writes it: "KEY=Text" with the key the text's normal form.
-struct TEntry {
+struct TFileEntry {
     std::string_view key;
     std::string_view text;
     int section = -1; // of the text's golden triangle; -1 when it has none or is no entry
 };
 
-TEntry ParseEntry(std::string_view piece) {
-    TEntry entry;
+TFileEntry ParseEntry(std::string_view piece) {
+    TFileEntry entry;
     const size_t eq = piece.find('=');
     if (eq == std::string_view::npos || eq == 0)
         return entry;
@@ -337,25 +473,27 @@ std::string Counted(size_t n, const char *one, const char *many) {
 
 } // namespace
 
-bool TWoerterbuch::ReadSections(std::string_view bytes) {
-    Clear();
-    // Sound: exactly 81 "#", the last one ending the file.
-    size_t hashes = 0;
-    for (const char c : bytes)
-        hashes += c == '#';
-    std::string why;
-    if (hashes != 81)
-        why = "Die Datei hat " + std::to_string(hashes) + " statt 81 Abschnitte.";
-    else if (bytes.back() != '#')
-        why = "Nach dem letzten Abschnitt folgen weitere Zeichen.";
-    size_t lost = 0, moved = 0, twice = 0;
-    std::array<std::string, 81> mended;
+namespace {
 
+// Sound: exactly 81 "#", the last one ending the file; otherwise why not.
+std::string FrameDamage(std::string_view bytes) {
+    const size_t hashes = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '#'));
+    if (hashes != 81)
+        return "Die Datei hat " + std::to_string(hashes) + " statt 81 Abschnitte.";
+    if (bytes.back() != '#')
+        return "Nach dem letzten Abschnitt folgen weitere Zeichen.";
+    return {};
+}
+
+} // namespace
+
+// Every entry of the file that reads as Add writes it, filed by its own golden triangle; the
+// count of those that do not.
+size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why) {
+    size_t lost = 0;
     size_t start = 0;
-    for (size_t piece = 0; start < bytes.size(); ++piece) {
-        size_t end = bytes.find('#', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+    for (uint32_t piece = 0; start < bytes.size(); ++piece) {
+        const size_t end = std::min(bytes.find('#', start), bytes.size());
         const std::string_view section = bytes.substr(start, end - start);
         start = end + 1;
         for (size_t from = 0; from < section.size();) {
@@ -367,36 +505,33 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
                     why = "Ein Abschnitt enthält ein leeres Stück.";
                 continue;
             }
-            const TEntry entry = ParseEntry(text);
+            const TFileEntry entry = ParseEntry(text);
             if (entry.section < 0) {
                 ++lost;
                 continue;
             }
-            const FString key(entry.key.data(), static_cast<uint32_t>(entry.key.size()));
-            const auto [it, added] = m_words.try_emplace(key);
-            if (!added) {
-                ++twice;
-                continue;
-            }
-            if (static_cast<size_t>(entry.section) != piece)
-                ++moved;
-            const FString sectionKey = SectionKey(entry.section);
-            const char code[3] = {sectionKey[0], sectionKey[1],
-                                  static_cast<char>('0' + ReducedPair(sectionKey[0] - '0', sectionKey[1] - '0'))};
-            TWort &word = it->second;
-            word.Key = key;
-            word.Text = FString(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
-            Fill(word, key, FString(code, 3));
-            std::string &target = mended[static_cast<size_t>(entry.section)];
-            target.append(entry.key);
-            target += '=';
-            target.append(entry.text);
-            target += ';';
+            parsed.push_back({entry.key, entry.text, static_cast<uint32_t>(parsed.size()), piece,
+                              static_cast<uint8_t>(entry.section)});
         }
     }
+    return lost;
+}
+
+bool TWoerterbuch::ReadSections(std::string_view bytes) {
+    Clear();
+    std::string why = FrameDamage(bytes);
+    std::vector<TParsed> parsed;
+    parsed.reserve(bytes.size() / 16);
+    const size_t lost = ParseFile(bytes, parsed, why);
+    // A key read twice is the first one read.
+    size_t twice = 0, moved = 0;
+    std::vector<char> dropped;
+    m_entries = SortedEntries(parsed, false, twice, &dropped);
+    for (const TParsed &p : parsed)
+        moved += !dropped[p.order] && p.section != p.piece;
     if (why.empty() && lost == 0 && moved == 0 && twice == 0) {
         // Sound: the sections keep the file's bytes exactly.
-        start = 0;
+        size_t start = 0;
         for (FString &section : m_sectionTexts) {
             const size_t end = bytes.find('#', start);
             section = FString(bytes.data() + start, static_cast<uint32_t>(end - start));
@@ -404,8 +539,21 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
         }
         return true;
     }
+    // Mended: every entry kept once, in the order of the file, in the section it belongs to.
+    std::vector<const TParsed *> inOrder(parsed.size());
+    for (const TParsed &p : parsed)
+        inOrder[p.order] = &p;
+    std::array<std::string, 81> mended;
+    for (const TParsed *p : inOrder)
+        if (!dropped[p->order])
+            mended[p->section].append(p->key).append("=").append(p->text).append(";");
     for (size_t i = 0; i < 81; ++i)
         m_sectionTexts[i] = FString(mended[i].data(), static_cast<uint32_t>(mended[i].size()));
+    m_damage = DamageText(why, lost, twice, moved);
+    return false;
+}
+
+std::string TWoerterbuch::DamageText(std::string why, size_t lost, size_t twice, size_t moved) {
     if (lost > 0)
         why += " " + Counted(lost, "1 Eintrag konnte", " Einträge konnten") + " nicht gelesen werden.";
     if (twice > 0)
@@ -415,8 +563,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
                (moved == 1 ? "wurde" : "wurden") + " richtig einsortiert.";
     if (why.front() == ' ')
         why.erase(0, 1);
-    m_damage = why;
-    return false;
+    return why;
 }
 
 bool TWoerterbuch::Load() {
