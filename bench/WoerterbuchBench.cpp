@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
@@ -139,12 +140,14 @@ void AddRemove(benchmark::State &state) {
 }
 BENCHMARK(AddRemove)->Unit(benchmark::kMicrosecond);
 
-// A store file of about the given size, of distinct sound words, each in its own section.
-std::string LargeStore(size_t bytes) {
+// A store file of about the given size (or of the given number of words), of distinct sound
+// words, each in its own section.
+std::string LargeStore(size_t bytes, size_t words = SIZE_MAX) {
     std::array<std::string, 81> sections;
     size_t size = 81;
     static const char *kStems[] = {"Haus", "Wald", "Berg", "Stadt", "Feld", "Garten", "Weg", "Licht"};
-    for (size_t i = 0; size < bytes; ++i) {
+    size_t count = 0;
+    for (size_t i = 0; size < bytes && count < words; ++i) {
         std::string word = kStems[i % 8];
         for (size_t n = i / 8; n > 0; n /= 26)
             word += static_cast<char>('a' + n % 26);
@@ -156,6 +159,7 @@ std::string LargeStore(size_t bytes) {
         const size_t before = section.size();
         section.append(t.Key().View()).append("=").append(word).append(";");
         size += section.size() - before;
+        ++count;
     }
     std::string out;
     for (const std::string &section : sections)
@@ -199,6 +203,34 @@ void LoadFromBytesFactory(benchmark::State &state) {
     }
 }
 BENCHMARK(LoadFromBytesFactory)->Unit(benchmark::kMillisecond);
+
+// LoadFromText at 8,181, 81,810 and 818,100 words (the factory dictionary's count, ten and a
+// hundred times it): time per word, which stays about the same as the store grows, and the
+// heap the loaded store holds beside the size of its file.
+void LoadFromTextPerWord(benchmark::State &state) {
+    const std::string bytes = LargeStore(SIZE_MAX, static_cast<size_t>(state.range(0)));
+    const FString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    double megabytes = 0;
+    int words = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+        store.LoadFromText(text);
+        state.PauseTiming();
+        megabytes = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before) / 1e6;
+        words = store.Count();
+        state.ResumeTiming();
+    }
+    state.counters["words"] = words;
+    state.counters["s_per_word"] = benchmark::Counter(
+        static_cast<double>(words), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["heap_to_file"] = megabytes * 1e6 / static_cast<double>(bytes.size());
+}
+BENCHMARK(LoadFromTextPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -318,29 +318,38 @@ struct TWoerterbuch::TParsed {
 
 namespace {
 
-// By key, and in the order of the file for the same key. Dealt into buckets by the first two
-// characters in one pass, then each bucket sorted: the many words of a large store cost about
-// as much each as the few of a small one.
+// Eight bytes of a key from a place on as a number that orders as those bytes do.
+uint64_t KeyBytes(std::string_view key, size_t from) {
+    uint64_t bytes = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return bytes;
+}
+
+// By key, and in the order of the file for the same key. Most keys differ in their first
+// sixteen bytes, compared as two numbers, and only small records are moved: the many words of
+// a large store cost little more each than the few of a small one.
 template <typename T> void SortByKey(std::vector<T> &items) {
-    constexpr size_t kBuckets = 256 * 257;
-    const auto bucket = [](std::string_view k) {
-        return static_cast<size_t>(static_cast<unsigned char>(k[0])) * 257 +
-               (k.size() > 1 ? static_cast<size_t>(static_cast<unsigned char>(k[1])) + 1 : 0);
+    struct TSortKey {
+        uint64_t first, second;
+        uint32_t index;
     };
-    std::vector<uint32_t> start(kBuckets + 1, 0);
-    for (const T &item : items)
-        ++start[bucket(item.key) + 1];
-    for (size_t b = 0; b < kBuckets; ++b)
-        start[b + 1] += start[b];
-    std::vector<T> dealt(items.size());
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (const T &item : items)
-        dealt[next[bucket(item.key)]++] = item;
-    const auto less = [](const T &a, const T &b) { return a.key != b.key ? a.key < b.key : a.order < b.order; };
-    for (size_t b = 0; b < kBuckets; ++b)
-        if (start[b + 1] - start[b] > 1)
-            std::sort(dealt.begin() + start[b], dealt.begin() + start[b + 1], less);
-    items.swap(dealt);
+    std::vector<TSortKey> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys[i] = {KeyBytes(items[i].key, 0), KeyBytes(items[i].key, 8), static_cast<uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        const std::string_view ka = items[a.index].key, kb = items[b.index].key;
+        return ka != kb ? ka < kb : a.index < b.index;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const TSortKey &k : keys)
+        sorted.push_back(items[k.index]);
+    items.swap(sorted);
 }
 
 } // namespace
