@@ -32,6 +32,14 @@ template <typename Visit> void ForEachEntryText(const FString &section, Visit vi
     }
 }
 
+// Eight bytes of a key from a place on as a number that orders as those bytes do.
+uint64_t KeyBytes(std::string_view key, size_t from) {
+    uint64_t bytes = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return bytes;
+}
+
 } // namespace
 
 TWoerterbuch::TWoerterbuch(const std::filesystem::path &folder, const FString &fileName)
@@ -299,13 +307,28 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
         composite += w->Key.View();
         keyed.emplace_back(std::move(composite), w);
     }
-    // std::string compares bytes as unsigned char, shorter first on a common beginning.
-    if (descending)
-        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    else
-        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // std::string compares bytes as unsigned char, shorter first on a common beginning. Their
+    // first sixteen bytes are compared as two numbers first, which decides for most of them.
+    struct TSortKey {
+        uint64_t first, second;
+        uint32_t index;
+    };
+    std::vector<TSortKey> keys(keyed.size());
     for (size_t i = 0; i < keyed.size(); ++i)
-        result[i] = keyed[i].second;
+        keys[i] = {KeyBytes(keyed[i].first, 0), KeyBytes(keyed[i].first, 8), static_cast<uint32_t>(i)};
+    const auto less = [&](const TSortKey &a, const TSortKey &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        return keyed[a.index].first < keyed[b.index].first;
+    };
+    if (descending)
+        std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) { return less(b, a); });
+    else
+        std::sort(keys.begin(), keys.end(), less);
+    for (size_t i = 0; i < keys.size(); ++i)
+        result[i] = keyed[keys[i].index].second;
 }
 
 // A word as read from a file: views into its bytes, in the order of the file.
@@ -317,14 +340,6 @@ struct TWoerterbuch::TParsed {
 };
 
 namespace {
-
-// Eight bytes of a key from a place on as a number that orders as those bytes do.
-uint64_t KeyBytes(std::string_view key, size_t from) {
-    uint64_t bytes = 0;
-    for (size_t i = from; i < from + 8; ++i)
-        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return bytes;
-}
 
 // By key, and in the order of the file for the same key. Most keys differ in their first
 // sixteen bytes, compared as two numbers, and only small records are moved: the many words of
