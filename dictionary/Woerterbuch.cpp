@@ -286,49 +286,79 @@ void TWoerterbuch::ForgetSortedWords() const {
     std::vector<TWort>().swap(m_listed);
 }
 
-void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
-    if (column < 0 || column > 3)
-        return;
-    std::vector<std::pair<std::string, const TWort *>> keyed;
-    keyed.reserve(result.size());
-    for (const TWort *w : result) {
-        // Numbers by value, texts in German order; equal numbers in the order of their texts.
-        std::string composite;
-        switch (column) {
-        case 1: composite = w->ChainSortKey.View(); break;
-        case 2: composite = GermanSort::NumberKey(w->GoldenTriangle.View()); break;
-        case 3: composite = GermanSort::NumberKey(std::to_string(w->TargetNumber)); break;
-        default: break;
-        }
-        if (column != 0)
-            composite += '\x01';
-        composite += GermanSort::TextKey(w->Text.View());
-        composite += '\x01';
-        composite += w->Key.View();
-        keyed.emplace_back(std::move(composite), w);
+namespace {
+
+// The key a word sorts by in a column: numbers by value, texts in German order; equal numbers
+// in the order of their texts, equal texts by their keys.
+void SortKeyOf(const TWoerterbuch::TWort &w, int column, std::string &key) {
+    key.clear();
+    switch (column) {
+    case 1: key.append(w.ChainSortKey.View()); break;
+    case 2: GermanSort::AppendNumberKey(key, w.GoldenTriangle.View()); break;
+    case 3: {
+        const char digit[1] = {static_cast<char>('0' + w.TargetNumber)};
+        GermanSort::AppendNumberKey(key, w.TargetNumber >= 0 && w.TargetNumber <= 9
+                                             ? std::string_view(digit, 1)
+                                             : std::string_view(std::to_string(w.TargetNumber)));
+        break;
     }
-    // std::string compares bytes as unsigned char, shorter first on a common beginning. Their
-    // first sixteen bytes are compared as two numbers first, which decides for most of them.
+    default: break;
+    }
+    if (column != 0)
+        key += '\x01';
+    GermanSort::AppendTextKey(key, w.Text.View());
+    key += '\x01';
+    key.append(w.Key.View());
+}
+
+} // namespace
+
+void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
+    if (column < 0 || column > 3 || result.empty())
+        return;
+    // Keys compare as byte strings (unsigned, shorter first on a common beginning). Sixteen of
+    // their bytes, from where they begin to differ, are compared as two numbers first: that
+    // decides for most of them, and only the rest have their keys made again to compare.
+    std::string key, first;
+    SortKeyOf(*result[0], column, first);
+    size_t shared = first.size();
+    for (const TWort *w : result) {
+        SortKeyOf(*w, column, key);
+        shared = std::min<size_t>(
+            shared,
+            static_cast<size_t>(std::mismatch(first.begin(),
+                                              first.begin() + static_cast<std::ptrdiff_t>(std::min(shared, key.size())),
+                                              key.begin())
+                                    .first -
+                                first.begin()));
+    }
     struct TSortKey {
         uint64_t first, second;
         uint32_t index;
     };
-    std::vector<TSortKey> keys(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        keys[i] = {KeyBytes(keyed[i].first, 0), KeyBytes(keyed[i].first, 8), static_cast<uint32_t>(i)};
-    const auto less = [&](const TSortKey &a, const TSortKey &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.second != b.second)
-            return a.second < b.second;
-        return keyed[a.index].first < keyed[b.index].first;
+    std::vector<TSortKey> keys(result.size());
+    for (size_t i = 0; i < result.size(); ++i) {
+        SortKeyOf(*result[i], column, key);
+        keys[i] = {KeyBytes(key, shared), KeyBytes(key, shared + 8), static_cast<uint32_t>(i)};
+    }
+    std::string a, b;
+    const auto less = [&](const TSortKey &x, const TSortKey &y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        if (x.second != y.second)
+            return x.second < y.second;
+        SortKeyOf(*result[x.index], column, a);
+        SortKeyOf(*result[y.index], column, b);
+        return a < b;
     };
     if (descending)
-        std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) { return less(b, a); });
+        std::sort(keys.begin(), keys.end(), [&](const TSortKey &x, const TSortKey &y) { return less(y, x); });
     else
         std::sort(keys.begin(), keys.end(), less);
+    std::vector<const TWort *> sorted(result.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        result[i] = keyed[keys[i].index].second;
+        sorted[i] = result[keys[i].index];
+    result.swap(sorted);
 }
 
 // A word as read from a file: views into its bytes, in the order of the file.
