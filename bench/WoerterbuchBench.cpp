@@ -206,6 +206,20 @@ void LoadFromTextPerWord(benchmark::State &state) {
 }
 BENCHMARK(LoadFromTextPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
 
+// The listing the dictionary browser opens with (all words, sorted by their text) over a store
+// of 818,100 words.
+void SortedWordsLarge(benchmark::State &state) {
+    const std::string bytes = LargeStore(SIZE_MAX, 818100);
+    TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+    store.LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    std::vector<const TWoerterbuch::TWort *> sorted;
+    for (auto _ : state) {
+        store.SortedWords(sorted, false, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(sorted.data());
+    }
+}
+BENCHMARK(SortedWordsLarge)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
