@@ -1,6 +1,8 @@
 #include "dictionary/Woerterbuch.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -78,14 +80,17 @@ void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
 void TWoerterbuch::FillNumbers(TWort &word, const FString &chain, const FString &code) {
     word.GoldenTriangle = code;
     word.NumberChain = chain;
-    // The chain without its " / " (the steps are digits only): one pass over the key, not two.
-    std::string plain;
-    plain.reserve(word.NumberChain.Length());
-    for (const char c : word.NumberChain.View())
-        if (c != ' ' && c != '/')
-            plain += c;
-    word.ChainSortKey =
-        FString(std::to_string(plain.size()).c_str()) + FString(plain.data(), static_cast<uint32_t>(plain.size()));
+    // The chain without its " / " (the steps are digits only), after the count of its digits:
+    // made on the stack, as every word of a listing gets one.
+    char plain[128];
+    uint32_t length = 0;
+    for (const char c : chain.View())
+        if (c != ' ' && c != '/' && length < sizeof plain)
+            plain[length++] = c;
+    char key[160];
+    char *end = std::to_chars(key, key + 24, length).ptr;
+    std::memcpy(end, plain, length);
+    word.ChainSortKey = FString(key, static_cast<uint32_t>(end - key) + length);
     word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
 }
 
@@ -321,16 +326,14 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
     // decides for most of them, and only the rest have their keys made again to compare.
     std::string key, first;
     SortKeyOf(*result[0], column, first);
-    size_t shared = first.size();
-    for (const TWort *w : result) {
-        SortKeyOf(*w, column, key);
-        shared = std::min<size_t>(
-            shared,
-            static_cast<size_t>(std::mismatch(first.begin(),
-                                              first.begin() + static_cast<std::ptrdiff_t>(std::min(shared, key.size())),
-                                              key.begin())
-                                    .first -
-                                first.begin()));
+    // Only the keys of the number columns begin alike (numbers of a fixed width).
+    size_t shared = column >= 2 ? first.size() : 0;
+    for (size_t i = 1; column >= 2 && i < result.size(); ++i) {
+        SortKeyOf(*result[i], column, key);
+        const size_t limit = std::min(shared, key.size());
+        shared = static_cast<size_t>(
+            std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(limit), first.begin()).first -
+            key.begin());
     }
     struct TSortKey {
         uint64_t first, second;
