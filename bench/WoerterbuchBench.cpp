@@ -206,6 +206,33 @@ void LoadFromTextPerWord(benchmark::State &state) {
 }
 BENCHMARK(LoadFromTextPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
 
+// The same for Load's checked reading of the bytes (at start-up): time per word, which stays about the same as the
+// store grows, and the heap the loaded store holds beside the size of its file.
+void LoadFromBytesPerWord(benchmark::State &state) {
+    const std::string bytes = LargeStore(SIZE_MAX, static_cast<size_t>(state.range(0)));
+    const FString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    double megabytes = 0;
+    int words = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+        store.LoadFromBytes(text.View());
+        state.PauseTiming();
+        megabytes = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before) / 1e6;
+        words = store.Count();
+        state.ResumeTiming();
+    }
+    state.counters["words"] = words;
+    state.counters["s_per_word"] = benchmark::Counter(
+        static_cast<double>(words), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["heap_to_file"] = megabytes * 1e6 / static_cast<double>(bytes.size());
+}
+BENCHMARK(LoadFromBytesPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
+
 // The listing the dictionary browser opens with (all words, sorted by their text) over a store
 // of 818,100 words.
 void SortedWordsLarge(benchmark::State &state) {

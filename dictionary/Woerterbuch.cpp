@@ -146,7 +146,8 @@ bool TWoerterbuch::Add(const FString &text) {
     *section += text;
     *section += ';';
     const FString &code = t.GoldenTriangle();
-    Insert({t.Key(), text, static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3});
+    Insert(
+        Stored(t.Key().View(), text.View(), static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3));
     return true;
 }
 
@@ -174,29 +175,40 @@ TWoerterbuch::TWort TWoerterbuch::Get(const FString &text) const {
 
 const TWoerterbuch::TEntry *TWoerterbuch::Lookup(const FString &key) const {
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
-                                     [](const TEntry &e, std::string_view k) { return e.Key.View() < k; });
-    if (it != m_entries.end() && it->Key == key)
+                                     [&](const TEntry &e, std::string_view k) { return KeyOf(e) < k; });
+    if (it != m_entries.end() && KeyOf(*it) == key.View())
         return &*it;
     const auto added = m_added.find(key);
     return added == m_added.end() ? nullptr : &added->second;
 }
 
+TWoerterbuch::TEntry TWoerterbuch::Stored(std::string_view key, std::string_view text, uint8_t section,
+                                          bool shortCode) {
+    if (m_arena.size() + key.size() + text.size() > UINT32_MAX)
+        throw std::length_error("Der Wortspeicher ist voll.");
+    const TEntry entry{static_cast<uint32_t>(m_arena.size()), static_cast<uint32_t>(key.size()),
+                       static_cast<uint32_t>(text.size()), section, shortCode};
+    m_arena.append(key);
+    m_arena.append(text);
+    return entry;
+}
+
 void TWoerterbuch::Insert(TEntry entry) {
-    FString key = entry.Key;
-    m_added.emplace(std::move(key), std::move(entry));
+    const std::string_view key = KeyOf(entry);
+    m_added.emplace(FString(key.data(), static_cast<uint32_t>(key.size())), entry);
     // Merged when they are many: a merge costs a pass over the index, an added word a search.
     if (m_added.size() <= std::max<size_t>(4096, m_entries.size() / 8))
         return;
     std::vector<TEntry> merged;
     merged.reserve(m_entries.size() + m_added.size());
     auto added = m_added.begin();
-    for (TEntry &e : m_entries) {
-        for (; added != m_added.end() && added->first < e.Key; ++added)
-            merged.push_back(std::move(added->second));
-        merged.push_back(std::move(e));
+    for (const TEntry &e : m_entries) {
+        for (; added != m_added.end() && added->first.View() < KeyOf(e); ++added)
+            merged.push_back(added->second);
+        merged.push_back(e);
     }
     for (; added != m_added.end(); ++added)
-        merged.push_back(std::move(added->second));
+        merged.push_back(added->second);
     m_entries.swap(merged);
     m_added.clear();
 }
@@ -205,25 +217,27 @@ void TWoerterbuch::Erase(const FString &key) {
     if (m_added.erase(key) > 0)
         return;
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
-                                     [](const TEntry &e, std::string_view k) { return e.Key.View() < k; });
-    if (it != m_entries.end() && it->Key == key)
+                                     [&](const TEntry &e, std::string_view k) { return KeyOf(e) < k; });
+    if (it != m_entries.end() && KeyOf(*it) == key.View())
         m_entries.erase(it);
 }
 
-TWoerterbuch::TWort TWoerterbuch::WortOf(const TEntry &entry) {
+TWoerterbuch::TWort TWoerterbuch::WortOf(const TEntry &entry) const {
     TWort word;
-    word.Text = entry.Text;
-    word.Key = entry.Key;
-    const FString key = SectionKey(entry.Section);
-    const char code[3] = {key[0], key[1], static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
-    Fill(word, entry.Key, FString(code, entry.ShortCode ? 2 : 3));
+    const std::string_view text = TextOf(entry), key = KeyOf(entry);
+    word.Text.Assign(text.data(), static_cast<uint32_t>(text.size()));
+    word.Key.Assign(key.data(), static_cast<uint32_t>(key.size()));
+    const FString section = SectionKey(entry.Section);
+    const char code[3] = {section[0], section[1],
+                          static_cast<char>('0' + ReducedPair(section[0] - '0', section[1] - '0'))};
+    Fill(word, word.Key, FString(code, entry.ShortCode ? 2 : 3));
     return word;
 }
 
 template <typename Visit> void TWoerterbuch::ForEachInKeyOrder(Visit visit) const {
     auto added = m_added.begin();
     for (const TEntry &e : m_entries) {
-        for (; added != m_added.end() && added->first < e.Key; ++added)
+        for (; added != m_added.end() && added->first.View() < KeyOf(e); ++added)
             visit(added->second);
         visit(e);
     }
@@ -233,7 +247,10 @@ template <typename Visit> void TWoerterbuch::ForEachInKeyOrder(Visit visit) cons
 
 std::map<FString, TWoerterbuch::TWort> TWoerterbuch::Words() const {
     std::map<FString, TWort> words;
-    ForEachInKeyOrder([&](const TEntry &e) { words.emplace_hint(words.end(), e.Key, WortOf(e)); });
+    ForEachInKeyOrder([&](const TEntry &e) {
+        TWort word = WortOf(e);
+        words.emplace_hint(words.end(), word.Key, std::move(word));
+    });
     return words;
 }
 
@@ -242,6 +259,7 @@ void TWoerterbuch::Clear() {
         section = FString();
     m_entries.clear();
     m_added.clear();
+    std::string().swap(m_arena);
     m_keysTwice = false;
 }
 
@@ -407,6 +425,10 @@ std::vector<TWoerterbuch::TEntry> TWoerterbuch::SortedEntries(std::vector<TParse
     SortByKey(parsed);
     std::vector<TEntry> entries;
     entries.reserve(parsed.size());
+    size_t bytes = m_arena.size();
+    for (const TParsed &p : parsed)
+        bytes += p.key.size() + p.text.size();
+    m_arena.reserve(bytes);
     twice = 0;
     if (dropped)
         dropped->assign(parsed.size(), 0);
@@ -419,8 +441,7 @@ std::vector<TWoerterbuch::TEntry> TWoerterbuch::SortedEntries(std::vector<TParse
             (*dropped)[parsed[k].order] = k != kept;
         twice += j - i - 1;
         const TParsed &p = parsed[kept];
-        entries.push_back({FString(p.key.data(), static_cast<uint32_t>(p.key.size())),
-                           FString(p.text.data(), static_cast<uint32_t>(p.text.size())), p.section, false});
+        entries.push_back(Stored(p.key, p.text, p.section, false));
         i = j;
     }
     return entries;
@@ -450,6 +471,7 @@ void TWoerterbuch::CollectEntries(const FString &section, int index, std::vector
 void TWoerterbuch::LoadFromText(const FString &text) {
     m_entries.clear();
     m_added.clear();
+    std::string().swap(m_arena);
     const std::string_view all = text.View();
     size_t p = 0;
     for (FString &section : m_sectionTexts) {
@@ -536,7 +558,7 @@ namespace {
 std::string FrameDamage(std::string_view bytes) {
     const size_t hashes = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '#'));
     if (hashes != 81)
-        return "Die Datei hat " + std::to_string(hashes) + " statt 81 Abschnitte.";
+        return std::string("Die Datei hat ").append(std::to_string(hashes)).append(" statt 81 Abschnitte.");
     if (bytes.back() != '#')
         return "Nach dem letzten Abschnitt folgen weitere Zeichen.";
     return {};
@@ -612,12 +634,15 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
 
 std::string TWoerterbuch::DamageText(std::string why, size_t lost, size_t twice, size_t moved) {
     if (lost > 0)
-        why += " " + Counted(lost, "1 Eintrag konnte", " Einträge konnten") + " nicht gelesen werden.";
+        why.append(" ").append(Counted(lost, "1 Eintrag konnte", " Einträge konnten")).append(" nicht gelesen werden.");
     if (twice > 0)
-        why += " " + Counted(twice, "1 Wort steht", " Wörter stehen") + " zweimal in der Datei.";
+        why.append(" ").append(Counted(twice, "1 Wort steht", " Wörter stehen")).append(" zweimal in der Datei.");
     if (moved > 0)
-        why += " " + Counted(moved, "1 Wort stand", " Wörter standen") + " im falschen Abschnitt und " +
-               (moved == 1 ? "wurde" : "wurden") + " richtig einsortiert.";
+        why.append(" ")
+            .append(Counted(moved, "1 Wort stand", " Wörter standen"))
+            .append(" im falschen Abschnitt und ")
+            .append(moved == 1 ? "wurde" : "wurden")
+            .append(" richtig einsortiert.");
     if (why.front() == ' ')
         why.erase(0, 1);
     return why;

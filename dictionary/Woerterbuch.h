@@ -94,10 +94,11 @@ public:
     static bool CanHold(std::string_view text);
 
 private:
-    // A word as the index holds it.
+    // A word as the index holds it: its key and its text in m_arena, one after the other.
     struct TEntry {
-        FString Key;
-        FString Text;
+        uint32_t Offset = 0;
+        uint32_t KeyLength = 0;
+        uint32_t TextLength = 0;
         uint8_t Section = 0;    // 0 .. 80: the section the word is filed in
         bool ShortCode = false; // its golden triangle has two digits (a one-digit key, as Add files it)
     };
@@ -107,10 +108,16 @@ private:
     const TEntry *Lookup(const FString &key) const;
     void Insert(TEntry entry);
     void Erase(const FString &key);
-    static TWort WortOf(const TEntry &entry);
+    TWort WortOf(const TEntry &entry) const;
+    std::string_view KeyOf(const TEntry &entry) const { return {m_arena.data() + entry.Offset, entry.KeyLength}; }
+    std::string_view TextOf(const TEntry &entry) const {
+        return {m_arena.data() + entry.Offset + entry.KeyLength, entry.TextLength};
+    }
+    // Key and text into the arena, for an entry that points to them.
+    TEntry Stored(std::string_view key, std::string_view text, uint8_t section, bool shortCode);
     // The entries in the order of their keys, each key once (the first or the last of those read).
-    static std::vector<TEntry> SortedEntries(std::vector<TParsed> &parsed, bool keepLast, size_t &twice,
-                                             std::vector<char> *dropped);
+    std::vector<TEntry> SortedEntries(std::vector<TParsed> &parsed, bool keepLast, size_t &twice,
+                                      std::vector<char> *dropped);
     template <typename Visit> void ForEachInKeyOrder(Visit visit) const;
     static size_t ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why);
     static std::string DamageText(std::string why, size_t lost, size_t twice, size_t moved);
@@ -130,6 +137,7 @@ private:
     std::array<FString, 81> m_sectionTexts; // 11..19, 21..29, ... 99: file order
     // By section key; its iteration (a state of the list itself) is the export order.
     mutable THashList<FString> m_sections;
+    std::string m_arena;               // the keys and texts of the entries
     std::vector<TEntry> m_entries;     // by key, every key once
     std::map<FString, TEntry> m_added; // added since the load; merged into m_entries now and then
     mutable std::vector<TWort> m_listed;
