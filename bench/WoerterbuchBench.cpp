@@ -206,8 +206,7 @@ void LoadFromTextPerWord(benchmark::State &state) {
 }
 BENCHMARK(LoadFromTextPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
 
-// The same for Load's checked reading of the bytes (at start-up): time per word, which stays about the same as the
-// store grows, and the heap the loaded store holds beside the size of its file.
+// The same for Load's checked reading of the bytes, as at start-up.
 void LoadFromBytesPerWord(benchmark::State &state) {
     const std::string bytes = LargeStore(SIZE_MAX, static_cast<size_t>(state.range(0)));
     const FString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
