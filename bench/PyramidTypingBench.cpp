@@ -3,7 +3,7 @@
 // of the screen that follows it is taken from the X server's damage reports (XDamage).
 // At 300, 1,000, 3,000 and 10,000 letters: median and worst per length, and their ratio to 300.
 //
-//   pyramid_typing_bench [KEYS [LENGTH...]]    KEYS letters per length (default 25); other lengths
+//   pyramid_typing_bench [KEYS [LENGTH...]]    KEYS letters per length (default 30); other lengths
 //                                              for a profiler (the first is the base of the ratios)
 //
 // A screen is started on a free display number and ended at the close; the data folder is a new
@@ -176,6 +176,26 @@ void PrintResults(const std::vector<TLengthResult> &results) {
 
 // Runs on its own thread: sets each text in the window (on the program's thread), then presses
 // the letters and times them.
+// Places the text of length - 1 letters in the field, its end in view, and the window in front.
+void PlaceText(TDriver &driver, TMain &main, QLineEdit *field, int length) {
+    unsigned long window = 0;
+    QMetaObject::invokeMethod(
+        &main,
+        [&] {
+            field->setText(Letters(length - 1));
+            field->end(false);
+            field->setFocus();
+            main.activateWindow();
+            window = main.winId();
+        },
+        Qt::BlockingQueuedConnection);
+    driver.Focus(window);
+    TClock::time_point last;
+    driver.WaitQuiet(400, 3000, last);
+}
+
+// Runs on its own thread. The lengths take turns, a few letters each, so that what the machine
+// does meanwhile falls on all of them alike and their ratios hold in one run.
 std::vector<TLengthResult> Drive(TMain &main, QLineEdit *field, int keys, const std::vector<int> &lengths) {
     TDriver driver;
     std::vector<TLengthResult> results;
@@ -183,39 +203,30 @@ std::vector<TLengthResult> Drive(TMain &main, QLineEdit *field, int keys, const 
         std::fprintf(stderr, "no XTest or XDamage on the screen\n");
         return results;
     }
+    for (const int length : lengths)
+        results.push_back({length, {}});
     const KeySym letters[] = {XK_a, XK_e, XK_n, XK_s, XK_t, XK_o, XK_m, XK_k};
-    for (const int length : lengths) {
-        unsigned long window = 0;
-        QMetaObject::invokeMethod(
-            &main,
-            [&] {
-                field->setText(Letters(length - 1));
-                field->end(false);
-                field->setFocus();
-                main.activateWindow();
-                window = main.winId();
-            },
-            Qt::BlockingQueuedConnection);
-        driver.Focus(window);
-        TClock::time_point last;
-        driver.WaitQuiet(400, 3000, last);
-        TLengthResult result{length, {}};
-        for (int i = 0; i < keys; ++i) {
-            const double ms = driver.Press(letters[i % 8]);
-            if (ms < 0)
-                std::fprintf(stderr, "  %d letters: no change on the screen after key %d\n", length, i);
-            else
-                result.ms.push_back(ms);
+    constexpr int kPerTurn = 3;
+    for (int done = 0; done < keys; done += kPerTurn)
+        for (TLengthResult &result : results) {
+            PlaceText(driver, main, field, result.letters);
+            for (int i = done; i < std::min(keys, done + kPerTurn); ++i) {
+                const double ms = driver.Press(letters[i % 8]);
+                if (ms < 0)
+                    std::fprintf(stderr, "  %d letters: no change on the screen after key %d\n", result.letters, i);
+                else
+                    result.ms.push_back(ms);
+                if (qEnvironmentVariableIsSet("TYPING_EACH"))
+                    std::printf("  %d letters, key %d: %.2f ms\n", result.letters, i, ms);
+            }
         }
-        results.push_back(result);
-    }
     return results;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
+    const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     std::vector<int> lengths;
     for (int i = 2; i < argc; ++i)
         lengths.push_back(std::max(2, std::atoi(argv[i])));
