@@ -445,6 +445,14 @@ TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
     for (const auto &p : kParts)
         if (row == p.row)
             return {caption, m_grid.Cell(p.whole, 1).Trimmed(), TRechenweg::TKind::Text, p.part};
+    // The rows from the birth date: as typed, so that an incomplete date can say so.
+    using K = TRechenweg::TKind;
+    const std::pair<int, K> kDateRows[] = {{R::rowSchicksalszahl, K::Schicksal}, {R::rowTag, K::Tag},
+                                           {R::rowMonat, K::Monat},             {R::rowJahr, K::Jahr},
+                                           {R::rowSternzeichen, K::Sternzeichen}};
+    for (const auto &[dateRow, kind] : kDateRows)
+        if (row == dateRow)
+            return {caption, Codec::FromQ(LineEdits::MaskedText(medtGeburtstag)), kind, P::Whole};
     // Another row computes from its own text when it shows numbers for it.
     const bool own = !m_grid.Cell(row, 2).Trimmed().IsEmpty() && !m_grid.Cell(row, 1).Trimmed().IsEmpty();
     const int type = m_grid.RowType(row);

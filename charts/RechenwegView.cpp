@@ -32,6 +32,41 @@ QStringList Addends(const TRechenweg &r) {
     return addends;
 }
 
+using TKind = TRechenweg::TKind;
+
+// What a row from the birth date counts, said before its figures.
+QString DateRowMeaning(TKind kind) {
+    switch (kind) {
+    case TKind::Schicksal: return QStringLiteral("Die Schicksalszahl ist die Quersumme aller Ziffern des Geburtsdatums.");
+    case TKind::Tag: return QStringLiteral("Die GeburtsTAGszahl ist die Quersumme des Tages.");
+    case TKind::Monat: return QStringLiteral("Die GeburtsMONATszahl ist die Quersumme des Monats.");
+    case TKind::Jahr: return QStringLiteral("Die GeburtsJAHRESzahl ist die Quersumme des Jahres.");
+    case TKind::Sternzeichen: return QStringLiteral("Das Sternzeichen folgt aus Tag und Monat der Geburt.");
+    default: return {};
+    }
+}
+
+QString GroupLabel(TKind kind) {
+    switch (kind) {
+    case TKind::Tag: return QStringLiteral("Tag: ");
+    case TKind::Monat: return QStringLiteral("Monat: ");
+    case TKind::Jahr: return QStringLiteral("Jahr: ");
+    case TKind::Schicksal: return QStringLiteral("Tag, Monat und Jahr: ");
+    default: return QStringLiteral("Gruppen: ");
+    }
+}
+
+const QString kIncomplete = QStringLiteral("Das Geburtsdatum ist unvollständig; diese Zeile wird aus dem vollständigen "
+                                           "Geburtsdatum (TT.MM.JJJJ) berechnet.");
+
+// The sign's line: its name and days, or that no sign has this day.
+QString SignLine(const TRechenweg &r) {
+    if (r.sign.IsEmpty())
+        return QStringLiteral("Zu diesem Tag gibt es kein Sternzeichen.");
+    return QStringLiteral("Geburtstag ") + Codec::ToQ(r.date.SubStr(0, 6)) + QStringLiteral(": ") + Codec::ToQ(r.sign) +
+           QStringLiteral(" (") + Codec::ToQ(r.signRange) + QStringLiteral(")");
+}
+
 } // namespace
 
 TRechenwegView::TRechenwegView(QWidget *parent) : QDialog(parent, Qt::Tool) {
@@ -54,6 +89,10 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
                               TRechenweg::TPart part) {
     setWindowTitle(QStringLiteral("Rechenweg: ") + caption);
     QString html = QStringLiteral("<h3>") + Html(caption) + QStringLiteral("</h3>");
+    if (TRechenweg::IsDateRow(kind)) {
+        ShowDateRow(html, TRechenweg::Of(text, kind));
+        return;
+    }
     if (text.Trimmed().IsEmpty()) {
         Text->setHtml(html + QStringLiteral("<p>Diese Zeile wird nicht aus einem eigenen Text berechnet.</p>"));
         return;
@@ -120,6 +159,27 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
     Text->setHtml(html);
 }
 
+void TRechenwegView::ShowDateRow(QString html, const TRechenweg &r) {
+    if (r.incomplete) {
+        Text->setHtml(html + QStringLiteral("<p>") + Html(kIncomplete) + QStringLiteral("</p>"));
+        return;
+    }
+    html += QStringLiteral("<p><b>") + Html(Codec::ToQ(r.date)) + QStringLiteral("</b></p><p>") +
+            Html(DateRowMeaning(r.kind)) + QStringLiteral("</p>");
+    if (r.kind == TKind::Sternzeichen) {
+        Text->setHtml(html + QStringLiteral("<p>") + Html(SignLine(r)) + QStringLiteral("</p>"));
+        return;
+    }
+    QStringList groups;
+    for (const FString &chain : r.groupChains)
+        groups << Html(Codec::ToQ(chain)).replace(QStringLiteral(" / "), QStringLiteral(" → "));
+    html += QStringLiteral("<p>") + GroupLabel(r.kind) + QStringLiteral("<br>") + groups.join(QStringLiteral("<br>")) +
+            QStringLiteral("</p><p>Summe: ") + Addends(r).join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
+            QString::number(r.sum) + QStringLiteral("<br>Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") +
+            Html(Codec::ToQ(r.chain)) + QStringLiteral(")</p>");
+    Text->setHtml(html);
+}
+
 namespace {
 
 // Parts joined into lines of at most `per` parts, the first with the label, the rest indented
@@ -146,6 +206,11 @@ QStringList TRechenwegView::Lines(const QString &caption, const FString &text, T
     if (trimmed.IsEmpty())
         return {};
     const TRechenweg r = TRechenweg::Of(trimmed, kind, part);
+    if (TRechenweg::IsDateRow(kind) && (r.incomplete || kind == TKind::Sternzeichen)) {
+        QString said(4, u' ');
+        said.append(r.incomplete ? kIncomplete : SignLine(r));
+        return {caption + QStringLiteral(": ") + Codec::ToQ(trimmed), said};
+    }
     static const char *const kParts[] = {"", " (Konsonanten)", " (Vokale)", " (Anfangsbuchstaben)"};
     QStringList lines{caption + QString::fromUtf8(kParts[static_cast<int>(part)]) + QStringLiteral(": ") +
                       Codec::ToQ(part == TRechenweg::TPart::Initials ? r.source : trimmed)};
@@ -163,7 +228,10 @@ QStringList TRechenwegView::Lines(const QString &caption, const FString &text, T
         QStringList groups;
         for (const FString &chain : r.groupChains)
             groups << Codec::ToQ(chain).replace(QStringLiteral(" / "), QStringLiteral(" → "));
-        lines << QStringLiteral("    Gruppen: ") + groups.join(QStringLiteral("; "));
+        QString line(4, u' ');
+        line.append(GroupLabel(kind));
+        line.append(groups.join(QStringLiteral("; ")));
+        lines << line;
     }
     lines << Chunked(QStringLiteral("Summe: "), Addends(r), QStringLiteral(" + "),
                      QStringLiteral(" = ") + QString::number(r.sum));
