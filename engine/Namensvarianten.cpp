@@ -210,10 +210,16 @@ private:
                 Add(i, i + n, InCaseOf(m_s.substr(i, n), rule.to), rule);
     }
 
+    // Natural after a short vowel and before a vowel or the word's end ("Milla", "Timm");
+    // elsewhere far-fetched ("Jürggen", ranked low).
     void DoubleEdits(const TSpellingRule &rule) {
-        for (size_t i = 0; i < m_s.size(); ++i)
-            if (Doubles(At(i)) && !InGroup(i) && !WordStart(i))
-                Add(i, i + 1, std::string{m_s[i], At(i)}, rule);
+        for (size_t i = 0; i < m_s.size(); ++i) {
+            if (!Doubles(At(i)) || InGroup(i) || WordStart(i))
+                continue;
+            const bool natural = IsVowelLetter(Before(i)) && (i < 2 || !IsVowelLetter(Before(i - 1))) &&
+                                 (WordEnd(i + 1) || IsVowelLetter(At(i + 1)));
+            Add(i, i + 1, std::string{m_s[i], At(i)}, rule, {}, natural ? 0 : 1);
+        }
     }
 
     // Any other letter written twice ("Nooah", "Miia"): far-fetched, ranked low, but it reaches
@@ -571,7 +577,7 @@ const std::vector<TSpellingRule> &SpellingRules() {
         {TKind::Replace, "i", "ie", "i als ie", 5, W::NotWordStart},
         {TKind::Replace, "i", "y", "i als y", 5, W::NotWordStart},
         {TKind::Replace, "\xE4", "e", "ä als e", 4},
-        {TKind::Replace, "e", "\xE4", "e als ä", 3, W::Inside},
+        {TKind::Replace, "e", "\xE4", "e als ä", 2, W::Inside},
         {TKind::Replace, "ch", "k", "ch als k", 5, W::WordStart, "rl"},
         {TKind::Replace, "k", "ch", "k als ch", 3, W::WordStart, "rl"},
         {TKind::Replace, "sh", "sch", "sh als sch", 5},
