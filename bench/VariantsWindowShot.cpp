@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
         variants->findChild<QSpinBox *>(QStringLiteral("spnZiel"))->setValue(4);
         auto *list = variants->findChild<QTreeWidget *>(QStringLiteral("lstVarianten"));
         for (int i = 0; i < 2 && i < list->topLevelItemCount(); ++i)
-            list->topLevelItem(i)->setCheckState(TFrmNamensvarianten::colText, Qt::Checked);
+            list->topLevelItem(i)->setCheckState(TFrmNamensvarianten::colNr, Qt::Checked);
         auto *proposals = variants->findChild<QTreeWidget *>(QStringLiteral("lstVorschlaege"));
         if (proposals->topLevelItemCount() > 0)
             proposals->topLevelItem(0)->setText(TFrmNamensvarianten::slNote, QStringLiteral("klingt wie bisher"));

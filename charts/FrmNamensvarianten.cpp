@@ -177,7 +177,7 @@ TFrmNamensvarianten::TFrmNamensvarianten(TDocumentHost &host, QWidget *parent) :
     connect(lstVarianten, &QTreeWidget::itemDoubleClicked, this, &TFrmNamensvarianten::OpenPyramid);
     connect(lstVarianten, &QTreeWidget::itemActivated, this, &TFrmNamensvarianten::OpenPyramid);
     connect(lstVarianten, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        if (column == colText)
+        if (column == colNr)
             Tick(item);
     });
     // Chosen by a click or the keys; not when a search sets the first row.
@@ -444,8 +444,8 @@ QTreeWidgetItem *TFrmNamensvarianten::ItemOf(const TNamensvariante &v, int rank,
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     const bool ticked = std::any_of(m_shortlist.begin(), m_shortlist.end(),
                                     [&](const TProposal &p) { return p.variant.text == v.text; });
-    item->setCheckState(colText, ticked ? Qt::Checked : Qt::Unchecked);
-    item->setData(colText, kVariantIndex, static_cast<int>(m_variants.size()));
+    item->setCheckState(colNr, ticked ? Qt::Checked : Qt::Unchecked);
+    item->setData(colNr, kVariantIndex, static_cast<int>(m_variants.size()));
     m_variants.push_back(v);
     m_variants.back().twins.clear();
     return item;
@@ -490,17 +490,17 @@ void TFrmNamensvarianten::FitColumns() {
 }
 
 void TFrmNamensvarianten::Tick(QTreeWidgetItem *item) {
-    const int index = item->data(colText, kVariantIndex).toInt();
+    const int index = item->data(colNr, kVariantIndex).toInt();
     if (index < 0 || static_cast<size_t>(index) >= m_variants.size())
         return;
     const TNamensvariante &v = m_variants[static_cast<size_t>(index)];
     const auto listed = std::find_if(m_shortlist.begin(), m_shortlist.end(),
                                      [&](const TProposal &p) { return p.variant.text == v.text; });
-    if (item->checkState(colText) == Qt::Checked && listed == m_shortlist.end()) {
+    if (item->checkState(colNr) == Qt::Checked && listed == m_shortlist.end()) {
         if (m_shortlist.empty())
             m_shortlistName = edtName->text().trimmed();
         m_shortlist.push_back({v, QString()});
-    } else if (item->checkState(colText) != Qt::Checked && listed != m_shortlist.end()) {
+    } else if (item->checkState(colNr) != Qt::Checked && listed != m_shortlist.end()) {
         m_shortlist.erase(listed);
     }
     FillShortlist();
@@ -536,7 +536,7 @@ void TFrmNamensvarianten::RemoveFromShortlist() {
     const QSignalBlocker quiet(lstVarianten);
     for (QTreeWidgetItemIterator it(lstVarianten); *it; ++it)
         if (Codec::FromQ((*it)->text(colText)) == removed)
-            (*it)->setCheckState(colText, Qt::Unchecked);
+            (*it)->setCheckState(colNr, Qt::Unchecked);
 }
 
 void TFrmNamensvarianten::OpenPyramid(QTreeWidgetItem *item, int) {

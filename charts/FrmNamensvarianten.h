@@ -56,7 +56,8 @@ public:
     QPushButton *btnDrucken = nullptr;
     QPushButton *btnPdf = nullptr;
 
-    // The columns of the list of variants and of the shortlist.
+    // The columns of the list of variants (the tick for the shortlist beside the rank) and of
+    // the shortlist.
     enum Column { colNr, colText, colChain, colTriangle, colPersonality, colHeart, colChanges, colRules };
     enum ShortlistColumn { slText, slChain, slTriangle, slPersonality, slHeart, slRules, slNote };
 

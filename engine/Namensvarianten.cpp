@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/FormatedText.h"
@@ -394,6 +395,8 @@ public:
             *changesSearched = maxChanges;
         for (int changes = 0; changes <= maxChanges; ++changes) {
             m_level.clear();
+            for (auto &[text, place] : m_found)
+                place = kEarlier;
             Search(0, changes, {0, 0, 0});
             SortLevel();
             Keep();
@@ -454,10 +457,8 @@ private:
         }
     }
 
-    // A spelling that reaches the wish, its numbers worked out only where a filter or the
-    // grouping needs them: the rest are filled in once the list is cut to its length.
-    void Take(const TSums &delta) {
-        TNamensvariante v;
+    // The chosen changes applied to the name: the text, and the rules, marks and weight.
+    std::string Apply(TNamensvariante &v) const {
         std::string text;
         size_t at = 0;
         for (const TEdit *e : m_chosen) {
@@ -470,20 +471,41 @@ private:
             v.weight += e->weight;
         }
         text.append(m_name, at, std::string::npos);
-        if (!m_found.insert(text).second)
-            return;
-        v.text = FString(text.c_str());
         v.changes = static_cast<int>(m_chosen.size());
+        return text;
+    }
+
+    // The wished triangle, and a number other than the written name's. The numbers are worked
+    // out only where a filter or the grouping needs them: the rest are filled in once the list
+    // is cut to its length.
+    bool Accepted(TNamensvariante &v, const TSums &delta) const {
         // Equal sums: the same chain, personality and heart numbers as written.
         const bool sameSums = delta.all == 0 && delta.vowels == 0 && delta.consonants == 0;
-        if (!m_request.triangle.IsEmpty() || m_request.groupTwins || sameSums) {
-            Fill(v);
-            if (!m_request.triangle.IsEmpty() && !(v.goldenTriangle == m_request.triangle))
-                return;
-            if (!m_chosen.empty() && sameSums && v.goldenTriangle == m_written.triangle)
-                return; // a twin of the name as written: nothing to choose
+        if (m_request.triangle.IsEmpty() && !m_request.groupTwins && !sameSums)
+            return true;
+        Fill(v);
+        if (!m_request.triangle.IsEmpty() && !(v.goldenTriangle == m_request.triangle))
+            return false;
+        return v.changes == 0 || !sameSums || !(v.goldenTriangle == m_written.triangle);
+    }
+
+    // A spelling that reaches the wish; a text reached by two sets of changes counts with the
+    // more natural one.
+    void Take(const TSums &delta) {
+        TNamensvariante v;
+        const std::string text = Apply(v);
+        const auto [found, added] = m_found.emplace(text, kEarlier);
+        if (!added && (found->second == kEarlier || m_level[found->second].weight >= v.weight))
+            return;
+        v.text = FString(text.c_str());
+        if (!Accepted(v, delta))
+            return; // so for every set of changes: the text's numbers are the same
+        if (added) {
+            found->second = m_level.size();
+            m_level.push_back(std::move(v));
+        } else {
+            m_level[found->second] = std::move(v);
         }
-        m_level.push_back(std::move(v));
     }
 
     static void Fill(TNamensvariante &v) {
@@ -523,7 +545,9 @@ private:
     const TSums m_base;
     const TNumbers m_written;
     std::vector<const TEdit *> m_chosen;
-    std::unordered_set<std::string> m_found; // each text once, with its fewest changes
+    // Each text once, with its fewest changes: its place in this level, or kEarlier.
+    static constexpr size_t kEarlier = static_cast<size_t>(-1);
+    std::unordered_map<std::string, size_t> m_found;
     std::vector<TNamensvariante> m_level;
     std::vector<TNamensvariante> m_result;
     std::map<std::string, size_t> m_rows; // chain and triangle → row, for grouped twins
