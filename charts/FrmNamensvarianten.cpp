@@ -215,7 +215,8 @@ QWidget *TFrmNamensvarianten::BuildForm() {
     chkHerz->setObjectName(QStringLiteral("chkHerz"));
     btnSuchen = new QPushButton(QStringLiteral("&Suchen"), box);
     btnSuchen->setObjectName(QStringLiteral("btnSuchen"));
-    btnSuchen->setDefault(true);
+    // Return searches from the name field; in a note it ends the note, clicking nothing.
+    btnSuchen->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Name:"), edtName);
@@ -257,15 +258,16 @@ QWidget *TFrmNamensvarianten::BuildShortlist() {
                                      QStringLiteral("Herz"), QStringLiteral("Geändert"), QStringLiteral("Notiz")});
     lstVorschlaege->header()->setStretchLastSection(true);
     lstVorschlaege->setItemDelegate(new TNoteDelegate(lstVorschlaege));
-    lstVorschlaege->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                    QAbstractItemView::SelectedClicked);
-    lstVorschlaege->setToolTip(QStringLiteral("Doppelklick auf die Notiz: eine Notiz für den Klienten schreiben"));
+    lstVorschlaege->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    lstVorschlaege->setToolTip(QStringLiteral("Doppelklick auf die Notiz oder F2: eine Notiz für den Klienten schreiben"));
     btnEntfernen = new QPushButton(QStringLiteral("&Entfernen"), box);
     btnEntfernen->setObjectName(QStringLiteral("btnEntfernen"));
     btnDrucken = new QPushButton(QStringLiteral("Vorschläge d&rucken..."), box);
     btnDrucken->setObjectName(QStringLiteral("btnDrucken"));
     btnPdf = new QPushButton(QStringLiteral("Als P&DF speichern..."), box);
     btnPdf->setObjectName(QStringLiteral("btnPdf"));
+    for (QPushButton *button : {btnEntfernen, btnDrucken, btnPdf})
+        button->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnEntfernen);
     buttons->addStretch(1);
