@@ -91,12 +91,14 @@ int main(int argc, char **argv) {
     }
     auto start = std::chrono::steady_clock::now();
     const TCoverage first = Coverage(list.firstNames, firstNames);
-    std::printf("first names:           %zu of %zu pairs reached with at most two changes: %.2f%% (target 95%%, %.0f ms)\n",
-                first.reached, first.pairs, first.Percent(), Ms(start));
+    std::printf(
+        "first names:           %zu of %zu pairs reached with at most two changes: %.2f%% (target 95%%, %.0f ms)\n",
+        first.reached, first.pairs, first.Percent(), Ms(start));
     start = std::chrono::steady_clock::now();
     const TCoverage full = Coverage(fullNames, firstNames);
-    std::printf("first name + surname:  %zu of %zu pairs reached with at most two changes: %.2f%% (target 99%%, %.0f ms)\n",
-                full.reached, full.pairs, full.Percent(), Ms(start));
+    std::printf(
+        "first name + surname:  %zu of %zu pairs reached with at most two changes: %.2f%% (target 99%%, %.0f ms)\n",
+        full.reached, full.pairs, full.Percent(), Ms(start));
 
     // As the window asks (the first 200) and every spelling.
     for (const size_t cap : {size_t{200}, size_t{1} << 30}) {

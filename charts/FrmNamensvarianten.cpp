@@ -259,7 +259,8 @@ QWidget *TFrmNamensvarianten::BuildShortlist() {
     lstVorschlaege->header()->setStretchLastSection(true);
     lstVorschlaege->setItemDelegate(new TNoteDelegate(lstVorschlaege));
     lstVorschlaege->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    lstVorschlaege->setToolTip(QStringLiteral("Doppelklick auf die Notiz oder F2: eine Notiz für den Klienten schreiben"));
+    lstVorschlaege->setToolTip(
+        QStringLiteral("Doppelklick auf die Notiz oder F2: eine Notiz für den Klienten schreiben"));
     btnEntfernen = new QPushButton(QStringLiteral("&Entfernen"), box);
     btnEntfernen->setObjectName(QStringLiteral("btnEntfernen"));
     btnDrucken = new QPushButton(QStringLiteral("Vorschläge d&rucken..."), box);
@@ -279,8 +280,10 @@ QWidget *TFrmNamensvarianten::BuildShortlist() {
 
     connect(btnEntfernen, &QPushButton::clicked, this, &TFrmNamensvarianten::RemoveFromShortlist);
     // Printing asks for a file or shows a preview: after the click has returned.
-    connect(btnDrucken, &QPushButton::clicked, this, [this] { PrintShortlist(false); }, Qt::QueuedConnection);
-    connect(btnPdf, &QPushButton::clicked, this, [this] { PrintShortlist(true); }, Qt::QueuedConnection);
+    connect(
+        btnDrucken, &QPushButton::clicked, this, [this] { PrintShortlist(false); }, Qt::QueuedConnection);
+    connect(
+        btnPdf, &QPushButton::clicked, this, [this] { PrintShortlist(true); }, Qt::QueuedConnection);
     connect(lstVorschlaege, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         const int index = lstVorschlaege->indexOfTopLevelItem(item);
         if (column == slNote && index >= 0 && static_cast<size_t>(index) < m_shortlist.size())
@@ -367,8 +370,8 @@ bool TFrmNamensvarianten::WishRefused(const QString &name) {
         written.goldenTriangle = t.GoldenTriangle();
         written.personality = t.ConsonantNumber();
         written.heart = t.VowelNumber();
-        lblErgebnis->setText(QStringLiteral("Bitte die gewünschte Zahl wählen. Wie geschrieben: ") + NumbersOf(written) +
-                             QStringLiteral("."));
+        lblErgebnis->setText(QStringLiteral("Bitte die gewünschte Zahl wählen. Wie geschrieben: ") +
+                             NumbersOf(written) + QStringLiteral("."));
         return true;
     }
     const QString code = edtDreieck->text();
@@ -454,14 +457,16 @@ QTreeWidgetItem *TFrmNamensvarianten::ItemOf(const TNamensvariante &v, int rank,
 }
 
 void TFrmNamensvarianten::SayResult(size_t count, int maxChanges, int searched) {
-    const QString changes = maxChanges == 1 ? QStringLiteral("1 Änderung") : QStringLiteral("%1 Änderungen").arg(maxChanges);
+    const QString changes =
+        maxChanges == 1 ? QStringLiteral("1 Änderung") : QStringLiteral("%1 Änderungen").arg(maxChanges);
     if (count == 0)
-        lblErgebnis->setText(QStringLiteral("Keine Schreibweise mit höchstens %1 erreicht diesen Wunsch.").arg(changes));
+        lblErgebnis->setText(
+            QStringLiteral("Keine Schreibweise mit höchstens %1 erreicht diesen Wunsch.").arg(changes));
     else
         lblErgebnis->setText(
             (count == 1 ? QStringLiteral("1 Schreibweise") : QStringLiteral("%1 Schreibweisen").arg(count)) +
             (count >= static_cast<size_t>(kMaxVariants) ? QStringLiteral(" (die ersten %1)").arg(kMaxVariants)
-                                                         : QString()) +
+                                                        : QString()) +
             QStringLiteral(", die besten zuerst: die wenigsten und natürlichsten Änderungen. Ein Haken nimmt eine "
                            "Schreibweise in die Vorschläge; Doppelklick öffnet die Mischfeld-Pyramide."));
     if (searched < maxChanges)
@@ -479,8 +484,8 @@ void TFrmNamensvarianten::FitColumns() {
         lstVarianten->resizeColumnToContents(c);
         needed += lstVarianten->columnWidth(c);
     }
-    const int missing = needed + lstVarianten->verticalScrollBar()->sizeHint().width() + 8 -
-                        lstVarianten->viewport()->width();
+    const int missing =
+        needed + lstVarianten->verticalScrollBar()->sizeHint().width() + 8 - lstVarianten->viewport()->width();
     if (missing <= 0 || !screen())
         return;
     const QRect area = screen()->availableGeometry();
@@ -513,10 +518,9 @@ void TFrmNamensvarianten::FillShortlist() {
     lstVorschlaege->clear();
     for (const TProposal &p : m_shortlist) {
         const TNamensvariante &v = p.variant;
-        auto *item = new QTreeWidgetItem(lstVorschlaege, {Codec::ToQ(v.text), Codec::ToQ(v.chain),
-                                                          Codec::ToQ(FormatTriangle(v.goldenTriangle)),
-                                                          Codec::ToQ(v.personality), Codec::ToQ(v.heart), RulesOf(v),
-                                                          p.note});
+        auto *item = new QTreeWidgetItem(
+            lstVorschlaege, {Codec::ToQ(v.text), Codec::ToQ(v.chain), Codec::ToQ(FormatTriangle(v.goldenTriangle)),
+                             Codec::ToQ(v.personality), Codec::ToQ(v.heart), RulesOf(v), p.note});
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setToolTip(slRules, item->text(slRules));
     }

@@ -462,8 +462,10 @@ TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
             return {caption, m_grid.Cell(p.whole, 1).Trimmed(), TRechenweg::TKind::Text, p.part};
     // The rows from the birth date: as typed, so that an incomplete date can say so.
     using K = TRechenweg::TKind;
-    const std::pair<int, K> kDateRows[] = {{R::rowSchicksalszahl, K::Schicksal}, {R::rowTag, K::Tag},
-                                           {R::rowMonat, K::Monat},             {R::rowJahr, K::Jahr},
+    const std::pair<int, K> kDateRows[] = {{R::rowSchicksalszahl, K::Schicksal},
+                                           {R::rowTag, K::Tag},
+                                           {R::rowMonat, K::Monat},
+                                           {R::rowJahr, K::Jahr},
                                            {R::rowSternzeichen, K::Sternzeichen}};
     for (const auto &[dateRow, kind] : kDateRows)
         if (row == dateRow)
@@ -697,9 +699,9 @@ void TFrmNumeroskop::ShowNamensvarianten(int row) {
         return;
     // A part of the name is searched as the whole name it belongs to.
     using R = TNumeroskopRechnung;
-    const int whole = row == R::rowVornamen || row == R::rowNachname       ? R::rowGesamtName
-                      : row == R::rowGeburtsname                           ? R::rowGesamtGeburtsname
-                                                                           : row;
+    const int whole = row == R::rowVornamen || row == R::rowNachname ? R::rowGesamtName
+                      : row == R::rowGeburtsname                     ? R::rowGesamtGeburtsname
+                                                                     : row;
     QString name = Codec::ToQ(m_grid.Cell(whole, 1)).trimmed();
     if (name.isEmpty())
         name = Codec::ToQ(m_grid.Cell(row, 1)).trimmed();

@@ -37,7 +37,8 @@ using TKind = TRechenweg::TKind;
 // What a row from the birth date counts, said before its figures.
 QString DateRowMeaning(TKind kind) {
     switch (kind) {
-    case TKind::Schicksal: return QStringLiteral("Die Schicksalszahl ist die Quersumme aller Ziffern des Geburtsdatums.");
+    case TKind::Schicksal:
+        return QStringLiteral("Die Schicksalszahl ist die Quersumme aller Ziffern des Geburtsdatums.");
     case TKind::Tag: return QStringLiteral("Die GeburtsTAGszahl ist die Quersumme des Tages.");
     case TKind::Monat: return QStringLiteral("Die GeburtsMONATszahl ist die Quersumme des Monats.");
     case TKind::Jahr: return QStringLiteral("Die GeburtsJAHRESzahl ist die Quersumme des Jahres.");

@@ -596,7 +596,7 @@ void AddFigures(Json &o, const TRechenweg &r) {
 }
 
 Json RechenwegJson(const std::string &input, const TRechenweg &r, TRechenweg::TPart part) {
-    static const char *const kKinds[] = {"text", "datum",  "zeit",  "zahlen",      "schicksal",
+    static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen",      "schicksal",
                                          "tag",  "monat", "jahr", "sternzeichen"};
     static const char *const kParts[] = {"alle", "konsonanten", "vokale", "initialen"};
     Json o;

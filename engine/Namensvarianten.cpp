@@ -167,8 +167,12 @@ private:
             before.Length() == after.Length())
             return;
         const TSums a = SumsOf(replacement), b = SumsOf(old);
-        TEdit e{begin, end, std::move(replacement), weight > 0 ? weight : rule.weight,
-                {a.all - b.all, a.consonants - b.consonants, a.vowels - b.vowels}, name.empty() ? rule.name : name};
+        TEdit e{begin,
+                end,
+                std::move(replacement),
+                weight > 0 ? weight : rule.weight,
+                {a.all - b.all, a.consonants - b.consonants, a.vowels - b.vowels},
+                name.empty() ? rule.name : name};
         m_edits.push_back(std::move(e));
     }
 
@@ -192,10 +196,22 @@ private:
             return false;
         const bool start = WordStart(i), last = WordEnd(end);
         switch (rule.where) {
-        case TWhere::WordStart: if (!start) return false; break;
-        case TWhere::WordEnd: if (!last || start) return false; break;
-        case TWhere::Inside: if (start || last) return false; break;
-        case TWhere::NotWordStart: if (start) return false; break;
+        case TWhere::WordStart:
+            if (!start)
+                return false;
+            break;
+        case TWhere::WordEnd:
+            if (!last || start)
+                return false;
+            break;
+        case TWhere::Inside:
+            if (start || last)
+                return false;
+            break;
+        case TWhere::NotWordStart:
+            if (start)
+                return false;
+            break;
         case TWhere::Anywhere: break;
         }
         if (*rule.next == '\0')
@@ -254,11 +270,12 @@ private:
                 continue;
             }
             const bool atEnd = WordEnd(i + 1) && !WordStart(i);
-            const bool natural = (In(next, "lmnr") && At(i + 2) != next && !IsVowelLetter(Before(i)) && v != 'i') ||
-                                 (v == 'a' && atEnd);
+            const bool natural =
+                (In(next, "lmnr") && At(i + 2) != next && !IsVowelLetter(Before(i)) && v != 'i') || (v == 'a' && atEnd);
             if (natural || atEnd || (next && !IsVowelLetter(next) && next != ' '))
-                Add(i + 1, i + 1, std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h'),
-                    rule, {}, natural ? 0 : 1);
+                Add(i + 1, i + 1,
+                    std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h'), rule,
+                    {}, natural ? 0 : 1);
         }
     }
 
@@ -268,8 +285,8 @@ private:
             if (!In(At(i), "dgkr") || InGroup(i))
                 continue;
             if (add && At(i + 1) != 'h')
-                Add(i + 1, i + 1, std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h'),
-                    rule);
+                Add(i + 1, i + 1,
+                    std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h'), rule);
             if (!add && At(i + 1) == 'h')
                 Add(i + 1, i + 2, std::string(), rule);
         }

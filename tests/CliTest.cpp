@@ -234,7 +234,8 @@ TEST(Rechner, RechenwegAgreesWithText) {
 // The rows from the birth date: the chain of each equals the Quersumme cell numeroskop prints
 // for its row, trimmed; the sign names its days.
 TEST(Rechner, RechenwegOfTheRowsFromTheBirthDate) {
-    const auto grid = Lines(RunRechner("numeroskop --vorname Max --nachname Muster --geburtsdatum 05.11.1999").out).at(0);
+    const auto grid =
+        Lines(RunRechner("numeroskop --vorname Max --nachname Muster --geburtsdatum 05.11.1999").out).at(0);
     const auto cell = [&](int row) {
         std::string text = grid["rows"][static_cast<size_t>(row)][2].get<std::string>();
         text.erase(0, text.find_first_not_of(' '));

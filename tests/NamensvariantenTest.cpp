@@ -89,9 +89,10 @@ TEST(Namensvarianten, ASmallNameAgainstAllItsSpellings) {
             EXPECT_EQ(v.heart, four.heart);
             EXPECT_EQ(static_cast<int>(v.rules.size()), v.changes);
             if (last) { // fewest changes, then the most natural, then by text
-                EXPECT_TRUE(last->changes < v.changes ||
-                            (last->changes == v.changes &&
-                             (last->weight > v.weight || (last->weight == v.weight && last->text.View() < v.text.View()))))
+                EXPECT_TRUE(
+                    last->changes < v.changes ||
+                    (last->changes == v.changes &&
+                     (last->weight > v.weight || (last->weight == v.weight && last->text.View() < v.text.View()))))
                     << last->text.View() << " before " << v.text.View();
             }
             last = &v;
@@ -106,15 +107,24 @@ TEST(Namensvarianten, TheRulesWhereAReaderMeetsThem) {
     const struct {
         const char *name, *variant, *rule;
     } cases[] = {
-        {"Jürgen", "Jurgen", "ü als u"},          {"Thomas", "Tomas", "th als t"},
-        {"Christoph", "Kristoph", "ch als k"},   {"Karl", "Carl", "k als c"},
-        {"Celina", "Zelina", "c als z"},         {"Stefan", "Stephan", "f als ph"},
-        {"Sascha", "Sasha", "sch als sh"},       {"Meier", "Maier", "ei als ai"},
-        {"Lina", "Liena", "i als ie"},           {"Johann", "Joann", "stummes h weggelassen"},
-        {"Sara", "Sarah", "stummes h ergänzt"},  {"Anne", "Ann", "stummes e weggelassen"},
-        {"Tim", "Timm", "Konsonant verdoppelt"}, {"Anna", "Ana", "Doppelkonsonant einfach"},
-        {"Lucy", "Lucie", "y als ie"},           {"Alexander", "Alex", "Kurzform Alex"},
-        {"Max", "Maks", "x als ks"},             {"Jakob", "Jakop", "b als p"},
+        {"Jürgen", "Jurgen", "ü als u"},
+        {"Thomas", "Tomas", "th als t"},
+        {"Christoph", "Kristoph", "ch als k"},
+        {"Karl", "Carl", "k als c"},
+        {"Celina", "Zelina", "c als z"},
+        {"Stefan", "Stephan", "f als ph"},
+        {"Sascha", "Sasha", "sch als sh"},
+        {"Meier", "Maier", "ei als ai"},
+        {"Lina", "Liena", "i als ie"},
+        {"Johann", "Joann", "stummes h weggelassen"},
+        {"Sara", "Sarah", "stummes h ergänzt"},
+        {"Anne", "Ann", "stummes e weggelassen"},
+        {"Tim", "Timm", "Konsonant verdoppelt"},
+        {"Anna", "Ana", "Doppelkonsonant einfach"},
+        {"Lucy", "Lucie", "y als ie"},
+        {"Alexander", "Alex", "Kurzform Alex"},
+        {"Max", "Maks", "x als ks"},
+        {"Jakob", "Jakop", "b als p"},
     };
     for (const auto &c : cases) {
         TVariantRequest request;
@@ -258,8 +268,8 @@ TEST(Namensvarianten, FiltersAndGroupedTwins) {
 
 TEST(Namensvarianten, ATriangleNoNameHasIsRefusedWithItsReason) {
     EXPECT_EQ(TriangleRefusal("123"), "");
-    EXPECT_EQ(TriangleRefusal("999"), "");  // 9 + 9 = 18, reduced 9
-    EXPECT_EQ(TriangleRefusal("854"), "");  // 8 + 5 = 13, reduced 4
+    EXPECT_EQ(TriangleRefusal("999"), ""); // 9 + 9 = 18, reduced 9
+    EXPECT_EQ(TriangleRefusal("854"), ""); // 8 + 5 = 13, reduced 4
     EXPECT_NE(TriangleRefusal("124").find("hier 3"), std::string::npos) << TriangleRefusal("124");
     EXPECT_NE(TriangleRefusal("055").find("1 bis 9"), std::string::npos);
     EXPECT_NE(TriangleRefusal("47").find("drei Ziffern"), std::string::npos);

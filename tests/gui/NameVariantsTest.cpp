@@ -54,7 +54,8 @@ QString PdfText(const QString &pdf) {
 class NameVariantsTest : public GuiTest {
 protected:
     // A chart editor with the name typed in.
-    TFrmNumeroskop *Editor(const QString &first = QStringLiteral("max"), const QString &last = QStringLiteral("mustermann")) {
+    TFrmNumeroskop *Editor(const QString &first = QStringLiteral("max"),
+                           const QString &last = QStringLiteral("mustermann")) {
         StartMain();
         main->actNumeroskoperstellen->trigger();
         auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
@@ -74,7 +75,8 @@ protected:
     // The variants window from the context menu of a grid row.
     TFrmNamensvarianten *Variants(TFrmNumeroskop *editor, int row = rowVornamen) {
         auto *grid = editor->findChild<TErgebnisGrid *>();
-        EXPECT_TRUE(ChooseFromContextMenu(grid->viewport(), CellCenter(editor, row), QStringLiteral("Namensvarianten...")));
+        EXPECT_TRUE(
+            ChooseFromContextMenu(grid->viewport(), CellCenter(editor, row), QStringLiteral("Namensvarianten...")));
         auto *variants = editor->findChild<TFrmNamensvarianten *>(QStringLiteral("FrmNamensvarianten"));
         EXPECT_NE(variants, nullptr);
         return variants;
@@ -212,7 +214,8 @@ TEST_F(NameVariantsTest, ChosenItsPathDoubleClickedItsPyramidInFront) {
     EXPECT_TRUE(editor->Rechenweg()->isVisible());
     const QString path = editor->Rechenweg()->PlainText();
     EXPECT_TRUE(path.contains(QStringLiteral("Schreibweise ") + spelling)) << path.toStdString();
-    EXPECT_TRUE(path.contains(QStringLiteral("(") + second->text(V::colChain) + QStringLiteral(")"))) << path.toStdString();
+    EXPECT_TRUE(path.contains(QStringLiteral("(") + second->text(V::colChain) + QStringLiteral(")")))
+        << path.toStdString();
 
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CellRect(list, second, V::colText).center());
     TFrmDreiecke *pyramid = main->FindPyramide(NormalizeText(Codec::FromQ(spelling)));
@@ -263,9 +266,9 @@ TEST_F(NameVariantsTest, AShortlistWithNotesPrintedAndSavedAsPdf) {
     QTest::mouseClick(Child<QPushButton>(variants, "btnPdf"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pdf); }, 5000));
     const QString text = PdfText(pdf);
-    for (const QString &expected : {QStringLiteral("Namensvorschläge für Max Mustermann"), ticked[0], ticked[1],
-                                    QStringLiteral("Notiz: klingt wie bisher"), QStringLiteral("Geändert: "),
-                                    QStringLiteral("Herzzahl")})
+    for (const QString &expected :
+         {QStringLiteral("Namensvorschläge für Max Mustermann"), ticked[0], ticked[1],
+          QStringLiteral("Notiz: klingt wie bisher"), QStringLiteral("Geändert: "), QStringLiteral("Herzzahl")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 
     // Removed from the shortlist: its tick goes too; printed through the preview.
