@@ -86,6 +86,73 @@ QString TRechenwegView::PlainText() const {
     return Text->toPlainText();
 }
 
+namespace {
+
+// What a name row counts of the name, said before its letters.
+QString PartHtml(TRechenweg::TPart part, const TRechenweg &r) {
+    switch (part) {
+    case TRechenweg::TPart::Consonants:
+        return QStringLiteral("<p>Gezählt werden die Konsonanten: alle Buchstaben außer A, E, I, O und U "
+                              "(die übrigen stehen grau in Klammern).</p>");
+    case TRechenweg::TPart::Vowels:
+        return QStringLiteral("<p>Gezählt werden die Vokale A, E, I, O und U "
+                              "(die übrigen Buchstaben stehen grau in Klammern).</p>");
+    case TRechenweg::TPart::Initials:
+        return QStringLiteral("<p>Gezählt werden die Anfangsbuchstaben der Wörter: <b>") + Html(Codec::ToQ(r.source)) +
+               QStringLiteral("</b></p>");
+    case TRechenweg::TPart::Whole: break;
+    }
+    return {};
+}
+
+// Each character with what it counts as and its values, those not counted grey.
+QString CharactersHtml(const TRechenweg &r) {
+    QString html = QStringLiteral("<table border=1 cellpadding=3 cellspacing=0>"
+                                  "<tr><th>Zeichen</th><th>zählt als</th><th>Wert</th></tr>");
+    for (const auto &c : r.characters) {
+        QStringList values;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            const QString v = QString::number(c.values[i]);
+            const bool taken = i >= c.taken.size() || c.taken[i];
+            values << (taken ? v : QStringLiteral("<span style=\"color:#999999\">(%1)</span>").arg(v));
+        }
+        html +=
+            QStringLiteral("<tr><td align=center>%1</td><td align=center>%2</td><td>%3</td></tr>")
+                .arg(Html(Codec::ToQ(c.typed)), c.letters.IsEmpty() ? QStringLiteral("–") : Html(Codec::ToQ(c.letters)),
+                     c.values.empty() ? QStringLiteral("entfällt") : values.join(QStringLiteral(" + ")));
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString GroupsHtml(const TRechenweg &r) {
+    QString html = QStringLiteral("<p>");
+    for (const FString &chain : r.groupChains)
+        html += Html(Codec::ToQ(chain)).replace(QStringLiteral(" / "), QStringLiteral(" → ")) + QStringLiteral("<br>");
+    return html + QStringLiteral("</p>");
+}
+
+// The pyramid's rows and its golden triangle; of a long pyramid only how many rows it has.
+QString PyramidHtml(const TRechenweg &r) {
+    const QString triangle = QStringLiteral("<p>Goldenes Dreieck: ") +
+                             Html(Codec::ToQ(FormatTriangle(r.goldenTriangle))) + QStringLiteral("</p>");
+    if (r.rows.empty())
+        return r.pyramidRows == 0
+                   ? QString()
+                   : QStringLiteral("<p>Die Pyramide hat %1 Reihen; sie steht im Fenster der Mischfeld-Pyramide.</p>")
+                             .arg(r.pyramidRows) +
+                         triangle;
+    QString html = QStringLiteral("<p>Pyramide:</p><pre>");
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        QString row;
+        for (const char c : r.rows[i].View())
+            row += QLatin1Char(c) + QStringLiteral(" ");
+        html += QString(static_cast<qsizetype>(i), u' ') + row.trimmed() + u'\n';
+    }
+    return html + QStringLiteral("</pre>") + triangle;
+}
+
+} // namespace
+
 void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind,
                               TRechenweg::TPart part) {
     setWindowTitle(QStringLiteral("Rechenweg: ") + caption);
@@ -99,64 +166,11 @@ void TRechenwegView::ShowPath(const QString &caption, const FString &text, TRech
         return;
     }
     const TRechenweg r = TRechenweg::Of(text.Trimmed(), kind, part);
-    html += QStringLiteral("<p><b>") + Html(Codec::ToQ(text.Trimmed())) + QStringLiteral("</b></p>");
-    switch (part) {
-    case TRechenweg::TPart::Consonants:
-        html += QStringLiteral("<p>Gezählt werden die Konsonanten: alle Buchstaben außer A, E, I, O und U "
-                               "(die übrigen stehen grau in Klammern).</p>");
-        break;
-    case TRechenweg::TPart::Vowels:
-        html += QStringLiteral("<p>Gezählt werden die Vokale A, E, I, O und U "
-                               "(die übrigen Buchstaben stehen grau in Klammern).</p>");
-        break;
-    case TRechenweg::TPart::Initials:
-        html += QStringLiteral("<p>Gezählt werden die Anfangsbuchstaben der Wörter: <b>") + Html(Codec::ToQ(r.source)) +
-                QStringLiteral("</b></p>");
-        break;
-    case TRechenweg::TPart::Whole: break;
-    }
-    if (kind == TRechenweg::TKind::Text) {
-        html += QStringLiteral("<table border=1 cellpadding=3 cellspacing=0>"
-                               "<tr><th>Zeichen</th><th>zählt als</th><th>Wert</th></tr>");
-        for (const auto &c : r.characters) {
-            QStringList values;
-            for (size_t i = 0; i < c.values.size(); ++i) {
-                const QString v = QString::number(c.values[i]);
-                const bool taken = i >= c.taken.size() || c.taken[i];
-                values << (taken ? v : QStringLiteral("<span style=\"color:#999999\">(%1)</span>").arg(v));
-            }
-            html += QStringLiteral("<tr><td align=center>%1</td><td align=center>%2</td><td>%3</td></tr>")
-                        .arg(Html(Codec::ToQ(c.typed)),
-                             c.letters.IsEmpty() ? QStringLiteral("–") : Html(Codec::ToQ(c.letters)),
-                             c.values.empty() ? QStringLiteral("entfällt") : values.join(QStringLiteral(" + ")));
-        }
-        html += QStringLiteral("</table>");
-    } else {
-        html += QStringLiteral("<p>");
-        for (const FString &chain : r.groupChains)
-            html +=
-                Html(Codec::ToQ(chain)).replace(QStringLiteral(" / "), QStringLiteral(" → ")) + QStringLiteral("<br>");
-        html += QStringLiteral("</p>");
-    }
+    html += QStringLiteral("<p><b>") + Html(Codec::ToQ(text.Trimmed())) + QStringLiteral("</b></p>") +
+            PartHtml(part, r) + (kind == TRechenweg::TKind::Text ? CharactersHtml(r) : GroupsHtml(r));
     html += QStringLiteral("<p>Summe: ") + Addends(r).join(QStringLiteral(" + ")) + QStringLiteral(" = ") +
             QString::number(r.sum) + QStringLiteral("<br>Quersumme: ") + Steps(r.steps) + QStringLiteral(" (") +
-            Html(Codec::ToQ(r.chain)) + QStringLiteral(")</p>");
-    if (r.rows.empty() && r.pyramidRows > 0)
-        html += QStringLiteral("<p>Die Pyramide hat %1 Reihen; sie steht im Fenster der Mischfeld-Pyramide.</p>"
-                               "<p>Goldenes Dreieck: ")
-                    .arg(r.pyramidRows) +
-                Html(Codec::ToQ(FormatTriangle(r.goldenTriangle))) + QStringLiteral("</p>");
-    if (!r.rows.empty()) {
-        html += QStringLiteral("<p>Pyramide:</p><pre>");
-        for (size_t i = 0; i < r.rows.size(); ++i) {
-            QString row;
-            for (const char c : r.rows[i].View())
-                row += QLatin1Char(c) + QStringLiteral(" ");
-            html += QString(static_cast<qsizetype>(i), u' ') + row.trimmed() + u'\n';
-        }
-        html += QStringLiteral("</pre><p>Goldenes Dreieck: ") + Html(Codec::ToQ(FormatTriangle(r.goldenTriangle))) +
-                QStringLiteral("</p>");
-    }
+            Html(Codec::ToQ(r.chain)) + QStringLiteral(")</p>") + PyramidHtml(r);
     Text->setHtml(html);
 }
 

@@ -342,25 +342,36 @@ bool RenderProposals(TPageWriter &writer, const std::map<QString, const TReportC
     return true;
 }
 
+QStringList AppendixLines(const std::map<QString, const TReportConnection *> &byName) {
+    QStringList lines;
+    if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second)
+        for (int r = 0; r < path->second->RowCount(); ++r)
+            lines << path->second->Value(r, QStringLiteral("Zeile"));
+    return lines;
+}
+
+bool DrawProposals(QPagedPaintDevice &device, const std::vector<const TReportConnection *> &connections, int &pages) {
+    std::map<QString, const TReportConnection *> byName;
+    for (const TReportConnection *c : connections)
+        byName[c->Name()] = c;
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return false;
+    TPageWriter writer(device, painter);
+    if (!RenderProposals(writer, byName))
+        return false;
+    writer.Finish();
+    pages = writer.Pages();
+    return true;
+}
+
 } // namespace
 
 bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                      const std::vector<std::vector<const TReportConnection *>> &charts) const {
     m_pages = 0;
-    if (reportName == QLatin1String("Namensvorschlaege") && charts.size() == 1) {
-        std::map<QString, const TReportConnection *> byName;
-        for (const TReportConnection *c : charts[0])
-            byName[c->Name()] = c;
-        QPainter painter(&device);
-        if (!painter.isActive())
-            return false;
-        TPageWriter writer(device, painter);
-        if (!RenderProposals(writer, byName))
-            return false;
-        writer.Finish();
-        m_pages = writer.Pages();
-        return true;
-    }
+    if (reportName == QLatin1String("Namensvorschlaege"))
+        return charts.size() == 1 && DrawProposals(device, charts[0], m_pages);
     if (reportName != QLatin1String("Report1") || charts.empty())
         return false;
     QPainter painter(&device);
@@ -385,13 +396,8 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
             writer.Row(cells);
         }
         // With a "Rechenweg" connection the calculation path follows as an appendix.
-        if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second) {
-            QStringList lines;
-            for (int r = 0; r < path->second->RowCount(); ++r)
-                lines << path->second->Value(r, QStringLiteral("Zeile"));
-            if (!lines.isEmpty())
-                writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
-        }
+        if (const QStringList lines = AppendixLines(byName); !lines.isEmpty())
+            writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
     }
     writer.Finish();
     m_pages = writer.Pages();

@@ -656,34 +656,35 @@ Json VariantJson(const TNamensvariante &v) {
     return o;
 }
 
-int CmdVarianten(const Args &args) {
+int OptionNumber(const std::string &text, const char *option) {
+    try {
+        size_t used = 0;
+        const int n = std::stoi(text, &used);
+        if (used == text.size())
+            return n;
+    } catch (const std::exception &) {
+    }
+    throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
+}
+
+// The request of varianten from its options, checked; the names go to names.
+TVariantRequest ParseVariantenArgs(const Args &args, Args &names) {
     TVariantRequest request;
-    const auto number = [](const std::string &text, const char *option) {
-        try {
-            size_t used = 0;
-            const int n = std::stoi(text, &used);
-            if (used == text.size())
-                return n;
-        } catch (const std::exception &) {
-        }
-        throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
-    };
-    Args names;
+    const std::map<std::string, bool TVariantRequest::*> flags = {
+        {"--herz-bleibt", &TVariantRequest::keepHeart},
+        {"--persoenlichkeit-bleibt", &TVariantRequest::keepPersonality},
+        {"--zwillinge", &TVariantRequest::groupTwins}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--ziel" && hasValue)
-            request.target = number(args[++i], "--ziel");
+            request.target = OptionNumber(args[++i], "--ziel");
         else if (a == "--dreieck" && hasValue)
             request.triangle = Cp1252::FromUtf8(args[++i]);
         else if (a == "--max" && hasValue)
-            request.maxResults = static_cast<size_t>(std::max(0, number(args[++i], "--max")));
-        else if (a == "--herz-bleibt")
-            request.keepHeart = true;
-        else if (a == "--persoenlichkeit-bleibt")
-            request.keepPersonality = true;
-        else if (a == "--zwillinge")
-            request.groupTwins = true;
+            request.maxResults = static_cast<size_t>(std::max(0, OptionNumber(args[++i], "--max")));
+        else if (const auto flag = flags.find(a); flag != flags.end())
+            request.*(flag->second) = true;
         else if (a.starts_with("--"))
             throw UsageError{"Unbekannte oder unvollständige Option für varianten: " + a};
         else
@@ -699,6 +700,12 @@ int CmdVarianten(const Args &args) {
     if (const std::string refusal = TriangleRefusal(request.triangle.View());
         !request.triangle.IsEmpty() && !refusal.empty())
         throw UsageError{"--dreieck: " + refusal};
+    return request;
+}
+
+int CmdVarianten(const Args &args) {
+    Args names;
+    TVariantRequest request = ParseVariantenArgs(args, names);
     request.firstNames = FactoryFirstNames();
     ForEachText(names, [&](const std::string &input) {
         request.name = Cp1252::FromUtf8(input);

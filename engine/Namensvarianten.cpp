@@ -256,27 +256,32 @@ private:
                 Add(i, i + 2, std::string(1, m_s[i]), rule);
     }
 
+    // An h inserted after position i, in capitals within a word written in capitals.
+    std::string HAfter(size_t i) const {
+        return std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h');
+    }
+
     // A silent h after a single vowel: before l, m, n or r ("Lehna"), or at the end after an a
     // ("Sarah", "Miah"); elsewhere before a consonant or at the end it is far-fetched (ranked
-    // low). And such an h left out ("Johann" as "Joann", "Noah" as "Noa").
-    void VowelHEdits(const TSpellingRule &rule, bool add) {
+    // low).
+    void AddVowelHEdits(const TSpellingRule &rule) {
         for (size_t i = 0; i < m_s.size(); ++i) {
             const char v = At(i), next = At(i + 1);
-            if (!In(v, "aeiou\xE4\xF6\xFC") || (add && next == 'h'))
+            if (!In(v, "aeiou\xE4\xF6\xFC") || next == 'h')
                 continue;
-            if (!add) {
-                if (next == 'h' && !WordStart(i) && !In(Before(i), "c"))
-                    Add(i + 1, i + 2, std::string(), rule);
-                continue;
-            }
             const bool atEnd = WordEnd(i + 1) && !WordStart(i);
-            const bool natural =
-                (In(next, "lmnr") && At(i + 2) != next && !IsVowelLetter(Before(i)) && v != 'i') || (v == 'a' && atEnd);
+            const bool beforeLmnr = In(next, "lmnr") && At(i + 2) != next && !IsVowelLetter(Before(i)) && v != 'i';
+            const bool natural = beforeLmnr || (v == 'a' && atEnd);
             if (natural || atEnd || (next && !IsVowelLetter(next) && next != ' '))
-                Add(i + 1, i + 1,
-                    std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h'), rule,
-                    {}, natural ? 0 : 1);
+                Add(i + 1, i + 1, HAfter(i), rule, {}, natural ? 0 : 1);
         }
+    }
+
+    // Such an h left out ("Johann" as "Joann", "Noah" as "Noa").
+    void DropVowelHEdits(const TSpellingRule &rule) {
+        for (size_t i = 0; i < m_s.size(); ++i)
+            if (In(At(i), "aeiou\xE4\xF6\xFC") && At(i + 1) == 'h' && !WordStart(i) && Before(i) != 'c')
+                Add(i + 1, i + 2, std::string(), rule);
     }
 
     // An h after a consonant where German reads none: far-fetched ("Khai", "Rhia").
@@ -285,8 +290,7 @@ private:
             if (!In(At(i), "dgkr") || InGroup(i))
                 continue;
             if (add && At(i + 1) != 'h')
-                Add(i + 1, i + 1,
-                    std::string(1, IsUpper(m_s[i]) && IsUpper(m_s[std::min(i + 1, m_s.size() - 1)]) ? 'H' : 'h'), rule);
+                Add(i + 1, i + 1, HAfter(i), rule);
             if (!add && At(i + 1) == 'h')
                 Add(i + 1, i + 2, std::string(), rule);
         }
@@ -366,8 +370,8 @@ private:
         case TKind::Double: DoubleEdits(rule); break;
         case TKind::Single: SingleEdits(rule); break;
         case TKind::DoubleAny: DoubleAnyEdits(rule); break;
-        case TKind::AddVowelH: VowelHEdits(rule, true); break;
-        case TKind::DropVowelH: VowelHEdits(rule, false); break;
+        case TKind::AddVowelH: AddVowelHEdits(rule); break;
+        case TKind::DropVowelH: DropVowelHEdits(rule); break;
         case TKind::AddConsonantH: ConsonantHEdits(rule, true); break;
         case TKind::DropConsonantH: ConsonantHEdits(rule, false); break;
         case TKind::AddFinalE: FinalEEdits(rule, true); break;
@@ -573,86 +577,92 @@ private:
 
 } // namespace
 
+namespace {
+
+// The most natural first; where two rules make the same change, the first one's weight counts.
+const TSpellingRule kRules[] = {
+    {TKind::Replace, "\xFC", "u", "ü als u", 8},
+    {TKind::Replace, "\xF6", "o", "ö als o", 8},
+    {TKind::Replace, "\xE4", "a", "ä als a", 7},
+    {TKind::Replace, "ph", "f", "ph als f", 8},
+    {TKind::Replace, "th", "t", "th als t", 7},
+    {TKind::Replace, "c", "k", "c als k", 7, TWhere::Anywhere, "!eiy\xE4"},
+    {TKind::Replace, "k", "c", "k als c", 6, TWhere::Anywhere, "!eiy\xE4"},
+    {TKind::Replace, "ck", "k", "ck als k", 6},
+    {TKind::Replace, "k", "ck", "k als ck", 5, TWhere::Inside},
+    {TKind::Replace, "c", "z", "c als z", 5, TWhere::Anywhere, "eiy\xE4"},
+    {TKind::Replace, "z", "c", "z als c", 5, TWhere::Anywhere, "eiy\xE4"},
+    {TKind::Replace, "tz", "z", "tz als z", 5},
+    {TKind::Replace, "z", "tz", "z als tz", 4, TWhere::NotWordStart},
+    {TKind::Replace, "f", "ph", "f als ph", 6},
+    {TKind::Replace, "v", "f", "v als f", 6},
+    {TKind::Replace, "f", "v", "f als v", 5},
+    {TKind::Replace, "t", "th", "t als th", 6},
+    {TKind::Replace, "dt", "t", "dt als t", 5, TWhere::WordEnd},
+    {TKind::Replace, "t", "dt", "t als dt", 4, TWhere::WordEnd},
+    {TKind::Replace, "\xDF", "s", "ß als s", 4},
+    {TKind::Replace, "s", "\xDF", "s als ß", 2, TWhere::NotWordStart},
+    {TKind::Replace, "s", "z", "s als z", 2, TWhere::WordEnd},
+    {TKind::Replace, "z", "s", "z als s", 2, TWhere::WordEnd},
+    {TKind::Replace, "x", "ks", "x als ks", 5},
+    {TKind::Replace, "ks", "x", "ks als x", 5},
+    {TKind::Replace, "chs", "x", "chs als x", 5},
+    {TKind::Replace, "x", "chs", "x als chs", 4},
+    {TKind::Replace, "ei", "ai", "ei als ai", 5},
+    {TKind::Replace, "ai", "ei", "ai als ei", 5},
+    {TKind::Replace, "ey", "ei", "ey als ei", 5},
+    {TKind::Replace, "ay", "ai", "ay als ai", 5},
+    {TKind::Replace, "ei", "ey", "ei als ey", 4},
+    {TKind::Replace, "ai", "ay", "ai als ay", 4},
+    {TKind::Replace, "ay", "ei", "ay als ei", 4},
+    {TKind::Replace, "ey", "ai", "ey als ai", 4},
+    {TKind::Replace, "ei", "ay", "ei als ay", 3},
+    {TKind::Replace, "ai", "ey", "ai als ey", 3},
+    {TKind::Replace, "ie", "i", "ie als i", 6},
+    {TKind::Replace, "y", "i", "y als i", 6, TWhere::NotWordStart},
+    {TKind::Replace, "i", "ie", "i als ie", 5, TWhere::NotWordStart},
+    {TKind::Replace, "i", "y", "i als y", 5, TWhere::NotWordStart},
+    {TKind::Replace, "\xE4", "e", "ä als e", 4},
+    {TKind::Replace, "e", "\xE4", "e als ä", 2, TWhere::Inside},
+    {TKind::Replace, "ch", "k", "ch als k", 5, TWhere::WordStart, "rl"},
+    {TKind::Replace, "k", "ch", "k als ch", 3, TWhere::WordStart, "rl"},
+    {TKind::Replace, "sh", "sch", "sh als sch", 5},
+    {TKind::Replace, "sch", "sh", "sch als sh", 4},
+    {TKind::Replace, "y", "ie", "y als ie", 4, TWhere::WordEnd},
+    {TKind::Replace, "ie", "y", "ie als y", 4, TWhere::WordEnd},
+    {TKind::Replace, "ou", "u", "ou als u", 4},
+    {TKind::Replace, "u", "ou", "u als ou", 2, TWhere::NotWordStart},
+    {TKind::Replace, "ija", "ia", "ija als ia", 3},
+    {TKind::Replace, "ia", "ija", "ia als ija", 2},
+    {TKind::Replace, "kw", "qu", "kw als qu", 3},
+    {TKind::Replace, "qu", "kw", "qu als kw", 2},
+    {TKind::Replace, "b", "p", "b als p", 3, TWhere::WordEnd},
+    {TKind::Replace, "p", "b", "p als b", 3, TWhere::WordEnd},
+    {TKind::Replace, "g", "k", "g als k", 3, TWhere::WordEnd},
+    {TKind::Replace, "k", "g", "k als g", 3, TWhere::WordEnd},
+    {TKind::Replace, "j", "y", "j als y", 3, TWhere::WordStart},
+    {TKind::Replace, "y", "j", "y als j", 3, TWhere::WordStart},
+    {TKind::Single, "", "", "Doppelkonsonant einfach", 6},
+    {TKind::Double, "", "", "Konsonant verdoppelt", 5},
+    {TKind::DropVowelH, "", "", "stummes h weggelassen", 5},
+    {TKind::AddVowelH, "", "", "stummes h ergänzt", 4},
+    {TKind::DropFinalE, "", "", "stummes e weggelassen", 4},
+    {TKind::AddFinalE, "", "", "stummes e ergänzt", 4},
+    {TKind::SingleVowel, "", "", "Doppelvokal einfach", 5},
+    {TKind::DoubleVowel, "", "", "Vokal verdoppelt", 3},
+    {TKind::DropConsonantH, "", "", "h nach Konsonant weggelassen", 2},
+    {TKind::DoubleAny, "", "", "Buchstabe verdoppelt", 1},
+    {TKind::AddConsonantH, "", "", "h nach Konsonant ergänzt", 1},
+    {TKind::DropInitial, "", "", "Mittelinitial weggelassen", 4},
+    {TKind::AddInitial, "", "", "Mittelinitial ergänzt", 2},
+    {TKind::ShortFirstName, "", "", "Kurzform", 3},
+    {TKind::LongFirstName, "", "", "Langform", 3},
+};
+
+} // namespace
+
 const std::vector<TSpellingRule> &SpellingRules() {
-    using W = TWhere;
-    static const std::vector<TSpellingRule> rules = {
-        {TKind::Replace, "\xFC", "u", "ü als u", 8},
-        {TKind::Replace, "\xF6", "o", "ö als o", 8},
-        {TKind::Replace, "\xE4", "a", "ä als a", 7},
-        {TKind::Replace, "ph", "f", "ph als f", 8},
-        {TKind::Replace, "th", "t", "th als t", 7},
-        {TKind::Replace, "c", "k", "c als k", 7, W::Anywhere, "!eiy\xE4"},
-        {TKind::Replace, "k", "c", "k als c", 6, W::Anywhere, "!eiy\xE4"},
-        {TKind::Replace, "ck", "k", "ck als k", 6},
-        {TKind::Replace, "k", "ck", "k als ck", 5, W::Inside},
-        {TKind::Replace, "c", "z", "c als z", 5, W::Anywhere, "eiy\xE4"},
-        {TKind::Replace, "z", "c", "z als c", 5, W::Anywhere, "eiy\xE4"},
-        {TKind::Replace, "tz", "z", "tz als z", 5},
-        {TKind::Replace, "z", "tz", "z als tz", 4, W::NotWordStart},
-        {TKind::Replace, "f", "ph", "f als ph", 6},
-        {TKind::Replace, "v", "f", "v als f", 6},
-        {TKind::Replace, "f", "v", "f als v", 5},
-        {TKind::Replace, "t", "th", "t als th", 6},
-        {TKind::Replace, "dt", "t", "dt als t", 5, W::WordEnd},
-        {TKind::Replace, "t", "dt", "t als dt", 4, W::WordEnd},
-        {TKind::Replace, "\xDF", "s", "ß als s", 4},
-        {TKind::Replace, "s", "\xDF", "s als ß", 2, W::NotWordStart},
-        {TKind::Replace, "s", "z", "s als z", 2, W::WordEnd},
-        {TKind::Replace, "z", "s", "z als s", 2, W::WordEnd},
-        {TKind::Replace, "x", "ks", "x als ks", 5},
-        {TKind::Replace, "ks", "x", "ks als x", 5},
-        {TKind::Replace, "chs", "x", "chs als x", 5},
-        {TKind::Replace, "x", "chs", "x als chs", 4},
-        {TKind::Replace, "ei", "ai", "ei als ai", 5},
-        {TKind::Replace, "ai", "ei", "ai als ei", 5},
-        {TKind::Replace, "ey", "ei", "ey als ei", 5},
-        {TKind::Replace, "ay", "ai", "ay als ai", 5},
-        {TKind::Replace, "ei", "ey", "ei als ey", 4},
-        {TKind::Replace, "ai", "ay", "ai als ay", 4},
-        {TKind::Replace, "ay", "ei", "ay als ei", 4},
-        {TKind::Replace, "ey", "ai", "ey als ai", 4},
-        {TKind::Replace, "ei", "ay", "ei als ay", 3},
-        {TKind::Replace, "ai", "ey", "ai als ey", 3},
-        {TKind::Replace, "ie", "i", "ie als i", 6},
-        {TKind::Replace, "y", "i", "y als i", 6, W::NotWordStart},
-        {TKind::Replace, "i", "ie", "i als ie", 5, W::NotWordStart},
-        {TKind::Replace, "i", "y", "i als y", 5, W::NotWordStart},
-        {TKind::Replace, "\xE4", "e", "ä als e", 4},
-        {TKind::Replace, "e", "\xE4", "e als ä", 2, W::Inside},
-        {TKind::Replace, "ch", "k", "ch als k", 5, W::WordStart, "rl"},
-        {TKind::Replace, "k", "ch", "k als ch", 3, W::WordStart, "rl"},
-        {TKind::Replace, "sh", "sch", "sh als sch", 5},
-        {TKind::Replace, "sch", "sh", "sch als sh", 4},
-        {TKind::Replace, "y", "ie", "y als ie", 4, W::WordEnd},
-        {TKind::Replace, "ie", "y", "ie als y", 4, W::WordEnd},
-        {TKind::Replace, "ou", "u", "ou als u", 4},
-        {TKind::Replace, "u", "ou", "u als ou", 2, W::NotWordStart},
-        {TKind::Replace, "ija", "ia", "ija als ia", 3},
-        {TKind::Replace, "ia", "ija", "ia als ija", 2},
-        {TKind::Replace, "kw", "qu", "kw als qu", 3},
-        {TKind::Replace, "qu", "kw", "qu als kw", 2},
-        {TKind::Replace, "b", "p", "b als p", 3, W::WordEnd},
-        {TKind::Replace, "p", "b", "p als b", 3, W::WordEnd},
-        {TKind::Replace, "g", "k", "g als k", 3, W::WordEnd},
-        {TKind::Replace, "k", "g", "k als g", 3, W::WordEnd},
-        {TKind::Replace, "j", "y", "j als y", 3, W::WordStart},
-        {TKind::Replace, "y", "j", "y als j", 3, W::WordStart},
-        {TKind::Single, "", "", "Doppelkonsonant einfach", 6},
-        {TKind::Double, "", "", "Konsonant verdoppelt", 5},
-        {TKind::DropVowelH, "", "", "stummes h weggelassen", 5},
-        {TKind::AddVowelH, "", "", "stummes h ergänzt", 4},
-        {TKind::DropFinalE, "", "", "stummes e weggelassen", 4},
-        {TKind::AddFinalE, "", "", "stummes e ergänzt", 4},
-        {TKind::SingleVowel, "", "", "Doppelvokal einfach", 5},
-        {TKind::DoubleVowel, "", "", "Vokal verdoppelt", 3},
-        {TKind::DropConsonantH, "", "", "h nach Konsonant weggelassen", 2},
-        {TKind::DoubleAny, "", "", "Buchstabe verdoppelt", 1},
-        {TKind::AddConsonantH, "", "", "h nach Konsonant ergänzt", 1},
-        {TKind::DropInitial, "", "", "Mittelinitial weggelassen", 4},
-        {TKind::AddInitial, "", "", "Mittelinitial ergänzt", 2},
-        {TKind::ShortFirstName, "", "", "Kurzform", 3},
-        {TKind::LongFirstName, "", "", "Langform", 3},
-    };
+    static const std::vector<TSpellingRule> rules(std::begin(kRules), std::end(kRules));
     return rules;
 }
 
