@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -360,6 +361,13 @@ void TFrmNamensvarianten::PlaceAside(QWidget *window) {
 bool TFrmNamensvarianten::WishRefused(const QString &name) {
     if (name.isEmpty()) {
         lblErgebnis->setText(QStringLiteral("Bitte einen Namen eingeben."));
+        return true;
+    }
+    if (name.size() > kMaxNameLength) {
+        lblErgebnis->setText(QStringLiteral("Der Name ist zu lang für die Suche nach Schreibweisen: höchstens %1 "
+                                            "Zeichen, dieser hat %2.")
+                                 .arg(QLocale(QLocale::German).toString(kMaxNameLength),
+                                      QLocale(QLocale::German).toString(name.size())));
         return true;
     }
     if (spnZiel->value() == 0) {

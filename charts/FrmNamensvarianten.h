@@ -63,6 +63,8 @@ public:
 
     // Listed at most; the best come first.
     static constexpr int kMaxVariants = 200;
+    // The longest name searched (as the calculator's varianten).
+    static constexpr int kMaxNameLength = 1000;
 
 signals:
     // A variant was chosen in either list: its spelling.

@@ -148,8 +148,14 @@ TEST_F(NameVariantsTest, AnImpossibleTriangleAndOneChangeAreSaidInGerman) {
     for (request.target = 1; request.target <= 9 && !SpellingVariants(request).empty(); ++request.target) {
     }
     ASSERT_LE(request.target, 9);
+    // A name beyond the bound, pasted: refused in German, not searched for long.
     auto *name = Child<QLineEdit>(variants, "edtName");
     name->setFocus();
+    name->selectAll();
+    KeyboardPaste(name, QString(1001, u'a'));
+    KeyboardKey(name, Qt::Key_Return);
+    EXPECT_EQ(Label(variants), QStringLiteral("Der Name ist zu lang für die Suche nach Schreibweisen: höchstens 1.000 "
+                                              "Zeichen, dieser hat 1.001."));
     name->selectAll();
     KeyboardType(name, QStringLiteral("Ute"));
     SetByKeys(Child<QSpinBox>(variants, "spnAenderungen"), 1);
