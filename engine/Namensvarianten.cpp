@@ -631,6 +631,8 @@ const TSpellingRule kRules[] = {
     {TKind::Replace, "y", "ie", "y als ie", 4, TWhere::WordEnd},
     {TKind::Replace, "ie", "y", "ie als y", 4, TWhere::WordEnd},
     {TKind::Replace, "ou", "u", "ou als u", 4},
+    {TKind::Replace, "dt", "d", "dt als d", 4, TWhere::WordEnd},
+    {TKind::Replace, "d", "dt", "d als dt", 4, TWhere::WordEnd},
     {TKind::Replace, "u", "ou", "u als ou", 2, TWhere::NotWordStart},
     {TKind::Replace, "ija", "ia", "ija als ia", 3},
     {TKind::Replace, "ia", "ija", "ia als ija", 2},
