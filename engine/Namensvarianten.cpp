@@ -140,13 +140,18 @@ public:
         std::stable_sort(m_edits.begin(), m_edits.end(), [](const TEdit &a, const TEdit &b) {
             return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
         });
-        // One change by two rules counts as the more natural one, which the table lists first.
+        // One change by two rules counts once, as the more natural one.
         std::vector<TEdit> unique;
-        for (TEdit &e : m_edits)
-            if (std::none_of(unique.begin(), unique.end(), [&](const TEdit &u) {
-                    return u.begin == e.begin && u.end == e.end && u.replacement == e.replacement;
-                }))
+        for (TEdit &e : m_edits) {
+            auto same = unique.rbegin();
+            for (; same != unique.rend() && same->begin == e.begin && same->end == e.end; ++same)
+                if (same->replacement == e.replacement)
+                    break;
+            if (same == unique.rend() || same->begin != e.begin || same->end != e.end)
                 unique.push_back(std::move(e));
+            else if (e.weight > same->weight)
+                *same = std::move(e);
+        }
         return unique;
     }
 
