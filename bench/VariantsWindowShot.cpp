@@ -1,6 +1,7 @@
 // Shows the spelling variants window and the calculation path of a chart in a real window, for
 // a look under the shot tool (not a timing):
 //   variants_window_shot varianten   the variants of "Jürgen Müller" toward 4, two proposals
+//   variants_window_shot leer        the same window as it opens, no wish yet
 //   variants_window_shot rechenweg   the path of the destiny number of 29.02.1960
 
 #include <QApplication>
@@ -38,6 +39,8 @@ int main(int argc, char **argv) {
         }
         editor->ShowNamensvarianten(TNumeroskopRechnung::rowVornamen);
         TFrmNamensvarianten *variants = editor->Namensvarianten();
+        if (scene == QLatin1String("leer"))
+            return;
         variants->findChild<QSpinBox *>(QStringLiteral("spnZiel"))->setValue(4);
         auto *list = variants->findChild<QTreeWidget *>(QStringLiteral("lstVarianten"));
         for (int i = 0; i < 2 && i < list->topLevelItemCount(); ++i)

@@ -397,8 +397,10 @@ void TFrmNamensvarianten::Search() {
     lstVarianten->clear();
     m_variants.clear();
     const QString name = edtName->text().trimmed();
-    if (WishRefused(name))
+    if (WishRefused(name)) {
+        FitColumns(); // the headings in full over the empty list
         return;
+    }
     TVariantRequest request;
     request.name = Codec::FromQ(name);
     request.target = spnZiel->value();
