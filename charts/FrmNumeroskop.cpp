@@ -23,6 +23,7 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/FrmNamensvarianten.h"
 #include "charts/RechenwegView.h"
 #include "engine/Namensvarianten.h"
@@ -101,6 +102,12 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
                                        [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
     mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
                                              [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu->addSeparator();
+    // What the program stores about the person; asked once the menu's handler has returned.
+    GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
+    });
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
@@ -139,8 +146,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
     leftScroll->setMaximumWidth(480);
-    leftScroll->setStyleSheet(
-        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
+    leftScroll->setStyleSheet(Look::Sheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(leftScroll);
@@ -375,8 +382,7 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
     const QRect area = screen ? screen->availableGeometry() : editor;
     QSize size = window->size().boundedTo(area.size());
     const int frameAllowance = 16; // the window's own frame, not known before it is shown
-    narrowest = narrowest <= 0 ? size.width()
-                               : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
+    narrowest = narrowest <= 0 ? size.width() : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
     const int roomRight = area.right() - editor.right() - frameAllowance;
     const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;

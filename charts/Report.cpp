@@ -167,8 +167,8 @@ private:
         m_painter.setFont(m_metrics.Font(kArial, 12, true, true));
         const QRectF room(0, m_y, m_area.width(), m_area.height());
         m_painter.drawText(room, text, Option(Qt::AlignLeft | Qt::AlignTop));
-        m_y += qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) +
-               m_metrics.Mm(3);
+        m_y +=
+            qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) + m_metrics.Mm(3);
     }
 
     void ColumnHeadings() {
@@ -285,12 +285,19 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
             writer.Row(cells);
         }
         // With a "Rechenweg" connection the calculation path follows as an appendix.
-        if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second) {
+        // With an "Auskunft" connection what is stored about the person follows, likewise.
+        const std::pair<QString, QString> appendices[] = {
+            {QStringLiteral("Rechenweg"), QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel"))},
+            {QStringLiteral("Auskunft"), QStringLiteral("Was Kalvora über diese Person gespeichert hat")}};
+        for (const auto &[name, title] : appendices) {
+            const auto found = byName.find(name);
+            if (found == byName.end() || !found->second)
+                continue;
             QStringList lines;
-            for (int r = 0; r < path->second->RowCount(); ++r)
-                lines << path->second->Value(r, QStringLiteral("Zeile"));
+            for (int r = 0; r < found->second->RowCount(); ++r)
+                lines << found->second->Value(r, QStringLiteral("Zeile"));
             if (!lines.isEmpty())
-                writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
+                writer.Appendix(title, lines);
         }
     }
     writer.Finish();

@@ -168,7 +168,12 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
         const QModelIndex index = m_view->indexAt(QPoint(1, pos.y()));
         if (!index.isValid())
             return;
-        m_view->setCurrentIndex(m_model->index(index.row(), 0));
+        // A right click into the selection keeps it, so that the menu acts on every selected row.
+        const QModelIndex row = m_model->index(index.row(), 0);
+        if (m_view->selectionModel()->isRowSelected(index.row(), {}))
+            m_view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        else
+            m_view->setCurrentIndex(row);
         emit rowMenuRequested(index.row(), m_view->viewport()->mapToGlobal(pos));
     });
     connect(m_view, &QAbstractItemView::clicked, this,
