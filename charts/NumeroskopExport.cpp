@@ -128,25 +128,98 @@ TJson GridJson(const TNumeroskopRechnung &grid) {
     return o;
 }
 
-// One chart a line, so that a reader's line numbers name charts.
+namespace {
+
+// A JSON string as nlohmann's dump() writes it; the text is code page 1252.
+void PutJsonText(std::string &out, std::string_view text1252) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const std::string utf8 = Cp1252::ToUtf8(text1252); char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void PutKey(std::string &out, const char *key) {
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void PutChartJson(std::string &out, const TNumeroskop &chart) {
+    out += '{';
+    for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
+        PutKey(out, JsonKeys()[static_cast<size_t>(i)].c_str());
+        PutJsonText(out, chart.Text(i).View());
+        out += ',';
+    }
+    PutKey(out, "titel");
+    out += '[';
+    for (int t = 0; t < chart.TitleCount(); ++t) {
+        const TNumeroskop::TPT &title = chart.TitleAt(t);
+        out += t ? ",{" : "{";
+        PutKey(out, "name");
+        PutJsonText(out, title.Name.View());
+        out += ',';
+        PutKey(out, "value");
+        PutJsonText(out, title.Value.View());
+        out += ',';
+        PutKey(out, "type");
+        out += std::to_string(static_cast<int>(title.Type));
+        out += '}';
+    }
+    out += "],";
+    PutKey(out, "ergebnis");
+    const TNumeroskopRechnung grid = TNumeroskopRechnung::Of(chart);
+    out += '{';
+    PutKey(out, "rows");
+    out += '[';
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        out += r ? ",[" : "[";
+        for (int c = 0; c < TNumeroskopRechnung::kColumns; ++c) {
+            if (c)
+                out += ',';
+            PutJsonText(out, grid.Cell(r, c).View());
+        }
+        out += ']';
+    }
+    out += "],";
+    PutKey(out, "rowTypes");
+    out += '[';
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        if (r)
+            out += ',';
+        out += std::to_string(grid.RowType(r));
+    }
+    out += "]}}";
+}
+
+} // namespace
+
+// One chart a line, so that a reader's line numbers name charts. Written by hand in the form
+// of nlohmann's dump(): a tree of objects per chart would take most of the time.
 std::string Json(const std::vector<const TNumeroskop *> &charts) {
     std::string out = "{\"numeroskope\":[";
+    out.reserve(charts.size() * 1600 + 32);
     for (size_t c = 0; c < charts.size(); ++c) {
-        const TNumeroskop &chart = *charts[c];
-        nlohmann::ordered_json o;
-        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
-            o[JsonKeys()[static_cast<size_t>(i)]] = Cp1252::ToUtf8(chart.Text(i));
-        nlohmann::ordered_json titles = nlohmann::ordered_json::array();
-        for (int t = 0; t < chart.TitleCount(); ++t) {
-            const TNumeroskop::TPT &title = chart.TitleAt(t);
-            titles.push_back({{"name", Cp1252::ToUtf8(title.Name)},
-                              {"value", Cp1252::ToUtf8(title.Value)},
-                              {"type", static_cast<int>(title.Type)}});
-        }
-        o["titel"] = std::move(titles);
-        o["ergebnis"] = GridJson(TNumeroskopRechnung::Of(chart));
         out += c == 0 ? "\n" : ",\n";
-        out += o.dump();
+        PutChartJson(out, *charts[c]);
     }
     out += "\n]}\n";
     return out;

@@ -11,6 +11,7 @@
 #include "charts/NumeroskopExport.h"
 #include "charts/NumeroskopImport.h"
 #include "charts/NumeroskopList.h"
+#include "charts/NumeroskopRechnung.h"
 #include "util/Cp1252.h"
 
 namespace {
@@ -92,11 +93,16 @@ TEST(NumeroskopTransfer, theCsvHasGermanHeadingsOneChartARowAndGuardsFormulas) {
 }
 
 TEST(NumeroskopTransfer, theJsonHoldsTheGridAsTheCalculatorPrintsIt) {
-    const TNumeroskop chart = Chart(3);
-    const auto json = nlohmann::json::parse(NumeroskopExport::Json({&chart}));
+    TNumeroskop chart = Chart(3);
+    chart.AddOrUpdateTitle({FString("Notiz"), FString("\"a\\b\""), TTitleType::Text});
+    const std::string text = NumeroskopExport::Json({&chart});
+    // Written as the calculator's "numeroskop" dumps the grid.
+    EXPECT_NE(text.find(NumeroskopExport::GridJson(TNumeroskopRechnung::Of(chart)).dump()), std::string::npos);
+    const auto json = nlohmann::json::parse(text);
     const auto &c = json["numeroskope"][0];
     EXPECT_EQ(c["vorname"], "Max");
-    EXPECT_EQ(c["titel"].size(), 3u);
+    EXPECT_EQ(c["titel"].size(), 4u);
+    EXPECT_EQ(c["titel"][3]["value"], "\"a\\b\"");
     EXPECT_EQ(c["titel"][1]["type"], 1);
     EXPECT_EQ(c["ergebnis"]["rows"][1][1], " Max");
     EXPECT_EQ(c["ergebnis"]["rowTypes"][17], 1);
