@@ -66,6 +66,10 @@ TEST(NumeroskopTransfer, everyChartComesBackSoThatTheChartFileIsTheSameByteForBy
     TNumeroskopList store;
     for (int i = 0; i < 400; ++i)
         ASSERT_TRUE(store.Store(Chart(i)));
+    // The five bytes that code page 1252 leaves without a character come back too.
+    TNumeroskop odd = Chart(1);
+    odd.Kosename = FString("Zo\x81\x8D\x8F\x90\x9D");
+    ASSERT_TRUE(store.Store(odd));
     store.Sort(1, true); // the listing order is not the file's
     const std::string file = store.SaveToBytes();
     for (bool json : {false, true}) {
