@@ -48,7 +48,7 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : colCount; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        static const char *const kCaptions[] = {"Zeile", "Name", "Geburtsdatum", "Wird", "Ersetzen"};
+        static const char *const kCaptions[] = {"Zeile", "Name", "Geburtsdatum", "Aktion", "Ersetzen"};
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= colCount)
             return {};
         return QString::fromUtf8(kCaptions[section]);

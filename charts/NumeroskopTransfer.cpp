@@ -153,7 +153,8 @@ QStringList TNumeroskopTransfer::AuskunftLines(const TNumeroskop &chart, const T
                                                const QString &folder) {
     QStringList lines{QStringLiteral("Gespeicherte Angaben des Numeroskops")};
     for (int i = 0; i < TNumeroskop::kTextCount; ++i) {
-        const QString text = Codec::ToQ(chart.Text(i));
+        // An untouched time field keeps ":": nothing was given.
+        const QString text = Codec::ToQ(chart.Text(i)) == QStringLiteral(":") ? QString() : Codec::ToQ(chart.Text(i));
         lines << QStringLiteral("  ") +
                      QString::fromStdString(NumeroskopExport::TextHeadings()[static_cast<size_t>(i)]) +
                      QStringLiteral(": ") + (text.isEmpty() ? QStringLiteral("(leer)") : text);

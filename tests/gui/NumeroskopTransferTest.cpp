@@ -281,7 +281,7 @@ TEST_F(NumeroskopTransferTest, theSelectionExportsItsSelectedChartsAndPrintsTheD
          {QStringLiteral("Datenauskunft für Max Mustermann, geboren am 29.02.1960"),
           QStringLiteral("Persönlichkeitszahl"), QStringLiteral("Hochzeit"),
           QStringLiteral("Was Kalvora über diese Person gespeichert hat"),
-          QStringLiteral("Titel „Hochzeit“ (Datum): 12.06.1985"), QStringLiteral("Geburtszeit: :"),
+          QStringLiteral("Titel „Hochzeit“ (Datum): 12.06.1985"), QStringLiteral("Geburtszeit: (leer)"),
           QStringLiteral("Prägeort: (leer)"), QStringLiteral("Wo die Daten gespeichert sind")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Max Mustermann\n"))) << text.toStdString();
