@@ -573,6 +573,10 @@ void ReadJson(std::string_view bytes, TImport &import) {
                                  "Die Datei ist kein gültiges JSON oder sie ist abgeschnitten (Zeichen " +
                                      Number(static_cast<long>(e.byte)) + ")."});
         return;
+    } catch (const Json::exception &) {
+        // A number beyond what a reader holds, and the like.
+        import.errors.push_back({1, "Die Datei ist kein gültiges JSON (eine Zahl ist zu groß oder ein Wert falsch)."});
+        return;
     }
     const Json *list = &root;
     if (root.is_object()) {

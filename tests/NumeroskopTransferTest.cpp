@@ -170,6 +170,7 @@ TEST(NumeroskopTransfer, badRowsAreAnsweredLineByLine) {
         {"binary", std::string("PK\x03\x04\x14\0\0\0binary", 16) + "\n" + good, 1, "keine Text-Datei"},
         {"utf-16", std::string("\xFF\xFEV\0o\0", 6), 1, "UTF-16"},
         {"cut JSON", "{\"numeroskope\":[\n{\"vorname\":\"Max\",\n\"nachname\":\"Mu", 3, "kein gültiges JSON"},
+        {"a number beyond a reader", "[6666666e666]", 1, "kein gültiges JSON"},
         {"JSON without surname",
          "{\"numeroskope\":[\n{\"vorname\":\"Anna\",\"nachname\":\"Berg\",\"geburtsdatum\":\"01.02.1970\","
          "\"geburtsort\":\"Bonn\",\"wohnort\":\"Köln\"},\n{\"vorname\":\"Max\",\"geburtsdatum\":\"01.02.1970\"}\n]}",
@@ -182,7 +183,8 @@ TEST(NumeroskopTransfer, badRowsAreAnsweredLineByLine) {
         EXPECT_EQ(import.errors[0].line, c.line);
         EXPECT_NE(import.errors[0].reason.find(c.reason), std::string::npos) << import.errors[0].reason;
         const bool fileRefused = c.line == 1 && c.reason != "„gestern“ ist kein Geburtsdatum";
-        EXPECT_EQ(import.charts.size(), fileRefused || std::string(c.what) == "cut JSON" ? 0u : 1u);
+        const bool noChart = fileRefused || c.bytes.starts_with("{\"numeroskope\":[\n{\"vorname\":\"Max\",\n");
+        EXPECT_EQ(import.charts.size(), noChart ? 0u : 1u);
     }
 }
 
