@@ -82,32 +82,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
-    GridMenu = new QMenu(this);
-    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
-    });
-    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
-        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
-            window->CloseWindow();
-    });
-    GridMenu->addSeparator();
-    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
-        // Queued: a refusal is said in a message box, not inside the menu's handler.
-        QMetaObject::invokeMethod(
-            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
-    });
-    GridMenu->addSeparator();
-    // The key is only named here; one action of the window takes it (two would be ambiguous).
-    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
-                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
-    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
-                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
-    GridMenu->addSeparator();
-    // What the program stores about the person; asked once the menu's handler has returned.
-    GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
-    });
+    CreateGridMenu();
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
@@ -184,6 +159,37 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     UpdateCaption();
     RebuildTitles();
     setFocusProxy(edtVornamen);
+}
+
+// The grid's context menu: the pyramid commands, the calculation path, the name variants and
+// the data report.
+void TFrmNumeroskop::CreateGridMenu() {
+    GridMenu = new QMenu(this);
+    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
+    });
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
+        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
+            window->CloseWindow();
+    });
+    GridMenu->addSeparator();
+    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
+        // Queued: a refusal is said in a message box, not inside the menu's handler.
+        QMetaObject::invokeMethod(
+            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
+    });
+    GridMenu->addSeparator();
+    // The key is only named here; one action of the window takes it (two would be ambiguous).
+    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
+                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
+    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
+                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu->addSeparator();
+    // What the program stores about the person; asked once the menu's handler has returned.
+    GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
+    });
 }
 
 TFrmNumeroskop::~TFrmNumeroskop() = default;

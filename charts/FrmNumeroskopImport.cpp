@@ -137,58 +137,79 @@ TFrmNumeroskopImport::TFrmNumeroskopImport(const TNumeroskopImport &import, cons
                                              "TFrmNumeroskopImport > QLabel, QCheckBox { color: @accent; }"
                                              "#lblFehler { color: @heading; font-weight: bold; }")) +
                   Look::ButtonSheet());
+    auto *layout = new QVBoxLayout(this);
+    CreateLabels(layout, file);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splListen"));
+    splitter->addWidget(CreateCharts());
+    splitter->addWidget(CreateErrors());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(CreateButtons());
+    UpdateState();
+}
 
+void TFrmNumeroskopImport::CreateLabels(QVBoxLayout *layout, const QString &file) {
     auto *lblDatei = new QLabel(QStringLiteral("Datei: ") + QDir::toNativeSeparators(file) +
-                                    (import.json ? QStringLiteral(" (JSON)") : QStringLiteral(" (CSV)")),
+                                    (m_import.json ? QStringLiteral(" (JSON)") : QStringLiteral(" (CSV)")),
                                 this);
     lblDatei->setObjectName(QStringLiteral("lblDatei"));
-    lblDatei->setWordWrap(true);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblZusammenfassung"));
-    m_summary->setWordWrap(true);
     QStringList ignored;
-    for (const std::string &column : import.ignoredColumns)
+    for (const std::string &column : m_import.ignoredColumns)
         ignored << u'„' + Q(column) + u'“';
     auto *lblUnbekannt = new QLabel(QStringLiteral("Diese Spalten kennt Kalvora nicht; sie werden nicht übernommen: ") +
                                         ignored.join(QStringLiteral(", ")),
                                     this);
     lblUnbekannt->setObjectName(QStringLiteral("lblUnbekannt"));
-    lblUnbekannt->setWordWrap(true);
     lblUnbekannt->setVisible(!ignored.isEmpty());
+    for (QLabel *label : {lblDatei, m_summary, lblUnbekannt}) {
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+}
 
-    m_charts = new TChartModel(import, this);
-    QTreeView *lstNumeroskope = MakeList(m_charts, QStringLiteral("lstNumeroskope"), this);
+QWidget *TFrmNumeroskopImport::CreateCharts() {
+    auto *box = new QWidget(this);
+    m_charts = new TChartModel(m_import, this);
+    QTreeView *lstNumeroskope = MakeList(m_charts, QStringLiteral("lstNumeroskope"), box);
     lstNumeroskope->header()->setStretchLastSection(false);
     lstNumeroskope->header()->setSectionResizeMode(TChartModel::colName, QHeaderView::Stretch);
-    m_all = new QCheckBox(QStringLiteral("&Alle gespeicherten Numeroskope ersetzen"), this);
+    for (int column : {int(TChartModel::colZeile), int(TChartModel::colGeburtsdatum), int(TChartModel::colAktion)})
+        lstNumeroskope->resizeColumnToContents(column);
+    m_all = new QCheckBox(QStringLiteral("&Alle gespeicherten Numeroskope ersetzen"), box);
     m_all->setObjectName(QStringLiteral("chkAlleErsetzen"));
-    m_all->setEnabled(std::any_of(import.charts.begin(), import.charts.end(),
+    m_all->setEnabled(std::any_of(m_import.charts.begin(), m_import.charts.end(),
                                   [](const auto &row) { return row.action == TNumeroskopImport::TAction::Replaces; }));
+    // A click chooses every replacement, or, when all are chosen, none.
+    connect(m_all, &QCheckBox::clicked, this, [this] { SetAllReplaced(!m_allChosen); });
+    connect(m_charts, &QAbstractItemModel::dataChanged, this, &TFrmNumeroskopImport::UpdateState);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lstNumeroskope, 1);
+    layout->addWidget(m_all);
+    return box;
+}
 
-    m_errors = new TErrorModel(import, this);
-    auto *errorsBox = new QWidget(this);
-    auto *lblFehler = new QLabel(QStringLiteral("Zeilen, die nicht gelesen werden können:"), errorsBox);
+QWidget *TFrmNumeroskopImport::CreateErrors() {
+    auto *box = new QWidget(this);
+    m_errors = new TErrorModel(m_import, this);
+    auto *lblFehler = new QLabel(QStringLiteral("Zeilen, die nicht gelesen werden können:"), box);
     lblFehler->setObjectName(QStringLiteral("lblFehler"));
-    QTreeView *lstFehler = MakeList(m_errors, QStringLiteral("lstFehler"), errorsBox);
-    auto *errorsLayout = new QVBoxLayout(errorsBox);
-    errorsLayout->setContentsMargins(0, 0, 0, 0);
-    errorsLayout->addWidget(lblFehler);
-    errorsLayout->addWidget(lstFehler, 1);
-    errorsBox->setVisible(!import.errors.empty());
+    QTreeView *lstFehler = MakeList(m_errors, QStringLiteral("lstFehler"), box);
+    lstFehler->resizeColumnToContents(0);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblFehler);
+    layout->addWidget(lstFehler, 1);
+    box->setVisible(!m_import.errors.empty());
+    return box;
+}
 
-    auto *chartsBox = new QWidget(this);
-    auto *chartsLayout = new QVBoxLayout(chartsBox);
-    chartsLayout->setContentsMargins(0, 0, 0, 0);
-    chartsLayout->addWidget(lstNumeroskope, 1);
-    chartsLayout->addWidget(m_all);
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("splListen"));
-    splitter->addWidget(chartsBox);
-    splitter->addWidget(errorsBox);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-
+QHBoxLayout *TFrmNumeroskopImport::CreateButtons() {
     m_take = new QPushButton(QStringLiteral("&Übernehmen"), this);
     m_take->setObjectName(QStringLiteral("btnUebernehmen"));
     m_take->setDefault(true);
@@ -196,27 +217,13 @@ TFrmNumeroskopImport::TFrmNumeroskopImport(const TNumeroskopImport &import, cons
     btnAbbrechen->setObjectName(QStringLiteral("btnAbbrechen"));
     connect(m_take, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    // A click chooses every replacement, or, when all are chosen, none.
-    connect(m_all, &QCheckBox::clicked, this, [this] { SetAllReplaced(!m_allChosen); });
-    connect(m_charts, &QAbstractItemModel::dataChanged, this, &TFrmNumeroskopImport::UpdateState);
-
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton *b : {m_take, btnAbbrechen}) {
         b->setMinimumWidth(110);
         buttons->addWidget(b);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblDatei);
-    layout->addWidget(m_summary);
-    layout->addWidget(lblUnbekannt);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(buttons);
-    for (QTreeView *view : {lstNumeroskope, lstFehler})
-        view->resizeColumnToContents(0);
-    lstNumeroskope->resizeColumnToContents(TChartModel::colGeburtsdatum);
-    lstNumeroskope->resizeColumnToContents(TChartModel::colAktion);
-    UpdateState();
+    return buttons;
 }
 
 TFrmNumeroskopImport::~TFrmNumeroskopImport() = default;

@@ -9,9 +9,11 @@
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTreeView;
+class QVBoxLayout;
 class TNumeroskopImport;
 
 class TFrmNumeroskopImport final : public QDialog {
@@ -28,6 +30,10 @@ public:
 private:
     class TChartModel;
     class TErrorModel;
+    void CreateLabels(QVBoxLayout *layout, const QString &file);
+    QWidget *CreateCharts();
+    QWidget *CreateErrors();
+    QHBoxLayout *CreateButtons();
     void SetAllReplaced(bool replace);
     void UpdateState();
 

@@ -55,20 +55,26 @@ bool HasControl(const FString &text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
+// The bytes a UTF-8 sequence takes after its first byte; -1 for a byte that starts none.
+int FollowingBytes(unsigned char c) {
+    if (c < 0x80)
+        return 0;
+    if ((c & 0xE0) == 0xC0)
+        return c < 0xC2 ? -1 : 1;
+    if ((c & 0xF0) == 0xE0)
+        return 2;
+    return (c & 0xF8) == 0xF0 ? 3 : -1;
+}
+
 bool ValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const size_t extra = c < 0x80             ? 0
-                             : (c & 0xE0) == 0xC0 ? 1
-                             : (c & 0xF0) == 0xE0 ? 2
-                             : (c & 0xF8) == 0xF0 ? 3
-                                                  : 9;
-        if (extra == 9 || (extra == 1 && c < 0xC2) || (extra > 0 && i + extra >= bytes.size()))
+        const int extra = FollowingBytes(static_cast<unsigned char>(bytes[i]));
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= bytes.size()))
             return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
                 return false;
-        i += extra + 1;
+        i += static_cast<size_t>(extra) + 1;
     }
     return true;
 }
@@ -465,26 +471,33 @@ int LineAt(std::string_view bytes, size_t offset) {
     return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
+// The position after the string that starts at from (a quote), counting its line breaks.
+size_t SkipString(std::string_view bytes, size_t from, int &line) {
+    for (size_t i = from + 1; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            ++line;
+        else if (bytes[i] == '\\')
+            ++i;
+        else if (bytes[i] == '"')
+            return i + 1;
+    }
+    return bytes.size();
+}
+
 // The line where each chart object starts: an object directly in the top array, or in the
 // array that is a value of the top object.
 std::vector<int> ChartLines(std::string_view bytes) {
     std::vector<int> lines;
     std::string stack;
-    bool inString = false, escaped = false;
     int line = 1;
-    for (char c : bytes) {
-        if (c == '\n')
-            ++line;
-        if (inString) {
-            escaped = !escaped && c == '\\';
-            if (c == '"' && !escaped)
-                inString = false;
-            if (c != '\\')
-                escaped = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const char c = bytes[i];
+        if (c == '"') {
+            i = SkipString(bytes, i, line);
             continue;
         }
-        if (c == '"') {
-            inString = true;
+        if (c == '\n') {
+            ++line;
         } else if (c == '{' || c == '[') {
             if (c == '{' && (stack == "[" || stack == "{["))
                 lines.push_back(line);
@@ -492,6 +505,7 @@ std::vector<int> ChartLines(std::string_view bytes) {
         } else if ((c == '}' || c == ']') && !stack.empty()) {
             stack.pop_back();
         }
+        ++i;
     }
     return lines;
 }

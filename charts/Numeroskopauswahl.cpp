@@ -102,20 +102,7 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     connect(btnDel, &QPushButton::clicked, this, &TNumeroskopauswahl::Lschen1Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("Öffnen"), this, &TNumeroskopauswahl::btnOkClick);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);
-    PopupMenu1->addSeparator();
-    // Asked once the menu's handler has returned.
-    PopupMenu1->addAction(QStringLiteral("Exportieren..."), this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { TNumeroskopTransfer(m_host, this).Export(SelectedCharts()); }, Qt::QueuedConnection);
-    });
-    PopupMenu1->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { TNumeroskopTransfer(m_host, this).Datenauskunft(SelectedCharts()); }, Qt::QueuedConnection);
-    });
+    CreatePopupMenu();
 
     connect(ListView1, &TFilteredList::headerClicked, this, &TNumeroskopauswahl::ColumnClick);
     connect(ListView1, &TFilteredList::rowActivated, this, [this] {
@@ -145,6 +132,23 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     layout->setSpacing(0);
     layout->addWidget(ListView1, 1);
     layout->addLayout(buttons);
+}
+
+void TNumeroskopauswahl::CreatePopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("Öffnen"), this, &TNumeroskopauswahl::btnOkClick);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);
+    PopupMenu1->addSeparator();
+    // Asked once the menu's handler has returned.
+    PopupMenu1->addAction(QStringLiteral("Exportieren..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(m_host, this).Export(SelectedCharts()); }, Qt::QueuedConnection);
+    });
+    PopupMenu1->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(m_host, this).Datenauskunft(SelectedCharts()); }, Qt::QueuedConnection);
+    });
 }
 
 TNumeroskopauswahl::~TNumeroskopauswahl() = default;

@@ -34,6 +34,7 @@ public:
 
 private:
     class TSource;
+    void CreatePopupMenu();
     void ColumnClick(int column);
     void UpdateButtons();
     std::vector<TNumeroskop> SelectedCharts() const;

@@ -209,6 +209,25 @@ private:
     int m_pages = 0;
 };
 
+// With a "Rechenweg" connection the calculation path follows the chart as an appendix; with
+// an "Auskunft" connection what is stored about the person, likewise.
+void AppendAppendices(TPageWriter &writer, const std::map<QString, const TReportConnection *> &byName,
+                      const QString &heading) {
+    const std::pair<QString, QString> appendices[] = {
+        {QStringLiteral("Rechenweg"), QStringLiteral("Rechenweg: ") + heading},
+        {QStringLiteral("Auskunft"), QStringLiteral("Was Kalvora über diese Person gespeichert hat")}};
+    for (const auto &[name, title] : appendices) {
+        const auto found = byName.find(name);
+        if (found == byName.end() || !found->second)
+            continue;
+        QStringList lines;
+        for (int r = 0; r < found->second->RowCount(); ++r)
+            lines << found->second->Value(r, QStringLiteral("Zeile"));
+        if (!lines.isEmpty())
+            writer.Appendix(title, lines);
+    }
+}
+
 } // namespace
 
 QString TGridConnection::Name() const {
@@ -284,21 +303,7 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                 cells << rows->Value(r, QString::fromLatin1(f));
             writer.Row(cells);
         }
-        // With a "Rechenweg" connection the calculation path follows as an appendix.
-        // With an "Auskunft" connection what is stored about the person follows, likewise.
-        const std::pair<QString, QString> appendices[] = {
-            {QStringLiteral("Rechenweg"), QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel"))},
-            {QStringLiteral("Auskunft"), QStringLiteral("Was Kalvora über diese Person gespeichert hat")}};
-        for (const auto &[name, title] : appendices) {
-            const auto found = byName.find(name);
-            if (found == byName.end() || !found->second)
-                continue;
-            QStringList lines;
-            for (int r = 0; r < found->second->RowCount(); ++r)
-                lines << found->second->Value(r, QStringLiteral("Zeile"));
-            if (!lines.isEmpty())
-                writer.Appendix(title, lines);
-        }
+        AppendAppendices(writer, byName, heading->Value(0, QStringLiteral("Titel")));
     }
     writer.Finish();
     m_pages = writer.Pages();

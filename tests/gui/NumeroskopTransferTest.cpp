@@ -1,6 +1,8 @@
 // The charts' export, import and data report, through the menus and windows where the user
 // meets them.
 
+#include <cstdio>
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -91,7 +93,9 @@ TEST_F(NumeroskopTransferTest, allChartsGoOutAndComeBackIntoAnEmptyDataFolderAsT
     for (int i = 0; i < 60; ++i) {
         TNumeroskop chart = Person(i % 2 ? "Jürgen" : "Anna", "Müller", "01.02.1970");
         chart.Nachname += FString(std::string(static_cast<size_t>(i % 9), 'e').c_str());
-        chart.Geburtsdatum = FString(("1" + std::to_string(i % 10) + ".02.19" + std::to_string(10 + i)).c_str());
+        char date[16];
+        std::snprintf(date, sizeof date, "1%d.02.19%02d", i % 10, 10 + i);
+        chart.Geburtsdatum = FString(date);
         if (i % 3 == 0)
             chart.AddOrUpdateTitle({FString("Beruf"), FString("=Arzt; \"Dr.\""), TTitleType::Text});
         charts.push_back(chart);
