@@ -524,7 +524,12 @@ int CmdImportnumeroskope(const Args &args) {
     if (chartFile) {
         PrepareStoreFile(*chartFile);
         store.FileName = *chartFile;
-        if (store.Load() == TNumeroskopList::TLoadResult::Damaged)
+        const TNumeroskopList::TLoadResult loaded = store.Load();
+        if (loaded == TNumeroskopList::TLoadResult::Missing) {
+            std::cerr << "kalvora-rechner: Die Datei " << *chartFile << " gibt es nicht.\n";
+            return 1;
+        }
+        if (loaded == TNumeroskopList::TLoadResult::Damaged)
             std::cerr << "kalvora-rechner: Die Datei " << *chartFile << " ist beschädigt; verglichen wird mit den "
                       << store.Count() << " Numeroskopen, die vollständig gelesen werden konnten. " << store.Damage()
                       << "\n";

@@ -267,6 +267,7 @@ TEST(Rechner, NumeroskopeExportsAndImportnumeroskopePreviewsWithoutWriting) {
     fclose(f);
     EXPECT_EQ(after, bytes);
     EXPECT_EQ(RunRechner("importnumeroskope " + dir + "fehlt.csv").status, 1);
+    EXPECT_EQ(RunRechner("importnumeroskope " + list + " --datei " + dir + "fehlt.kvsk").status, 1);
     EXPECT_EQ(RunRechner("importnumeroskope").status, 2);
     std::filesystem::remove_all(dir);
 }
