@@ -110,6 +110,26 @@ int main(int argc, char **argv) {
         PrintTimings((std::string("import of 10,000 charts from ") + suffix + ", preview, save").c_str(), imports,
                      2000);
     }
+    // A list of 100,000 rows, every other one without a surname: the preview with 50,000
+    // charts and 50,000 named rows, confirmed.
+    answerer.file = home.path() + QStringLiteral("/gross.csv");
+    {
+        QFile big(answerer.file);
+        big.open(QIODevice::WriteOnly);
+        big.write("Vornamen;Nachname;Geburtsdatum;Geburtsort;Wohnort\n");
+        for (int i = 0; i < 100000; ++i)
+            big.write(QStringLiteral("Anna;%1;01.02.1970;Bonn;K\u00f6ln\n")
+                          .arg(i % 2 ? QStringLiteral("Berg") + QString::number(i) : QString())
+                          .toUtf8());
+    }
+    std::vector<double> large;
+    for (int run = 0; run < 3; ++run) {
+        fresh.NumeroskopStore().Clear();
+        QFile::remove(freshFile);
+        large.push_back(Run(fresh, "actNumeroskopeImportieren"));
+    }
+    std::printf("100,000 rows: %d charts stored\n", fresh.NumeroskopStore().Count());
+    PrintTimings("import of 100,000 rows (50,000 bad), preview, save", large);
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }

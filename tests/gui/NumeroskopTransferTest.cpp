@@ -24,6 +24,7 @@
 #include "charts/Numeroskopauswahl.h"
 #include "charts/NumeroskopRechnung.h"
 #include "util/Cp1252.h"
+#include "util/FileIO.h"
 
 namespace {
 
@@ -132,6 +133,28 @@ TEST_F(NumeroskopTransferTest, allChartsGoOutAndComeBackIntoAnEmptyDataFolderAsT
         EXPECT_EQ(ReadFile(otherCharts), original);
         EXPECT_EQ(main->NumeroskopStore().Count(), 60);
     }
+}
+
+// The export replaces an existing file only after asking, and as a whole: a write that fails
+// leaves the old file as it was.
+TEST_F(NumeroskopTransferTest, anExportThatCannotBeWrittenLeavesTheOldFile) {
+    StartMain();
+    StoreCharts({Person("Anna", "Berg", "01.02.1970")});
+    const QString file = home->path() + QStringLiteral("/alt.csv");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("alt");
+    out.close();
+    answerer.fileAnswers.push_back({file});
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    FileIO::SetFaultForTesting(FileIO::TFault::ShortWrite);
+    Choose("actNumeroskopeExportieren");
+    FileIO::SetFaultForTesting(FileIO::TFault::None);
+    EXPECT_TRUE(answerer.Texts().contains(QDir::toNativeSeparators(file) +
+                                          QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?")));
+    EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
+    EXPECT_EQ(ReadFile(file), QByteArray("alt"));
+    EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("alt.csv.*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Unknown columns are named, bad rows listed with line and reason; cancelling stores nothing,
