@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -155,6 +157,21 @@ TEST_F(NumeroskopTransferTest, anExportThatCannotBeWrittenLeavesTheOldFile) {
     EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
     EXPECT_EQ(ReadFile(file), QByteArray("alt"));
     EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("alt.csv.*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The export's file dialog: a name typed without an ending gets the ending of the kind chosen.
+TEST_F(NumeroskopTransferTest, theSaveDialogsEndingFollowsTheKindChosen) {
+    const auto dialog = Dialogs::MakeFileDialog(
+        nullptr, {Dialogs::FileKind::Save, QStringLiteral("Numeroskope exportieren"), home->path(),
+                  QStringLiteral("CSV für Tabellenkalkulationen (*.csv);;JSON (*.json)"), QStringLiteral("csv")});
+    dialog->show();
+    auto *kinds = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("csv"));
+    kinds->setFocus();
+    QTest::keyClick(kinds, Qt::Key_Down);
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("JSON (*.json)"));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("json"));
 }
 
 // Unknown columns are named, bad rows listed with line and reason; cancelling stores nothing,
