@@ -30,7 +30,10 @@ struct TSpellingRule {
         AddInitial,     // a middle initial before the surname
         DropInitial,    // a middle initial left out
         ShortFirstName, // the first name by one of its short forms
-        LongFirstName   // the first name by one of its long forms
+        LongFirstName,  // the first name by one of its long forms
+        StemFirstName,  // the first name by a form of the list with the same stem ("Anna", "Anne")
+        PetForm,        // the first name with a pet ending -i, -y or -ie ("Emmi", "Timmy")
+        EndingE         // the first name's ending -a as -e ("Anne", "Grete")
     };
     // Where a Replace rule applies within a word.
     enum class TWhere { Anywhere, WordStart, WordEnd, Inside, NotWordStart };
