@@ -109,6 +109,10 @@ TMain::TMain(QWidget *parent)
 
 TMain::~TMain() {
     HelpKey::SetHandler(nullptr);
+    // The lists show the stores and open windows through this window.
+    delete m_chartList;
+    delete m_wordList;
+    delete m_pyramidList;
     // The document windows go first, while the stores they use and the window menu they
     // report to still exist.
     disconnect(m_clientArea, nullptr, this, nullptr);
@@ -402,28 +406,19 @@ void TMain::ShowDocument(TFrmKV *window) {
     }
     UpdateWindowMenuState();
     PlaceNewWindow(window);
+    if (sub->isMinimized())
+        sub->showNormal();
     sub->show();
     window->show();
     m_clientArea->setActiveSubWindow(sub);
     window->setFocus();
-    KeepBesideModal(sub);
+    // Opened from a selection list, the window comes in front of the list, which stays where
+    // it is.
+    if (!QApplication::activeModalWidget() && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
     Datei1Click();
-}
-
-void TMain::KeepBesideModal(QMdiSubWindow *sub) {
-    // A selection dialog stays open, modal, over the frame: a window it opens would lie behind it.
-    // The dialog goes to the right edge of the screen and the window to the left of the frame.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == this || !modal->screen())
-        return;
-    const QRect dialog = modal->frameGeometry();
-    const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
-    if (!dialog.intersects(shown))
-        return;
-    // The window's beginning (a pyramid's digits, a chart's fields) is on its left: it keeps that side.
-    const QRect room = modal->screen()->availableGeometry();
-    modal->move(modal->pos() + QPoint(room.right() - dialog.right(), 0));
-    sub->move(0, sub->y());
 }
 
 void TMain::UpdateWindowMenu() {
@@ -564,6 +559,11 @@ void TMain::ShowHelpTopic(int context) {
 }
 
 void TMain::Anleitung1Click() {
+    // A selection list in front: its page.
+    if (QWidget *front = QApplication::activeWindow(); front && front != this && HelpKey::ContextOf(front) != 0) {
+        ShowHelpTopic(HelpKey::ContextOf(front));
+        return;
+    }
     QMdiSubWindow *active = m_clientArea->activeSubWindow();
     auto *window = active ? qobject_cast<TFrmKV *>(active->widget()) : nullptr;
     ShowHelpTopic(window && window->HelpContext() != 0 ? window->HelpContext() : 1);
@@ -663,6 +663,7 @@ void TMain::closeEvent(QCloseEvent *event) {
     }
     if (m_help)
         m_help->close();
+    CloseSelectionLists();
     event->accept();
 }
 
@@ -957,9 +958,29 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     return window;
 }
 
+void TMain::ShowSelectionList(QDialog *list, bool made) {
+    if (made) {
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->setWindowIcon(windowIcon());
+        list->move(frameGeometry().center() - QPoint(list->width() / 2, list->height() / 2));
+    }
+    if (list->isMinimized())
+        list->showNormal();
+    Dialogs::Show(list);
+}
+
+void TMain::CloseSelectionLists() {
+    for (QDialog *list : std::initializer_list<QDialog *>{m_chartList, m_wordList, m_pyramidList})
+        if (list)
+            list->close();
+}
+
 void TMain::mniffnen1Click() {
-    TfrmOpenMFP dialog(*this, this);
-    Dialogs::Exec(&dialog);
+    // A closed list is only waiting to be deleted.
+    const bool made = !m_pyramidList || m_pyramidList->isHidden();
+    if (made)
+        m_pyramidList = new TfrmOpenMFP(*this, nullptr);
+    ShowSelectionList(m_pyramidList, made);
 }
 void TMain::Numeroskop1Click() {
     ShowDocument(new TFrmNumeroskop(*this));
@@ -968,7 +989,7 @@ void TMain::Numeroskop1Click() {
 void TMain::OpenNumeroskop(const TNumeroskop &chart) {
     for (TFrmKV *window : DocumentWindows()) {
         if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && editor->Chart().Equals(chart)) {
-            PlaceNewWindow(editor);
+            ShowDocument(editor);
             return;
         }
     }
@@ -977,16 +998,21 @@ void TMain::OpenNumeroskop(const TNumeroskop &chart) {
     ShowDocument(editor);
 }
 void TMain::Numeroskop2Click() {
-    TNumeroskopauswahl dialog(*this, this);
-    dialog.LoadList(Numeroskope);
-    Dialogs::Exec(&dialog);
+    const bool made = !m_chartList || m_chartList->isHidden();
+    if (made) {
+        m_chartList = new TNumeroskopauswahl(*this, nullptr);
+        m_chartList->LoadList(Numeroskope);
+    }
+    ShowSelectionList(m_chartList, made);
 }
 
 void TMain::Wrterbuch2Click() {
     if (!frmWortEingabe)
         frmWortEingabe = new TfrmWortEingabe(this);
-    TFrmOpenWB dialog(*this, *frmWortEingabe, this);
-    Dialogs::Exec(&dialog);
+    const bool made = !m_wordList || m_wordList->isHidden();
+    if (made)
+        m_wordList = new TFrmOpenWB(*this, *frmWortEingabe, nullptr);
+    ShowSelectionList(m_wordList, made);
 }
 void TMain::Importieren1Click() {
     const QStringList files = Dialogs::OpenFileNames(this, QStringLiteral("Wörter importieren"), PersonalPath,

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -27,7 +28,8 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     : QDialog(parent), m_host(host), m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("FrmOpenWB"));
     setWindowTitle(QStringLiteral("Wörterbuch öffnen"));
-    HelpKey::Install(this, 4);
+    // F1 reaches the main window's help, which asks the front window for its page.
+    HelpKey::SetContext(this, 4);
     resize(573, 670);
     setMinimumSize(589, 202);
     setStyleSheet(Look::Sheet(QStringLiteral("TFrmOpenWB { background: @background; }"
@@ -35,6 +37,9 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
+    m_rebuild = new QTimer(this);
+    m_rebuild->setSingleShot(true);
+    connect(m_rebuild, &QTimer::timeout, this, [this] { SortByColumn(ListView1->SortColumn()); });
     ListView1 = new TFilteredList(
         WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
         QStringLiteral("nach "), this);
@@ -110,13 +115,28 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     // FormCreate: sorted as the user left the list.
     ListView1->RememberSortAs(QStringLiteral("Woerterbuch"), 0);
     SortByColumn(ListView1->SortColumn());
+    m_listening = m_words.Changed.Connect([this](bool done) { StoreChanging(done); });
 }
 
-TFrmOpenWB::~TFrmOpenWB() = default;
+TFrmOpenWB::~TFrmOpenWB() {
+    m_words.Changed.Disconnect(m_listening);
+}
+
+void TFrmOpenWB::StoreChanging(bool done) {
+    if (done) {
+        m_rebuild->start(0);
+        return;
+    }
+    // The listing points into the dictionary: nothing of it is shown or read until it is made
+    // again after the change.
+    ListView1->SourceChanging();
+    m_sorted.clear();
+}
 
 void TFrmOpenWB::SortByColumn(int column) {
     m_words.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);
     FillList();
+    m_rebuild->stop();
 }
 
 void TFrmOpenWB::FillList() {

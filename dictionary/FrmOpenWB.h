@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TDocumentHost;
 class TFilteredList;
 class TWordListSource;
@@ -48,6 +49,7 @@ private:
     TFrmDreiecke *PyramidOf(const QString &text) const;
     void OpenPyramid(const QString &text);
     void SelectWord(const QString &text);
+    void StoreChanging(bool done);
 
     TDocumentHost &m_host;
     TWoerterbuch &m_words;
@@ -55,4 +57,7 @@ private:
     std::vector<const TWoerterbuch::TWort *> m_sorted;
     std::unique_ptr<TWordListSource> m_source;
     int m_menuRow = -1;
+    int m_listening = 0;
+    // Changes of the dictionary made elsewhere are shown once they are done.
+    QTimer *m_rebuild = nullptr;
 };

@@ -119,6 +119,7 @@ TWoerterbuch::TRefusal TWoerterbuch::Refusal(const FString &text) const {
 bool TWoerterbuch::Add(const FString &text) {
     if (Refusal(text) != TRefusal::None)
         return false;
+    const TChangeSignal::TScope change(Changed);
     const TFormatedText t(text);
     // The map is the authority; the section is searched only where it may differ from it, as
     // a search per word would make adding many words quadratic.
@@ -145,6 +146,7 @@ bool TWoerterbuch::Remove(const FString &text) {
     const int p = FindEntry(t, &section);
     if (p < 0)
         return false;
+    const TChangeSignal::TScope change(Changed);
     const int end = section->Find(";", static_cast<uint32_t>(p));
     const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
     section->Erase(static_cast<uint32_t>(p), count);
@@ -162,6 +164,7 @@ TWoerterbuch::TWort TWoerterbuch::Get(const FString &text) const {
 }
 
 void TWoerterbuch::Clear() {
+    const TChangeSignal::TScope change(Changed);
     for (FString &section : m_sectionTexts)
         section = FString();
     m_words.clear();
@@ -238,6 +241,7 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
 }
 
 void TWoerterbuch::LoadFromText(const FString &text) {
+    const TChangeSignal::TScope change(Changed);
     m_words.clear();
     m_keysTwice = false;
     const std::string_view all = text.View();
@@ -420,6 +424,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
 }
 
 bool TWoerterbuch::Load() {
+    const TChangeSignal::TScope change(Changed);
     std::error_code error;
     const bool exists = std::filesystem::exists(FilePath(), error) || std::filesystem::is_symlink(FilePath(), error);
     std::string bytes;
@@ -444,6 +449,7 @@ bool TWoerterbuch::Load() {
 }
 
 void TWoerterbuch::LoadFromBytes(std::string_view bytes) {
+    const TChangeSignal::TScope change(Changed);
     m_damage.clear();
     try {
         m_damaged = !ReadSections(bytes);

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "util/ChangeSignal.h"
 #include "util/FileIO.h"
 #include "util/HashList.h"
 
@@ -81,6 +82,9 @@ public:
     int Count() const { return static_cast<int>(m_words.size()); }
     const std::map<FString, TWort> &Words() const { return m_words; }
     const FString &SectionText(const FString &key) const;
+
+    // Every change of the entries, told before and after.
+    TChangeSignal Changed;
 
     // Whether the file reads the text back as written: no ";", "=", "#" or control character.
     static bool CanHold(std::string_view text);

@@ -243,6 +243,15 @@ int Exec(QDialog *dialog) {
     return dialog->exec();
 }
 
+void Show(QDialog *dialog) {
+    FitToScreen(dialog);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    if (g_answerer)
+        g_answerer->Shown(dialog);
+}
+
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
              const std::vector<PreviewOption> &options) {
     const TOpenDialog open;

@@ -64,6 +64,9 @@ public:
     // to act on it as the user would.
     virtual bool RealPreview() const { return false; }
     virtual void PreviewShown(QDialog *) {}
+    // A window of the program's own shown without blocking (Show), once it is in front: the
+    // answerer may act on it as the user would.
+    virtual void Shown(QDialog *) {}
 };
 
 // A user's text as a message quotes it: a pyramid of thousands of letters would push the
@@ -96,6 +99,9 @@ std::optional<QString> Input(QWidget *parent, const QString &caption, const QStr
 void FitToScreen(QWidget *window);
 // Shows a dialog of the program's own modally, fitted to the screen, and returns its result.
 int Exec(QDialog *dialog);
+// Shows a window of the program's own that does not block the others (a selection list),
+// fitted to the screen, in front and active.
+void Show(QDialog *dialog);
 // Shows the print preview of what render draws; printing from it prints to the printer.
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
              const std::vector<PreviewOption> &options = {});

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -239,7 +241,56 @@ void TFilteredList::Refill() {
         }
     }
     m_model->SetRows(std::move(shown));
+    SelectKeptRows();
     emit refilled();
+}
+
+QString TFilteredList::RowKey(int listRow) const {
+    QStringList texts;
+    for (int column = 0; column < static_cast<int>(m_columns.size()); ++column)
+        texts << m_source->Text(SourceRow(listRow), column);
+    return texts.join(QChar(0x1F));
+}
+
+void TFilteredList::SourceChanging() {
+    if (m_source && RowCount() > 0) {
+        m_keptRows.clear();
+        const int current = CurrentRow();
+        if (current >= 0)
+            m_keptRows << RowKey(current);
+        for (int row : SelectedRows())
+            if (row != current)
+                m_keptRows << RowKey(row);
+    }
+    if (RowCount() > 0) {
+        m_model->SetRows({});
+        emit refilled();
+    }
+}
+
+void TFilteredList::SelectKeptRows() {
+    if (m_keptRows.isEmpty() || !m_source)
+        return;
+    QHash<QString, qsizetype> kept;
+    for (qsizetype i = 0; i < m_keptRows.size(); ++i)
+        kept.insert(m_keptRows[i], i);
+    m_keptRows.clear();
+    QItemSelection selection;
+    QModelIndex current;
+    for (int row = 0; row < RowCount(); ++row) {
+        const auto at = kept.constFind(RowKey(row));
+        if (at == kept.cend())
+            continue;
+        const QModelIndex index = m_model->index(row, 0);
+        selection.select(index, index);
+        if (*at == 0 || !current.isValid())
+            current = index;
+    }
+    if (current.isValid()) {
+        m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        m_view->scrollTo(current);
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TFilteredList::RowCount() const {

@@ -484,11 +484,16 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
             answerer.messageAnswers.push_back(Dialogs::No);
         }
         bool seen = false;
+        // The import is modal as the program shows it (the main window's keys are blocked); the
+        // selection lists are windows of their own beside the main window.
+        const bool modal = d.command == main->actWBImport;
         answerer.dialogSteps.push_back([&](QDialog *dialog) {
-            // Modal as the program shows it: the main window's keys are blocked.
-            dialog->hide();
-            dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->show();
+            if (modal) {
+                dialog->hide();
+                dialog->setWindowModality(Qt::ApplicationModal);
+                dialog->show();
+            }
+            EXPECT_EQ(QApplication::activeModalWidget() != nullptr, modal);
             EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(d.window));
             PressF1(dialog);
             const QList<THelpWindow *> help = OpenHelpWindows();
@@ -522,7 +527,12 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
         d.command->trigger();
         Flush();
         EXPECT_TRUE(seen) << answerer.Texts().join(u'|').toStdString();
-        EXPECT_TRUE(OpenHelpWindows().isEmpty()); // it went with its dialog
+        // Over a modal dialog it went with its dialog; beside a list it stays until closed.
+        if (modal)
+            EXPECT_TRUE(OpenHelpWindows().isEmpty());
+        for (THelpWindow *help : OpenHelpWindows())
+            help->close();
+        Flush();
     }
 
     // The document windows: F1 from their own keyboard focus.
