@@ -1086,10 +1086,7 @@ void TMain::Exportieren1Click() {
     const std::string text = Woerterbuch.ExportText();
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     const QString fullName = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (QFileInfo::exists(file) &&
-        Dialogs::Message(this, fullName + QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
-                         QStringLiteral("Wörterbuch exportieren"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
-                         Dialogs::No) != Dialogs::Yes)
+    if (!Dialogs::ConfirmOverwrite(this, file, QStringLiteral("Wörterbuch exportieren")))
         return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

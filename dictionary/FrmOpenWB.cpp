@@ -191,8 +191,7 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
             m_words.Save();
             SortByColumn(ListView1->SortColumn());
             SelectWord(word);
-            m_host.ShowStatus(
-                QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(word)));
+            m_host.ShowStatus(QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(word)));
             return;
         }
         if (Dialogs::Message(this,
@@ -240,8 +239,8 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     m_words.Save();
     SortByColumn(ListView1->SortColumn());
     SelectWord(corrected);
-    m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.")
-                          .arg(Dialogs::Excerpt(old), Dialogs::Excerpt(corrected)));
+    m_host.ShowStatus(QStringLiteral("Das Wort %1 wurde im Wörterbuch zu %2 korrigiert.")
+                          .arg(Dialogs::Quoted(old), Dialogs::Quoted(corrected)));
     if (window)
         window->ShowPyramid(corrected, false);
 }

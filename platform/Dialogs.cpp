@@ -99,6 +99,19 @@ QString Excerpt(const QString &text, qsizetype maxLength) {
     return text.size() <= maxLength ? text : text.left(maxLength - 1) + QChar(0x2026);
 }
 
+QString Quoted(const QString &text) {
+    return u'\'' + Excerpt(text) + u'\'';
+}
+
+bool ConfirmOverwrite(QWidget *parent, const QString &file, const QString &caption) {
+    if (!QFileInfo::exists(file))
+        return true;
+    return Message(parent,
+                   QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
+                       QStringLiteral(" existiert bereits.\nWollen Sie die Datei überschreiben?"),
+                   caption, Icon::Warning, Yes | No, No) == Yes;
+}
+
 void Inform(QWidget *parent, const QString &text) {
     Message(parent, text, QStringLiteral("Kalvora"), Icon::None, Ok, Ok);
 }

@@ -73,6 +73,9 @@ public:
 // message's buttons off the screen.
 QString Excerpt(const QString &text, qsizetype maxLength = 80);
 
+// A user's text as the program's notes and messages name it: in single quotes, excerpted.
+QString Quoted(const QString &text);
+
 // Installs an answerer (a test's); nullptr restores the real dialogs.
 void SetAnswerer(Answerer *answerer);
 // True while any dialog of this seam is open (its own event loop runs).
@@ -83,6 +86,8 @@ int Message(QWidget *parent, const QString &text, const QString &caption, Icon i
 // The plain information box of the program: caption "Kalvora", OK.
 void Inform(QWidget *parent, const QString &text);
 void ShowError(QWidget *parent, const QString &text);
+// True when file is not there or the user agrees to replace it (Ja/Nein, Nein the default).
+bool ConfirmOverwrite(QWidget *parent, const QString &file, const QString &caption);
 
 QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
 QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);

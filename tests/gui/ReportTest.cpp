@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QStatusBar>
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
@@ -238,7 +239,7 @@ TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
     editor->btnDrucken->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text, QDir::toNativeSeparators(pdf) +
-                                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"));
+                                             QStringLiteral(" existiert bereits.\nWollen Sie die Datei überschreiben?"));
     EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No);
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
     EXPECT_EQ(answerer.previews, 0);
@@ -252,6 +253,25 @@ TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
     editor->btnDrucken->click();
     EXPECT_EQ(answerer.previews, 1);
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+    // Said as a save is: quietly, in the status bar.
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("PDF-Datei '") + QDir::toNativeSeparators(pdf) + QStringLiteral("' geschrieben."));
+}
+
+// A PDF file that cannot be written (its folder has gone since it was chosen as the printer)
+// is said so; no note claims it was written.
+TEST_F(ReportTest, APdfThatCannotBeWrittenIsSaidSo) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    const QString pdf = home->path() + QStringLiteral("/fehlt/bericht.pdf");
+    main->PrinterFile = pdf;
+    answerer.previewAnswer = true;
+    answerer.messages.clear();
+    editor->btnDrucken->click();
+    EXPECT_EQ(answerer.previews, 1);
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Die PDF-Datei ") + QDir::toNativeSeparators(pdf) +
+                                             QStringLiteral(" kann nicht geschrieben werden."));
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
 }
 
 // The real preview: it fits the screen with every control in view, and its print button

@@ -528,8 +528,7 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
         Flush();
         EXPECT_TRUE(seen) << answerer.Texts().join(u'|').toStdString();
         // Over a modal dialog it went with its dialog; beside a list it stays until closed.
-        if (modal)
-            EXPECT_TRUE(OpenHelpWindows().isEmpty());
+        EXPECT_TRUE(!modal || OpenHelpWindows().isEmpty());
         for (THelpWindow *help : OpenHelpWindows())
             help->close();
         Flush();
