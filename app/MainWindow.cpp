@@ -272,8 +272,7 @@ void TMain::RecoverRestore() {
     const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
     QString said;
     switch (recovered.what) {
-    case TFileTransaction::TRecovery::None:
-        return;
+    case TFileTransaction::TRecovery::None: return;
     case TFileTransaction::TRecovery::Finished:
         said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
                               "alle Dateien der Sicherung sind zurückgespielt.");
@@ -414,7 +413,7 @@ void TMain::ShowDocument(TFrmKV *window) {
     window->setFocus();
     // Opened from a selection list, the window comes in front of the list, which stays where
     // it is.
-    if (!QApplication::activeModalWidget() && !isMinimized()) {
+    if (QApplication::activeWindow() != this && !QApplication::activeModalWidget() && !isMinimized()) {
         raise();
         activateWindow();
     }
@@ -855,8 +854,8 @@ bool TMain::RestoreArchive(const QString &archive) {
     if (const std::string refused = read.Ok() ? StoreArchive::Refusal(read) : read.error; !refused.empty()) {
         Dialogs::Message(this,
                          QStringLiteral("Die Sicherung\n") + Native(archive) +
-                             QStringLiteral("\nkann nicht zurückgespielt werden. ") +
-                             QString::fromStdString(refused) + QStringLiteral("\n\nIhre Daten sind unverändert."),
+                             QStringLiteral("\nkann nicht zurückgespielt werden. ") + QString::fromStdString(refused) +
+                             QStringLiteral("\n\nIhre Daten sind unverändert."),
                          QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
                          Dialogs::Ok);
         return false;
@@ -898,7 +897,8 @@ bool TMain::RestoreArchive(const QString &archive) {
     Dialogs::Message(
         this,
         QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen\n\n") +
-            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n") : QStringLiteral("Zurückgespielt wurden:\n")) +
+            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n")
+                                  : QStringLiteral("Zurückgespielt wurden:\n")) +
             StoreFileLines(restored),
         QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;
