@@ -778,17 +778,17 @@ void TFrmNumeroskop::Print() {
     const TReport &report = Host().Report();
     const TLinesConnection path(PathLines());
     bool written = false;
-    const bool printed = Dialogs::Preview(
-        this, &printer,
-        [&](QPrinter *device) {
-            std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
-            if (m_appendPath)
-                connections.push_back(&path);
-            const bool rendered = report.Render(*device, QStringLiteral("Report1"), {connections});
-            if (device == &printer)
-                written = rendered;
-        },
-        {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
+    const bool printed =
+        Dialogs::Preview(this, &printer,
+                         [&](QPrinter *device) {
+                             std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
+                             if (m_appendPath)
+                                 connections.push_back(&path);
+                             const bool rendered = report.Render(*device, QStringLiteral("Report1"), {connections});
+                             if (device == &printer)
+                                 written = rendered;
+                         },
+                         {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
     if (printed && printer.outputFormat() == QPrinter::PdfFormat)
         SayPdfWritten(printer.outputFileName(), written);
 }

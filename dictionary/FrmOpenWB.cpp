@@ -191,7 +191,8 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
             m_words.Save();
             SortByColumn(ListView1->SortColumn());
             SelectWord(word);
-            m_host.ShowStatus(QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(word)));
+            m_host.ShowStatus(
+                QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(word)));
             return;
         }
         if (Dialogs::Message(this,

@@ -557,9 +557,11 @@ TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
     main->actNumeroskoperstellen->trigger();
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
-    for (auto [field, text] :
-         {std::pair{editor->edtVornamen, "anna"}, {editor->edtNachname, "berg"}, {editor->medtGeburtstag, "01021990"},
-          {editor->edtGeburtsort, "hamburg"}, {editor->edtWohnort, "bonn"}}) {
+    for (auto [field, text] : {std::pair{editor->edtVornamen, "anna"},
+                               {editor->edtNachname, "berg"},
+                               {editor->medtGeburtstag, "01021990"},
+                               {editor->edtGeburtsort, "hamburg"},
+                               {editor->edtWohnort, "bonn"}}) {
         field->setFocus();
         field->setCursorPosition(0);
         TypeHere(field, QString::fromLatin1(text));
