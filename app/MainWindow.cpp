@@ -102,7 +102,8 @@ TMain::TMain(QWidget *parent)
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
     // The dialogs' own F1 (a modal dialog blocks the menu's) ends here.
-    HelpKey::SetHandler([this](QWidget *, int context) { ShowHelpTopic(context); });
+    // A dialog of the main window's own commands has no page of its own: it shows the first.
+    HelpKey::SetHandler([this](QWidget *, int context) { ShowHelpTopic(context != 0 ? context : 1); });
     UpdateWindowMenuState();
     Datei1Click();
 }

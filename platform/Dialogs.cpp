@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/HelpKey.h"
+
 #include <QDialog>
 #include <QScreen>
 #include <QDir>
@@ -146,6 +148,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const FileRequest &
     auto made = std::make_unique<QFileDialog>(parent, request.caption, request.directory, request.filter);
     QFileDialog &dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // F1 shows the page of the window that asked.
+    HelpKey::Install(&dialog, HelpKey::ContextFor(parent));
     dialog.setProxyModel(new TGermanDates(&dialog));
     switch (request.kind) {
     case FileKind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
@@ -221,6 +225,7 @@ bool Print(QWidget *parent, QPrinter *printer) {
     if (g_answerer)
         return g_answerer->Print(printer);
     QPrintDialog dialog(printer, parent);
+    HelpKey::Install(&dialog, HelpKey::ContextFor(parent));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -274,6 +279,7 @@ bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrint
     }
     QPrintPreviewDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
+    HelpKey::Install(&dialog, HelpKey::ContextFor(parent));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, render);
     auto *preview = dialog.findChild<QPrintPreviewWidget *>();
     // The printer (or PDF file) is chosen already: the print button prints at once instead of

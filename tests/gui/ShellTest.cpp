@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -554,6 +555,60 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
     QTest::keyClick(OpenHelpWindows().value(0)->windowHandle(), Qt::Key_Escape);
     Flush();
     EXPECT_TRUE(OpenHelpWindows().isEmpty());
+}
+
+// F1 in the program's file dialogs and in the print preview shows the page of the window that
+// started them: the main window's for the backup and the import, the chart's for its PDF file
+// and its preview. The real dialogs are shown, as without a test.
+TEST_F(ShellTest, F1InTheFileDialogsAndThePreviewShowsThePageOfTheWindowThatStartedThem) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = FString("Bonn");
+    main->OpenNumeroskop(chart);
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(editor, nullptr);
+    // Answers F1 in the modal dialog that the command opens, then cancels it.
+    QList<int> pages;
+    const auto helpThenCancel = [&](QDialog *dialog) {
+        ASSERT_NE(dialog, nullptr);
+        PressF1(dialog);
+        const QList<THelpWindow *> help = OpenHelpWindows();
+        pages << (help.size() == 1 ? help[0]->Topic() : -1);
+        for (THelpWindow *h : help)
+            h->close();
+        dialog->reject();
+    };
+    const auto inRealDialog = [&](const std::function<void()> &command) {
+        Dialogs::SetAnswerer(nullptr);
+        QTimer::singleShot(0, main.get(),
+                           [&] { helpThenCancel(qobject_cast<QDialog *>(QApplication::activeModalWidget())); });
+        command();
+        Dialogs::SetAnswerer(&answerer);
+        Flush();
+    };
+    inRealDialog([&] { main->actDatenSichern->trigger(); });
+    inRealDialog([&] { main->actDatenRestore->trigger(); });
+    inRealDialog([&] { main->actWBImport->trigger(); });
+    EXPECT_EQ(pages, (QList<int>{1, 1, 1}));
+
+    // The preview of a chart, printed into a PDF file chosen as the printer.
+    main->PrinterFile = home->path() + QStringLiteral("/vorschau.pdf");
+    pages.clear();
+    answerer.previewStep = helpThenCancel;
+    editor->btnDrucken->click();
+    EXPECT_EQ(pages, QList<int>{3});
+    // Without any printer the chart's PDF file is asked for first.
+    QPrinter probe;
+    main->PrinterFile.clear();
+    if (!main->ConfigurePrinter(probe)) {
+        pages.clear();
+        inRealDialog([&] { editor->btnDrucken->click(); });
+        EXPECT_EQ(pages, QList<int>{3});
+    }
 }
 
 TEST_F(ShellTest, NumberTextsAndResources) {
