@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPushButton>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSaveFile>
@@ -507,9 +508,35 @@ void TMain::CenterChildWindow(TFrmKV *window) {
 // ---- Help ----
 
 namespace {
+
+// Where a window's push buttons are (global), empty without.
+QRect ButtonsOf(const QWidget *window) {
+    QRect buttons;
+    for (const QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->isVisible())
+            buttons |= QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    return buttons;
+}
+
+// No room beside the dialog: the help takes the screen's room above the dialog's buttons (or
+// below them), so that they stay in view; only a screen too low for either shrinks it over them.
+QRect HelpPlaceClearOf(const QRect &buttons, QSize help, const QRect &room) {
+    constexpr int kLowest = 160;
+    help.setWidth(std::min(help.width(), room.width()));
+    const int x = room.right() + 1 - help.width();
+    const int above = buttons.isEmpty() ? room.height() : buttons.top() - room.top();
+    const int below = buttons.isEmpty() ? 0 : room.bottom() - buttons.bottom();
+    if (above >= kLowest || above >= below) {
+        help.setHeight(std::clamp(above, 1, help.height()));
+        return {QPoint(x, buttons.isEmpty() ? room.top() : buttons.top() - help.height()), help};
+    }
+    help.setHeight(std::clamp(below, 1, help.height()));
+    return {QPoint(x, buttons.bottom() + 1), help};
+}
+
 // Right of the dialog where the screen has room, else left of it, narrowed to the wider side
-// when that still reads well, else over the dialog's right part.
-QRect HelpPlaceBeside(const QRect &dialog, QSize help, const QScreen *screen) {
+// when that still reads well, else clear of the dialog's buttons.
+QRect HelpPlaceBeside(const QRect &dialog, const QRect &buttons, QSize help, const QScreen *screen) {
     constexpr int kNarrowest = 420;
     const QRect room = screen ? screen->availableGeometry() : dialog;
     const int right = room.right() - dialog.right();
@@ -523,13 +550,12 @@ QRect HelpPlaceBeside(const QRect &dialog, QSize help, const QScreen *screen) {
         help.setWidth(std::max(left, right));
         x = right >= left ? dialog.right() + 1 : room.left();
     } else {
-        // No room beside: a narrow help at the screen's edge leaves most of the dialog in view.
-        help.setWidth(std::min(help.width(), std::max(kNarrowest, std::max(left, right))));
-        x = std::max(room.left(), room.right() + 1 - help.width());
+        return HelpPlaceClearOf(buttons, help, room);
     }
     const int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - help.height()));
     return {QPoint(x, y), help};
 }
+
 } // namespace
 
 void TMain::ShowHelpTopic(int context) {
@@ -541,17 +567,20 @@ void TMain::ShowHelpTopic(int context) {
     QWidget *modal = QApplication::activeModalWidget();
     m_help = new THelpWindow(modal);
     m_help->setWindowIcon(windowIcon());
-    if (modal) {
+    // Beside the window it explains: a modal dialog, or a selection list in front.
+    QWidget *front = modal ? modal : QApplication::activeWindow();
+    if (front && front != this && front->isVisible()) {
         // Placed by its frame, so that its title bar stays on the screen.
-        const QRect frame = modal->frameGeometry(), inner = modal->geometry();
+        const QRect frame = front->frameGeometry(), inner = front->geometry();
         const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                                frame.bottom() - inner.bottom());
-        const QRect place = HelpPlaceBeside(frame, m_help->size().grownBy(margins), modal->screen());
+        const QRect place =
+            HelpPlaceBeside(frame, ButtonsOf(front), m_help->size().grownBy(margins), front->screen());
         m_help->setGeometry(place.marginsRemoved(margins));
-        // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
     }
+    // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
     m_help->ShowTopic(context);
     Dialogs::FitToScreen(m_help);
     m_help->show();

@@ -557,6 +557,61 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
     EXPECT_TRUE(OpenHelpWindows().isEmpty());
 }
 
+// The help over a modal dialog on a screen with no room beside it (the offscreen screen is
+// narrower than 1024x700) leaves the dialog's buttons in view; Esc closes it.
+TEST_F(ShellTest, HelpOverAModalDialogLeavesItsButtonsInView) {
+    StartMain();
+    const QString words = home->path() + QStringLiteral("/woerter.txt");
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Quxzelbaum Wobblahaus\n");
+    }
+    const auto check = [&](QDialog *dialog) {
+        dialog->hide();
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        PressF1(dialog);
+        const QList<THelpWindow *> help = OpenHelpWindows();
+        ASSERT_EQ(help.size(), 1);
+        const QRect shown = help[0]->frameGeometry();
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(shown));
+        EXPECT_GE(shown.height(), 150);
+        int buttons = 0;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            ++buttons;
+            EXPECT_FALSE(shown.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                << button->text().toStdString() << " under the help at " << shown.y() << ".." << shown.bottom();
+        }
+        EXPECT_GT(buttons, 0);
+        QApplication::setActiveWindow(help[0]);
+        QTest::keyClick(help[0]->windowHandle(), Qt::Key_Escape);
+        Flush();
+        EXPECT_TRUE(OpenHelpWindows().isEmpty());
+        dialog->reject();
+    };
+    {
+        SCOPED_TRACE("import");
+        answerer.fileAnswers.push_back({words});
+        answerer.messageAnswers.push_back(Dialogs::No);
+        answerer.dialogSteps.push_back(check);
+        main->actWBImport->trigger();
+        Flush();
+    }
+    {
+        SCOPED_TRACE("word entry over the dictionary browser");
+        answerer.dialogSteps.push_back([&](QDialog *dialog) {
+            answerer.dialogSteps.push_back(check);
+            qobject_cast<TFrmOpenWB *>(dialog)->btnNeuesWort->click();
+        });
+        main->actWBopen->trigger();
+        Flush();
+    }
+    EXPECT_TRUE(answerer.dialogSteps.empty());
+}
+
 // F1 in the program's file dialogs and in the print preview shows the page of the window that
 // started them: the main window's for the backup and the import, the chart's for its PDF file
 // and its preview. The real dialogs are shown, as without a test.
