@@ -574,8 +574,7 @@ void TMain::ShowHelpTopic(int context) {
         const QRect frame = front->frameGeometry(), inner = front->geometry();
         const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                                frame.bottom() - inner.bottom());
-        const QRect place =
-            HelpPlaceBeside(frame, ButtonsOf(front), m_help->size().grownBy(margins), front->screen());
+        const QRect place = HelpPlaceBeside(frame, ButtonsOf(front), m_help->size().grownBy(margins), front->screen());
         m_help->setGeometry(place.marginsRemoved(margins));
     }
     // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
