@@ -507,12 +507,12 @@ void TFilteredList::ShowHint(int column) {
     if (column == m_hintColumn && m_balloon->isVisible())
         return;
     QComboBox *box = m_boxes[static_cast<size_t>(column)];
-    // Above its box, pointing down at it, so that it hides none of the rows the typing filters.
-    const QPoint topCentre = box->mapToGlobal(QPoint(box->width() - box->width() / 2, 0));
+    // At its box, where it hides none of the rows the typing filters and not the count below them.
+    const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
     const QString hint = HintOf(column);
     const qsizetype bar = hint.indexOf(u'|');
-    const QRect rows(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
-    m_balloon->ShowAbove(topCentre, hint.left(bar), hint.mid(bar + 1), box, rows);
+    const int rowsTop = m_view->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    m_balloon->ShowAtBox(at, hint.left(bar), hint.mid(bar + 1), box, rowsTop, window()->frameGeometry());
     m_hintColumn = column;
     m_hideHint.start();
 }

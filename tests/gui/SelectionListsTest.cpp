@@ -691,6 +691,51 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
     });
 }
 
+// A list high up on a small screen, with no room for the filter hint above its boxes: the hint
+// stands at its box and hides no row, not the count, not the box typed into. The chart list
+// stands as it opens at 1024x700 (room above its rows for the hint, beside the box); the
+// narrower lists at the top of the screen, at its left edge (room beside the window).
+TEST_F(SelectionListsTest, TheFilterHintHighUpOnASmallScreenHidesNoRowAndNotTheCount) {
+    StartMain();
+    StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
+    const struct {
+        const char *name;
+        QAction *command;
+        bool leftEdge;
+        int top;
+    } kLists[] = {{"chart selection", main->actNumeroskopOpen, false, 60},
+                  {"dictionary browser", main->actWBopen, true, 0},
+                  {"pyramid selection", main->actMFPOpen, true, 0}};
+    for (const auto &entry : kLists) {
+        SCOPED_TRACE(entry.name);
+        QPointer<QDialog> window = OpenList<QDialog>(entry.command);
+        ASSERT_TRUE(window);
+        const QRect area = window->screen()->availableGeometry();
+        window->move(entry.leftEdge ? area.left() : window->x(), area.top() + entry.top);
+        QApplication::processEvents();
+        auto *list = window->findChild<TFilteredList *>();
+        auto *count = window->findChild<QLabel *>(QStringLiteral("pnlCount"));
+        ASSERT_TRUE(list && count);
+        for (int column : {0, 1}) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(list->FilterBox(column), &enter);
+            ASSERT_TRUE(list->Balloon()->isVisible());
+            const QRect balloon = list->Balloon()->geometry();
+            const QWidget *rows = list->View()->viewport();
+            const QWidget *box = list->FilterBox(column);
+            EXPECT_LT(box->mapToGlobal(QPoint(0, 0)).y() - area.top(), balloon.height()); // no room above
+            EXPECT_FALSE(balloon.intersects(QRect(rows->mapToGlobal(QPoint(0, 0)), rows->size())))
+                << column << ": " << balloon.top() << ".." << balloon.bottom();
+            EXPECT_FALSE(balloon.intersects(QRect(count->mapToGlobal(QPoint(0, 0)), count->size()))) << column;
+            EXPECT_FALSE(balloon.intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()))) << column;
+            EXPECT_TRUE(area.contains(balloon)) << column;
+            list->Balloon()->hide();
+        }
+        window->close();
+        Flush();
+    }
+}
+
 TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead) {
     StartMain();
     StoreCharts({{"Özlem", "Übel"}, {"Anna", "Berg"}});
