@@ -87,8 +87,8 @@ void TBalloon::ShowAtBox(const QRect &box, const QString &title, const QString &
     if (PresentBesideWindow(box, window, area))
         return;
     // No room anywhere: at the top of the screen beside the box, over as few rows as may be.
-    Present(QPoint(box.right() + 4 + width() <= area.right() ? box.right() + 4 : box.left() - 4 - width(),
-                   bottomAligned));
+    Present(
+        QPoint(box.right() + 4 + width() <= area.right() ? box.right() + 4 : box.left() - 4 - width(), bottomAligned));
 }
 
 bool TBalloon::PresentBesideWindow(const QRect &box, const QRect &window, const QRect &area) {
