@@ -509,34 +509,52 @@ void TMain::CenterChildWindow(TFrmKV *window) {
 
 namespace {
 
-// Where a window's push buttons are (global), empty without.
-QRect ButtonsOf(const QWidget *window) {
-    QRect buttons;
+// Where a window's push buttons are (global).
+QList<QRect> ButtonsOf(const QWidget *window) {
+    QList<QRect> buttons;
     for (const QPushButton *button : window->findChildren<QPushButton *>())
         if (button->isVisible())
-            buttons |= QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
     return buttons;
 }
 
-// No room beside the dialog: the help takes the screen's room above the dialog's buttons (or
-// below them), so that they stay in view; only a screen too low for either shrinks it over them.
-QRect HelpPlaceClearOf(const QRect &buttons, QSize help, const QRect &room) {
-    constexpr int kLowest = 160;
-    help.setWidth(std::min(help.width(), room.width()));
-    const int x = room.right() + 1 - help.width();
-    const int above = buttons.isEmpty() ? room.height() : buttons.top() - room.top();
-    const int below = buttons.isEmpty() ? 0 : room.bottom() - buttons.bottom();
-    if (above >= kLowest || above >= below) {
-        help.setHeight(std::clamp(above, 1, help.height()));
-        return {QPoint(x, buttons.isEmpty() ? room.top() : buttons.top() - help.height()), help};
+// No room beside the dialog: the largest part of the screen that holds none of the dialog's
+// buttons (up to the help's size), so that they stay in view. Its edges are the screen's and
+// the buttons'; only a screen with no such part of a readable size gets the help over them.
+QRect HelpPlaceClearOf(const QList<QRect> &buttons, QSize help, const QRect &room) {
+    QList<int> lefts{room.left()}, rights{room.right()}, tops{room.top()}, bottoms{room.bottom()};
+    for (const QRect &b : buttons) {
+        lefts << b.right() + 1;
+        rights << b.left() - 1;
+        tops << b.bottom() + 1;
+        bottoms << b.top() - 1;
     }
-    help.setHeight(std::clamp(below, 1, help.height()));
-    return {QPoint(x, buttons.bottom() + 1), help};
+    const auto clear = [&](const QRect &r) {
+        return std::none_of(buttons.cbegin(), buttons.cend(), [&](const QRect &b) { return b.intersects(r); });
+    };
+    QRect best;
+    qint64 bestArea = 0;
+    for (int l : lefts)
+        for (int r : rights)
+            for (int t : tops)
+                for (int b : bottoms) {
+                    const QRect part = QRect(QPoint(l, t), QPoint(r, b)).intersected(room);
+                    const QSize used = part.size().boundedTo(help);
+                    const qint64 area = qint64(used.width()) * used.height();
+                    if (used.width() >= 300 && used.height() >= 150 && area > bestArea && clear(part)) {
+                        best = QRect(part.topLeft(), used);
+                        bestArea = area;
+                    }
+                }
+    if (bestArea > 0)
+        return best;
+    help = help.boundedTo(room.size());
+    return {QPoint(room.right() + 1 - help.width(), room.top()), help};
 }
 
 // Right of the dialog where the screen has room, else left of it, narrowed to the wider side
 // when that still reads well, else clear of the dialog's buttons.
-QRect HelpPlaceBeside(const QRect &dialog, const QRect &buttons, QSize help, const QScreen *screen) {
+QRect HelpPlaceBeside(const QRect &dialog, const QList<QRect> &buttons, QSize help, const QScreen *screen) {
     constexpr int kNarrowest = 420;
     const QRect room = screen ? screen->availableGeometry() : dialog;
     const int right = room.right() - dialog.right();
