@@ -261,6 +261,10 @@ TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
         // Where there is no room beside the chart, the path covers its left part, never a number.
         {3, "(soweit der Bildschirm Platz lässt)", false},
         {3, "doch nie über den Spalten „Quersumme“ und „Goldenes Dreieck“", true},
+        // The selection lists stay open beside what they open, and come back with their command.
+        {2, "ein geöffnetes Numeroskop kommt nach vorn", true},
+        {4, "eine geöffnete Pyramide kommt nach vorn", true},
+        {6, "holt die Liste wieder nach vorn", true},
         {1, "speichert jede Änderung sofort", false},
         {1, "„Druck in PDF-Datei“", false},
         {5, "(Alt+W, nur bei Buchstaben-Pyramiden)", false},
