@@ -989,7 +989,10 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
             LineEdits::SetMaskedText(open->Text, request.text.trimmed());
         else
             open->ShowPyramid(request.text, request.propagate);
-        ShowDocument(open);
+        if (request.toFront)
+            ShowDocument(open);
+        else
+            m_clientArea->setActiveSubWindow(open->SubWindow());
         return open;
     }
     auto *window = new TFrmDreiecke(*this);

@@ -89,9 +89,10 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
         PopupMenu1->popup(globalPos);
     });
     connect(ListView1, &TFilteredList::rowClicked, this, [this](int row) {
-        // A word whose pyramid is open: its window comes up to date and to the front.
+        // A word whose pyramid is open: its window comes up to date and to the front of the
+        // frame; the browser, where the user is choosing, stays in front.
         if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
-            OpenPyramid(text);
+            OpenPyramid(text, false);
     });
     connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
         const QString text = RowText(row);
@@ -161,11 +162,13 @@ TFrmDreiecke *TFrmOpenWB::PyramidOf(const QString &text) const {
     return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
 }
 
-void TFrmOpenWB::OpenPyramid(const QString &text) {
+void TFrmOpenWB::OpenPyramid(const QString &text, bool toFront) {
     // An open window of the same key shows this text now.
     if (TFrmDreiecke *open = PyramidOf(text); open && !open->InputPanel->isVisible())
         open->ShowPyramid(text, false);
-    m_host.OpenPyramide({text});
+    TPyramidRequest request{text};
+    request.toFront = toFront;
+    m_host.OpenPyramide(request);
 }
 
 void TFrmOpenWB::SelectWord(const QString &text) {

@@ -47,7 +47,7 @@ private:
     void ShowCount();
     QString RowText(int listRow) const;
     TFrmDreiecke *PyramidOf(const QString &text) const;
-    void OpenPyramid(const QString &text);
+    void OpenPyramid(const QString &text, bool toFront = true);
     void SelectWord(const QString &text);
     void StoreChanging(bool done);
 

@@ -482,6 +482,27 @@ TEST_F(SelectionListsTest, AWindowOpenedFromAListComesToTheFrontAndTheListStaysW
     }
 }
 
+// A word merely chosen in the browser whose pyramid is open: the pyramid comes up to date in
+// the frame, and the browser, where the user is choosing, stays in front.
+TEST_F(SelectionListsTest, ChoosingAWordWhosePyramidIsOpenKeepsTheBrowserInFront) {
+    StartMain();
+    QPointer<TFrmOpenWB> browser = OpenList<TFrmOpenWB>(main->actWBopen);
+    ASSERT_TRUE(browser);
+    QTreeView *view = browser->ListView1->View();
+    DoubleClick(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+    Flush();
+    TFrmKV *pyramid = main->ActiveDocument();
+    ASSERT_NE(pyramid, nullptr);
+    main->actMFPWorte->trigger(); // another window in front of it
+    Flush();
+    ASSERT_NE(main->ActiveDocument(), pyramid);
+    QApplication::setActiveWindow(browser);
+    ClickRow(browser->ListView1, 1);
+    Flush();
+    EXPECT_EQ(QApplication::activeWindow(), browser.data());
+    EXPECT_EQ(main->ActiveDocument(), pyramid);
+}
+
 // A chart chosen again in the list brings its open editor to the front instead of a second one.
 TEST_F(SelectionListsTest, AnOpenChartChosenAgainComesToTheFront) {
     StartMain();
