@@ -54,6 +54,35 @@ protected:
         EXPECT_TRUE(ran);
     }
 
+    // Backs the data up through the menu into a folder of this test; the archive's path.
+    QString BackUp() {
+        const QString folder = home->path() + QStringLiteral("/Sicherungen");
+        QDir().mkpath(folder);
+        answerer.fileAnswers.push_back({folder});
+        main->actDatenSichern->trigger();
+        const QStringList archives = QDir(folder).entryList({QStringLiteral("KVBACKUP_*.kvbk")});
+        return archives.size() == 1 ? folder + u'/' + archives.first() : QString();
+    }
+
+    // Types a chart into a new editor and saves it with its button; the editor is closed.
+    void SaveNewChart(const char *first, const char *last) {
+        main->actNumeroskoperstellen->trigger();
+        auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+        ASSERT_NE(editor, nullptr);
+        for (auto [field, text] : {std::pair{editor->edtVornamen, first},
+                                   {editor->edtNachname, last},
+                                   {editor->medtGeburtstag, "01021990"},
+                                   {editor->edtGeburtsort, "hamburg"},
+                                   {editor->edtWohnort, "bonn"}}) {
+            field->setFocus();
+            field->setCursorPosition(0);
+            TypeHere(field, QString::fromLatin1(text));
+        }
+        editor->btnSpeichern->click();
+        editor->CloseWindow();
+        Flush();
+    }
+
     // Opens a list by its command and leaves it open, as the user does.
     template <typename Window> QPointer<Window> OpenList(QAction *command) {
         QPointer<Window> list;
@@ -535,12 +564,8 @@ TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
     main->Numeroskope.Save();
     main->Pyramiden.Add(FString("Berg"));
     main->Pyramiden.Save();
-    const QString folder = home->path() + QStringLiteral("/Sicherungen");
-    QDir().mkpath(folder);
-    answerer.fileAnswers.push_back({folder});
-    main->actDatenSichern->trigger();
-    const QStringList archives = QDir(folder).entryList({QStringLiteral("KVBACKUP_*.kvbk")});
-    ASSERT_EQ(archives.size(), 1);
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
 
     QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
     QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(main->actWBopen);
@@ -575,27 +600,13 @@ TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
     pyramid->CloseWindow();
 
     // A chart editor saves a second chart.
-    main->actNumeroskoperstellen->trigger();
-    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
-    ASSERT_NE(editor, nullptr);
-    for (auto [field, text] : {std::pair{editor->edtVornamen, "anna"},
-                               {editor->edtNachname, "berg"},
-                               {editor->medtGeburtstag, "01021990"},
-                               {editor->edtGeburtsort, "hamburg"},
-                               {editor->edtWohnort, "bonn"}}) {
-        field->setFocus();
-        field->setCursorPosition(0);
-        TypeHere(field, QString::fromLatin1(text));
-    }
-    editor->btnSpeichern->click();
+    SaveNewChart("anna", "berg");
     paintAll();
     EXPECT_EQ(Column(charts->ListView1, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("Max")}));
     EXPECT_EQ(charts->pnlCount->text(), QStringLiteral("2 / 2"));
-    editor->CloseWindow();
-    Flush();
 
     // The restore replaces all three stores under the open lists.
-    answerer.fileAnswers.push_back({folder + u'/' + archives.first()});
+    answerer.fileAnswers.push_back({archive});
     answerer.messageAnswers.push_back(Dialogs::Yes);
     main->actDatenRestore->trigger();
     paintAll();
