@@ -274,7 +274,8 @@ void TMain::RecoverRestore() {
     const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
     QString said;
     switch (recovered.what) {
-    case TFileTransaction::TRecovery::None: return;
+    case TFileTransaction::TRecovery::None:
+        return;
     case TFileTransaction::TRecovery::Finished:
         said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
                               "alle Dateien der Sicherung sind zurückgespielt.");
