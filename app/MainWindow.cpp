@@ -32,6 +32,7 @@
 #include "app/FrmKV.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/Report.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWBImport.h"
@@ -196,6 +197,7 @@ void TMain::CreateMenus() {
     nsk->addAction(actNumeroskoperstellen);
     nsk->addSeparator();
     nsk->addAction(actNumeroskopOpen);
+    AddTransferCommands(nsk);
 
     QMenu *wb = bar->addMenu(QStringLiteral("&Wörterbuch"));
     wb->addAction(actWBopen);
@@ -215,6 +217,23 @@ void TMain::CreateMenus() {
     hilfe->addAction(actHelpdeutungen);
     hilfe->addSeparator();
     hilfe->addAction(actHelpAbout);
+}
+
+// The charts' export and import; asked once the menu's handler has returned.
+void TMain::AddTransferCommands(QMenu *menu) {
+    menu->addSeparator();
+    QAction *exportAction = menu->addAction(QStringLiteral("Numeroskope e&xportieren..."));
+    exportAction->setObjectName(QStringLiteral("actNumeroskopeExportieren"));
+    connect(exportAction, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(*this, this).ExportAll(); }, Qt::QueuedConnection);
+    });
+    QAction *importAction = menu->addAction(QStringLiteral("Numeroskope &importieren..."));
+    importAction->setObjectName(QStringLiteral("actNumeroskopeImportieren"));
+    connect(importAction, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(*this, this).Import(); }, Qt::QueuedConnection);
+    });
 }
 
 // ---- Start-up ----
@@ -274,8 +293,7 @@ void TMain::RecoverRestore() {
     const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
     QString said;
     switch (recovered.what) {
-    case TFileTransaction::TRecovery::None:
-        return;
+    case TFileTransaction::TRecovery::None: return;
     case TFileTransaction::TRecovery::Finished:
         said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
                               "alle Dateien der Sicherung sind zurückgespielt.");

@@ -4,6 +4,7 @@
 // and deletes them.  filter boxes -> TFilteredList -> rows of the chart store.
 
 #include <QDialog>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -11,6 +12,7 @@ class QPushButton;
 class QTimer;
 class TDocumentHost;
 class TFilteredList;
+class TNumeroskop;
 class TNumeroskopList;
 
 class TNumeroskopauswahl final : public QDialog {
@@ -33,11 +35,13 @@ public:
 
 private:
     class TSource;
+    void CreatePopupMenu();
     void ColumnClick(int column);
     void UpdateButtons();
     // The store as it is now, in the list's order.
     void Rebuild();
     void StoreChanging(bool done);
+    std::vector<TNumeroskop> SelectedCharts() const;
 
     TDocumentHost &m_host;
     TNumeroskopList *m_store = nullptr;

@@ -288,6 +288,25 @@ private:
     int m_pages = 0;
 };
 
+// With a "Rechenweg" connection the calculation path follows the chart as an appendix; with
+// an "Auskunft" connection what is stored about the person, likewise.
+void AppendAppendices(TPageWriter &writer, const std::map<QString, const TReportConnection *> &byName,
+                      const QString &heading) {
+    const std::pair<QString, QString> appendices[] = {
+        {QStringLiteral("Rechenweg"), QStringLiteral("Rechenweg: ") + heading},
+        {QStringLiteral("Auskunft"), QStringLiteral("Was Kalvora über diese Person gespeichert hat")}};
+    for (const auto &[name, title] : appendices) {
+        const auto found = byName.find(name);
+        if (found == byName.end() || !found->second)
+            continue;
+        QStringList lines;
+        for (int r = 0; r < found->second->RowCount(); ++r)
+            lines << found->second->Value(r, QStringLiteral("Zeile"));
+        if (!lines.isEmpty())
+            writer.Appendix(title, lines);
+    }
+}
+
 } // namespace
 
 QString TGridConnection::Name() const {
@@ -368,14 +387,6 @@ bool RenderProposals(TPageWriter &writer, const std::map<QString, const TReportC
     return true;
 }
 
-QStringList AppendixLines(const std::map<QString, const TReportConnection *> &byName) {
-    QStringList lines;
-    if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second)
-        for (int r = 0; r < path->second->RowCount(); ++r)
-            lines << path->second->Value(r, QStringLiteral("Zeile"));
-    return lines;
-}
-
 bool DrawProposals(QPagedPaintDevice &device, const std::vector<const TReportConnection *> &connections, int &pages) {
     std::map<QString, const TReportConnection *> byName;
     for (const TReportConnection *c : connections)
@@ -421,9 +432,7 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                 cells << rows->Value(r, QString::fromLatin1(f));
             writer.Row(cells);
         }
-        // With a "Rechenweg" connection the calculation path follows as an appendix.
-        if (const QStringList lines = AppendixLines(byName); !lines.isEmpty())
-            writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
+        AppendAppendices(writer, byName, heading->Value(0, QStringLiteral("Titel")));
     }
     writer.Finish();
     m_pages = writer.Pages();
