@@ -27,6 +27,9 @@ struct TPyramidRequest {
     bool withInput = false;
     // The other pyramid windows follow the new window's golden triangle.
     bool propagate = false;
+    // An open window comes in front of the selection list that asks; else it only becomes the
+    // frame's active window (a row merely chosen in the list).
+    bool toFront = true;
 };
 
 class TDocumentHost {

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <vector>
 
+#include "platform/HelpKey.h"
+
 namespace {
 
 // Slot i belongs to the window with number i + 1; a closed window leaves a null slot.
@@ -33,6 +35,11 @@ TFrmKV::~TFrmKV() {
     for (TFrmKV *&slot : WindowNumbers())
         if (slot == this)
             slot = nullptr;
+}
+
+void TFrmKV::SetHelpContext(int context) {
+    m_helpContext = context;
+    HelpKey::SetContext(this, context);
 }
 
 bool TFrmKV::Drucken(bool) {

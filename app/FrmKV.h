@@ -24,7 +24,8 @@ public:
     // The window's number label, "1 - ", shown at the start of its caption.
     const QString &WindowNumber() const { return m_windowNumber; }
     int HelpContext() const { return m_helpContext; }
-    void SetHelpContext(int context) { m_helpContext = context; }
+    // Also the page of the dialogs the window starts (HelpKey::ContextFor).
+    void SetHelpContext(int context);
 
     // The sub-window that holds this window in the main window's frame, once shown there.
     QMdiSubWindow *SubWindow() const;

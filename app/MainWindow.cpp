@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPushButton>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSaveFile>
@@ -103,13 +104,18 @@ TMain::TMain(QWidget *parent)
     // The active document window's access keys win over the menu bar's.
     qApp->installEventFilter(this);
     // The dialogs' own F1 (a modal dialog blocks the menu's) ends here.
-    HelpKey::SetHandler([this](QWidget *, int context) { ShowHelpTopic(context); });
+    // A dialog of the main window's own commands has no page of its own: it shows the first.
+    HelpKey::SetHandler([this](QWidget *, int context) { ShowHelpTopic(context != 0 ? context : 1); });
     UpdateWindowMenuState();
     Datei1Click();
 }
 
 TMain::~TMain() {
     HelpKey::SetHandler(nullptr);
+    // The lists show the stores and open windows through this window.
+    delete m_chartList;
+    delete m_wordList;
+    delete m_pyramidList;
     // The document windows go first, while the stores they use and the window menu they
     // report to still exist.
     disconnect(m_clientArea, nullptr, this, nullptr);
@@ -420,28 +426,19 @@ void TMain::ShowDocument(TFrmKV *window) {
     }
     UpdateWindowMenuState();
     PlaceNewWindow(window);
+    if (sub->isMinimized())
+        sub->showNormal();
     sub->show();
     window->show();
     m_clientArea->setActiveSubWindow(sub);
     window->setFocus();
-    KeepBesideModal(sub);
+    // Opened from a selection list, the window comes in front of the list, which stays where
+    // it is.
+    if (QApplication::activeWindow() != this && !QApplication::activeModalWidget() && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
     Datei1Click();
-}
-
-void TMain::KeepBesideModal(QMdiSubWindow *sub) {
-    // A selection dialog stays open, modal, over the frame: a window it opens would lie behind it.
-    // The dialog goes to the right edge of the screen and the window to the left of the frame.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == this || !modal->screen())
-        return;
-    const QRect dialog = modal->frameGeometry();
-    const QRect shown(sub->mapToGlobal(QPoint(0, 0)), sub->size());
-    if (!dialog.intersects(shown))
-        return;
-    // The window's beginning (a pyramid's digits, a chart's fields) is on its left: it keeps that side.
-    const QRect room = modal->screen()->availableGeometry();
-    modal->move(modal->pos() + QPoint(room.right() - dialog.right(), 0));
-    sub->move(0, sub->y());
 }
 
 void TMain::UpdateWindowMenu() {
@@ -530,9 +527,53 @@ void TMain::CenterChildWindow(TFrmKV *window) {
 // ---- Help ----
 
 namespace {
+
+// Where a window's push buttons are (global).
+QList<QRect> ButtonsOf(const QWidget *window) {
+    QList<QRect> buttons;
+    for (const QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->isVisible())
+            buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    return buttons;
+}
+
+// No room beside the dialog: the largest part of the screen that holds none of the dialog's
+// buttons (up to the help's size), so that they stay in view. Its edges are the screen's and
+// the buttons'; only a screen with no such part of a readable size gets the help over them.
+QRect HelpPlaceClearOf(const QList<QRect> &buttons, QSize help, const QRect &room) {
+    QList<int> lefts{room.left()}, rights{room.right()}, tops{room.top()}, bottoms{room.bottom()};
+    for (const QRect &b : buttons) {
+        lefts << b.right() + 1;
+        rights << b.left() - 1;
+        tops << b.bottom() + 1;
+        bottoms << b.top() - 1;
+    }
+    const auto clear = [&](const QRect &r) {
+        return std::none_of(buttons.cbegin(), buttons.cend(), [&](const QRect &b) { return b.intersects(r); });
+    };
+    QRect best;
+    qint64 bestArea = 0;
+    for (int l : lefts)
+        for (int r : rights)
+            for (int t : tops)
+                for (int b : bottoms) {
+                    const QRect part = QRect(QPoint(l, t), QPoint(r, b)).intersected(room);
+                    const QSize used = part.size().boundedTo(help);
+                    const qint64 area = qint64(used.width()) * used.height();
+                    if (used.width() >= 300 && used.height() >= 150 && area > bestArea && clear(part)) {
+                        best = QRect(part.topLeft(), used);
+                        bestArea = area;
+                    }
+                }
+    if (bestArea > 0)
+        return best;
+    help = help.boundedTo(room.size());
+    return {QPoint(room.right() + 1 - help.width(), room.top()), help};
+}
+
 // Right of the dialog where the screen has room, else left of it, narrowed to the wider side
-// when that still reads well, else over the dialog's right part.
-QRect HelpPlaceBeside(const QRect &dialog, QSize help, const QScreen *screen) {
+// when that still reads well, else clear of the dialog's buttons.
+QRect HelpPlaceBeside(const QRect &dialog, const QList<QRect> &buttons, QSize help, const QScreen *screen) {
     constexpr int kNarrowest = 420;
     const QRect room = screen ? screen->availableGeometry() : dialog;
     const int right = room.right() - dialog.right();
@@ -546,13 +587,12 @@ QRect HelpPlaceBeside(const QRect &dialog, QSize help, const QScreen *screen) {
         help.setWidth(std::max(left, right));
         x = right >= left ? dialog.right() + 1 : room.left();
     } else {
-        // No room beside: a narrow help at the screen's edge leaves most of the dialog in view.
-        help.setWidth(std::min(help.width(), std::max(kNarrowest, std::max(left, right))));
-        x = std::max(room.left(), room.right() + 1 - help.width());
+        return HelpPlaceClearOf(buttons, help, room);
     }
     const int y = std::clamp(dialog.top(), room.top(), std::max(room.top(), room.bottom() + 1 - help.height()));
     return {QPoint(x, y), help};
 }
+
 } // namespace
 
 void TMain::ShowHelpTopic(int context) {
@@ -564,17 +604,19 @@ void TMain::ShowHelpTopic(int context) {
     QWidget *modal = QApplication::activeModalWidget();
     m_help = new THelpWindow(modal);
     m_help->setWindowIcon(windowIcon());
-    if (modal) {
+    // Beside the window it explains: a modal dialog, or a selection list in front.
+    QWidget *front = modal ? modal : QApplication::activeWindow();
+    if (front && front != this && front->isVisible()) {
         // Placed by its frame, so that its title bar stays on the screen.
-        const QRect frame = modal->frameGeometry(), inner = modal->geometry();
+        const QRect frame = front->frameGeometry(), inner = front->geometry();
         const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                                frame.bottom() - inner.bottom());
-        const QRect place = HelpPlaceBeside(frame, m_help->size().grownBy(margins), modal->screen());
+        const QRect place = HelpPlaceBeside(frame, ButtonsOf(front), m_help->size().grownBy(margins), front->screen());
         m_help->setGeometry(place.marginsRemoved(margins));
-        // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
     }
+    // A dialog kept for the whole run (the word entry) only hides: its help closes with it.
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        connect(dialog, &QDialog::finished, m_help.data(), &QWidget::close);
     m_help->ShowTopic(context);
     Dialogs::FitToScreen(m_help);
     m_help->show();
@@ -582,6 +624,11 @@ void TMain::ShowHelpTopic(int context) {
 }
 
 void TMain::Anleitung1Click() {
+    // A selection list in front: its page.
+    if (QWidget *front = QApplication::activeWindow(); front && front != this && HelpKey::ContextOf(front) != 0) {
+        ShowHelpTopic(HelpKey::ContextOf(front));
+        return;
+    }
     QMdiSubWindow *active = m_clientArea->activeSubWindow();
     auto *window = active ? qobject_cast<TFrmKV *>(active->widget()) : nullptr;
     ShowHelpTopic(window && window->HelpContext() != 0 ? window->HelpContext() : 1);
@@ -681,6 +728,7 @@ void TMain::closeEvent(QCloseEvent *event) {
     }
     if (m_help)
         m_help->close();
+    CloseSelectionLists();
     event->accept();
 }
 
@@ -960,7 +1008,10 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
             LineEdits::SetMaskedText(open->Text, request.text.trimmed());
         else
             open->ShowPyramid(request.text, request.propagate);
-        ShowDocument(open);
+        if (request.toFront)
+            ShowDocument(open);
+        else
+            m_clientArea->setActiveSubWindow(open->SubWindow());
         return open;
     }
     auto *window = new TFrmDreiecke(*this);
@@ -976,9 +1027,29 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     return window;
 }
 
+void TMain::ShowSelectionList(QDialog *list, bool made) {
+    if (made) {
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->setWindowIcon(windowIcon());
+        list->move(frameGeometry().center() - QPoint(list->width() / 2, list->height() / 2));
+    }
+    if (list->isMinimized())
+        list->showNormal();
+    Dialogs::Show(list);
+}
+
+void TMain::CloseSelectionLists() {
+    for (QDialog *list : std::initializer_list<QDialog *>{m_chartList, m_wordList, m_pyramidList})
+        if (list)
+            list->close();
+}
+
 void TMain::mniffnen1Click() {
-    TfrmOpenMFP dialog(*this, this);
-    Dialogs::Exec(&dialog);
+    // A closed list is only waiting to be deleted.
+    const bool made = !m_pyramidList || m_pyramidList->isHidden();
+    if (made)
+        m_pyramidList = new TfrmOpenMFP(*this, nullptr);
+    ShowSelectionList(m_pyramidList, made);
 }
 void TMain::Numeroskop1Click() {
     ShowDocument(new TFrmNumeroskop(*this));
@@ -987,7 +1058,7 @@ void TMain::Numeroskop1Click() {
 void TMain::OpenNumeroskop(const TNumeroskop &chart) {
     for (TFrmKV *window : DocumentWindows()) {
         if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && editor->Chart().Equals(chart)) {
-            PlaceNewWindow(editor);
+            ShowDocument(editor);
             return;
         }
     }
@@ -996,16 +1067,21 @@ void TMain::OpenNumeroskop(const TNumeroskop &chart) {
     ShowDocument(editor);
 }
 void TMain::Numeroskop2Click() {
-    TNumeroskopauswahl dialog(*this, this);
-    dialog.LoadList(Numeroskope);
-    Dialogs::Exec(&dialog);
+    const bool made = !m_chartList || m_chartList->isHidden();
+    if (made) {
+        m_chartList = new TNumeroskopauswahl(*this, nullptr);
+        m_chartList->LoadList(Numeroskope);
+    }
+    ShowSelectionList(m_chartList, made);
 }
 
 void TMain::Wrterbuch2Click() {
     if (!frmWortEingabe)
         frmWortEingabe = new TfrmWortEingabe(this);
-    TFrmOpenWB dialog(*this, *frmWortEingabe, this);
-    Dialogs::Exec(&dialog);
+    const bool made = !m_wordList || m_wordList->isHidden();
+    if (made)
+        m_wordList = new TFrmOpenWB(*this, *frmWortEingabe, nullptr);
+    ShowSelectionList(m_wordList, made);
 }
 void TMain::Importieren1Click() {
     const QStringList files = Dialogs::OpenFileNames(this, QStringLiteral("Wörter importieren"), PersonalPath,
@@ -1079,10 +1155,7 @@ void TMain::Exportieren1Click() {
     const std::string text = Woerterbuch.ExportText();
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     const QString fullName = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (QFileInfo::exists(file) &&
-        Dialogs::Message(this, fullName + QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
-                         QStringLiteral("Wörterbuch exportieren"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
-                         Dialogs::No) != Dialogs::Yes)
+    if (!Dialogs::ConfirmOverwrite(this, file, QStringLiteral("Wörterbuch exportieren")))
         return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

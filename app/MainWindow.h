@@ -27,6 +27,10 @@ class TClientArea;
 class TFrmDreiecke;
 class TfrmWortEingabe;
 class THelpWindow;
+class QDialog;
+class TNumeroskopauswahl;
+class TFrmOpenWB;
+class TfrmOpenMFP;
 namespace Resource {
 class TString;
 }
@@ -71,8 +75,6 @@ public:
     void PlaceNewWindow(TFrmKV *window);
     void CenterChildWindow(TFrmKV *window);
     void ShowHelpTopic(int context);
-    // A window opened from a modal dialog is moved out from under it, as far as the screen allows.
-    void KeepBesideModal(QMdiSubWindow *sub);
 
     // Document windows, most recently activated first; the first is the active one.
     QList<TFrmKV *> DocumentWindows() const;
@@ -175,8 +177,17 @@ private:
     // A pyramid window's chosen triangle code, followed by every other pyramid window.
     void FollowTriangleCode(TFrmDreiecke *from, const QString &code);
 
+    // Shows a selection list, made or open already, in front; made: placed over the frame first.
+    void ShowSelectionList(QDialog *list, bool made);
+    void CloseSelectionLists();
+
     TClientArea *m_clientArea = nullptr;
     QPointer<THelpWindow> m_help;
+    // The selection lists, one of each at most: windows of their own beside the frame, so that
+    // what they open in the frame comes in front of them.
+    QPointer<TNumeroskopauswahl> m_chartList;
+    QPointer<TFrmOpenWB> m_wordList;
+    QPointer<TfrmOpenMFP> m_pyramidList;
     std::unique_ptr<TReport> m_report;
     bool m_mnemonicPressed = false;
     std::deque<std::function<void()>> m_asks;

@@ -600,12 +600,7 @@ void TFrmNamensvarianten::PrintShortlist(bool toPdf) {
                                                    QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
         if (file.isEmpty())
             return;
-        if (QFileInfo::exists(file) &&
-            Dialogs::Message(this,
-                             QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
-                                 QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
-                             QStringLiteral("Namensvorschläge als PDF-Datei speichern"), Dialogs::Icon::Warning,
-                             Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+        if (!Dialogs::ConfirmOverwrite(this, file, QStringLiteral("Namensvorschläge als PDF-Datei speichern")))
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
@@ -613,7 +608,7 @@ void TFrmNamensvarianten::PrintShortlist(bool toPdf) {
     if (toPdf) {
         const QString file = QDir::toNativeSeparators(printer.outputFileName());
         if (Render(&printer))
-            m_host.ShowStatus(QStringLiteral("Namensvorschläge gespeichert: %1").arg(file));
+            m_host.ShowStatus(QStringLiteral("PDF-Datei '%1' geschrieben.").arg(file));
         else
             Dialogs::ShowError(this, QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file));
         return;

@@ -694,7 +694,7 @@ void TFrmNumeroskop::SavePyramidOf(const QString &text) {
         return;
     store.Add(Codec::FromQ(text));
     store.Save();
-    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide '%1' gespeichert.").arg(text));
+    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide %1 gespeichert.").arg(Dialogs::Quoted(text)));
 }
 
 bool TFrmNumeroskop::IsNameRow(int row) {
@@ -778,7 +778,7 @@ bool TFrmNumeroskop::StoreAndSave() {
     }
     m_storedKey = m_chart.Key();
     // Quiet: the window stays as it was, the status bar says it once.
-    Host().ShowStatus(QStringLiteral("Numeroskop für %1 gespeichert.").arg(PersonOf(m_chart)));
+    Host().ShowStatus(QStringLiteral("Numeroskop für %1 gespeichert.").arg(Dialogs::Quoted(PersonOf(m_chart))));
     return true;
 }
 
@@ -815,12 +815,7 @@ void TFrmNumeroskop::Print() {
                                                    QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
         if (file.isEmpty())
             return;
-        if (QFileInfo::exists(file) &&
-            Dialogs::Message(this,
-                             QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
-                                 QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
-                             QStringLiteral("Numeroskop als PDF-Datei speichern"), Dialogs::Icon::Warning,
-                             Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+        if (!Dialogs::ConfirmOverwrite(this, file, QStringLiteral("Numeroskop als PDF-Datei speichern")))
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
@@ -828,14 +823,28 @@ void TFrmNumeroskop::Print() {
     printer.setDocName(title);
     const TReport &report = Host().Report();
     const TLinesConnection path(PathLines());
-    Dialogs::Preview(this, &printer,
-                     [&](QPrinter *device) {
-                         std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
-                         if (m_appendPath)
-                             connections.push_back(&path);
-                         report.Render(*device, QStringLiteral("Report1"), {connections});
-                     },
-                     {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
+    bool written = false;
+    const bool printed =
+        Dialogs::Preview(this, &printer,
+                         [&](QPrinter *device) {
+                             std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
+                             if (m_appendPath)
+                                 connections.push_back(&path);
+                             const bool rendered = report.Render(*device, QStringLiteral("Report1"), {connections});
+                             if (device == &printer)
+                                 written = rendered;
+                         },
+                         {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
+    if (printed && printer.outputFormat() == QPrinter::PdfFormat)
+        SayPdfWritten(printer.outputFileName(), written);
+}
+
+void TFrmNumeroskop::SayPdfWritten(const QString &file, bool written) {
+    const QString name = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (written && QFileInfo::exists(file))
+        Host().ShowStatus(QStringLiteral("PDF-Datei '%1' geschrieben.").arg(name));
+    else
+        Dialogs::ShowError(this, QStringLiteral("Die PDF-Datei %1 kann nicht geschrieben werden.").arg(name));
 }
 
 bool TFrmNumeroskop::CloseAllowed() {

@@ -128,6 +128,8 @@ private:
     // The print preview's "Rechenweg anhängen", kept while the editor is open.
     bool m_appendPath = false;
     void Print();
+    // A note in the status bar when the PDF file is there, an error message when not.
+    void SayPdfWritten(const QString &file, bool written);
 
     TNumeroskop m_chart;
     TNumeroskopRechnung m_grid;

@@ -222,6 +222,7 @@ std::vector<const TNumeroskop *> TNumeroskopList::InFileOrder() const {
 }
 
 void TNumeroskopList::Remove(const TNumeroskop &chart) {
+    const TChangeSignal::TScope change(Changed);
     const std::string_view key = chart.KeyInto(m_keyBuffer);
     if (key.size() > kMaxKeyLength)
         return;
@@ -236,6 +237,7 @@ void TNumeroskopList::Remove(const TNumeroskop &chart) {
 }
 
 void TNumeroskopList::Clear() {
+    const TChangeSignal::TScope change(Changed);
     m_titleTotal = 0;
     m_byKey.Clear();
     m_index.Clear();
@@ -243,6 +245,7 @@ void TNumeroskopList::Clear() {
 }
 
 void TNumeroskopList::Sort(int sortKey, bool descending) {
+    const TChangeSignal::TScope change(Changed);
     static const int kTextOfKey[] = {0, 1, 2, 3, 4, 5, 7, 8, 9}; // no birth time
     if (sortKey < 0 || sortKey > 8)
         return;
@@ -266,6 +269,7 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
+    const TChangeSignal::TScope change(Changed);
     Clear();
     m_damage.clear();
     // Whatever goes wrong in a record (a cut file, a text too long for a key, no memory) is
@@ -347,6 +351,7 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::Load() {
+    const TChangeSignal::TScope change(Changed);
     std::string bytes;
     std::error_code error;
     m_damage.clear();
@@ -408,6 +413,7 @@ bool TNumeroskopList::Store(const TNumeroskop &chart) {
         throw std::length_error("Die Numeroskop-Datei kann höchstens " + std::to_string(kMaxCharts) +
                                 " Numeroskope mit zusammen " + std::to_string(kMaxTitles) +
                                 " Titeln aufnehmen; das Numeroskop wird nicht gespeichert.");
+    const TChangeSignal::TScope change(Changed);
     m_titleTotal = titles;
     if (TNumeroskop *stored = const_cast<TNumeroskop *>(found)) {
         stored->Assign(chart);

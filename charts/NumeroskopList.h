@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/Numeroskop.h"
+#include "util/ChangeSignal.h"
 
 class TNumeroskopList {
 public:
@@ -46,6 +47,8 @@ public:
     std::string SaveToBytes();
 
     std::filesystem::path FileName;
+    // Every change of the charts or of their order, told before and after.
+    TChangeSignal Changed;
     // Where the last damaged file was kept; empty before one was.
     std::filesystem::path DamagedCopyPath() const { return m_damagedCopy; }
     bool HoldsDamagedFile() const { return m_damaged; }

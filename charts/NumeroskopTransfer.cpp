@@ -69,11 +69,7 @@ QString TNumeroskopTransfer::AskForFile(const QString &caption, const QString &n
     const QString file = Dialogs::SaveFileName(m_parent, caption, Folders::DocumentsFolder() + name, filter, suffix);
     if (file.isEmpty())
         return {};
-    if (QFileInfo::exists(file) &&
-        Dialogs::Message(m_parent,
-                         QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
-                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"),
-                         caption, Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
+    if (!Dialogs::ConfirmOverwrite(m_parent, file, caption))
         return {};
     return file;
 }
@@ -231,6 +227,6 @@ void TNumeroskopTransfer::Datenauskunft(const std::vector<TNumeroskop> &charts) 
     printer.setDocName(title);
     if (Dialogs::Preview(m_parent, &printer,
                          [&](QPrinter *device) { report.Render(*device, QStringLiteral("Report1"), connections); }))
-        m_host.ShowStatus(QStringLiteral("Die Datenauskunft wurde nach %1 geschrieben.")
+        m_host.ShowStatus(QStringLiteral("Die Datenauskunft wurde nach '%1' geschrieben.")
                               .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }

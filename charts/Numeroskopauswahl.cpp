@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -80,13 +81,17 @@ private:
 TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : QDialog(parent), m_host(host) {
     setObjectName(QStringLiteral("Numeroskopauswahl"));
     setWindowTitle(QStringLiteral("Numeroskopauswahl"));
-    HelpKey::Install(this, 2);
+    // F1 reaches the main window's help, which asks the front window for its page.
+    HelpKey::SetContext(this, 2);
     resize(884, 552);
     setMinimumSize(456, 250);
     setStyleSheet(Look::Sheet(QStringLiteral("TNumeroskopauswahl { background: @background; }"
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
+    m_rebuild = new QTimer(this);
+    m_rebuild->setSingleShot(true);
+    connect(m_rebuild, &QTimer::timeout, this, &TNumeroskopauswahl::Rebuild);
     ListView1 = new TFilteredList(Columns(), QStringLiteral("nach dem "), this);
     ListView1->RememberSortAs(QStringLiteral("Numeroskope"), 0);
     pnlCount = new QLabel(this);
@@ -151,16 +156,35 @@ void TNumeroskopauswahl::CreatePopupMenu() {
     });
 }
 
-TNumeroskopauswahl::~TNumeroskopauswahl() = default;
+TNumeroskopauswahl::~TNumeroskopauswahl() {
+    if (m_store)
+        m_store->Changed.Disconnect(m_listening);
+}
 
 void TNumeroskopauswahl::LoadList(TNumeroskopList &store) {
+    if (m_store)
+        m_store->Changed.Disconnect(m_listening);
     m_store = &store;
+    m_listening = store.Changed.Connect([this](bool done) { StoreChanging(done); });
     m_source = std::make_unique<TSource>(store);
     ListView1->SetSource(m_source.get());
-    // Opens sorted as the user left the list; the files keep their order.
-    if (const int column = ListView1->SortColumn(); column >= 0)
-        store.Sort(kColumns[column].sortKey, ListView1->SortImage(column) == 1);
+    Rebuild();
+}
+
+void TNumeroskopauswahl::StoreChanging(bool done) {
+    // No row is shown that may be gone; the list comes up to date once the change is done.
+    if (!done)
+        ListView1->SourceChanging();
+    else
+        m_rebuild->start(0);
+}
+
+void TNumeroskopauswahl::Rebuild() {
+    // Sorted as the user left the list; the files keep their order.
+    if (const int column = ListView1->SortColumn(); m_store && column >= 0)
+        m_store->Sort(kColumns[column].sortKey, ListView1->SortImage(column) == 1);
     ListView1->Refill();
+    m_rebuild->stop();
 }
 
 void TNumeroskopauswahl::UpdateButtons() {
@@ -171,10 +195,7 @@ void TNumeroskopauswahl::UpdateButtons() {
 
 void TNumeroskopauswahl::ColumnClick(int column) {
     ListView1->ToggleSort(column);
-    if (m_store) {
-        m_store->Sort(kColumns[column].sortKey, ListView1->SortImage(column) == 1);
-        ListView1->Refill();
-    }
+    Rebuild();
     ListView1->ArrangeFilters();
 }
 
@@ -218,6 +239,7 @@ void TNumeroskopauswahl::Lschen1Click() {
                 Dialogs::ShowError(this, QString::fromUtf8(e.what()));
             }
             ListView1->Refill();
+            m_rebuild->stop();
         }
     }
     ListView1->View()->setFocus();

@@ -9,6 +9,7 @@
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TDocumentHost;
 class TFilteredList;
 class TNumeroskop;
@@ -37,9 +38,15 @@ private:
     void CreatePopupMenu();
     void ColumnClick(int column);
     void UpdateButtons();
+    // The store as it is now, in the list's order.
+    void Rebuild();
+    void StoreChanging(bool done);
     std::vector<TNumeroskop> SelectedCharts() const;
 
     TDocumentHost &m_host;
     TNumeroskopList *m_store = nullptr;
+    int m_listening = 0;
     std::unique_ptr<TSource> m_source;
+    // Changes of the store made elsewhere (an editor saves) are shown once they are done.
+    QTimer *m_rebuild = nullptr;
 };

@@ -1,11 +1,15 @@
 #include "charts/Report.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QPagedPaintDevice>
 #include <QPageSize>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
+#include <array>
 #include <map>
 
 #include "app/VersionsInfo.h"
@@ -69,7 +73,7 @@ public:
         else
             StartPage();
         m_heading = heading;
-        m_painter.setFont(m_metrics.Font(kArial, 16, true, true));
+        m_painter.setFont(FittingFont(m_metrics.Font(kArial, 16, true, true), heading, m_area.width()));
         const QRect headingRect(0, m_y, m_area.width(), m_area.height());
         QRectF used;
         m_painter.drawText(QRectF(headingRect), heading, Option(Qt::AlignLeft | Qt::AlignTop));
@@ -82,8 +86,11 @@ public:
         m_painter.setFont(m_text);
         const int padding = m_metrics.Mm(1.2);
         int height = m_painter.fontMetrics().height() + 2 * padding;
+        std::array<QFont, 4> fonts;
         for (int c = 0; c < 4; ++c) {
             const QRectF room(0, 0, m_columns[c + 1] - m_columns[c] - 2 * padding, 1e6);
+            fonts[c] = CellFont(cells.value(c), room.width());
+            m_painter.setFont(fonts[c]);
             height = qMax(height, qCeil(m_painter.boundingRect(room, cells.value(c), Option(Qt::AlignLeft)).height()) +
                                       2 * padding);
         }
@@ -91,14 +98,15 @@ public:
             NewPage();
             ContinuationHeading();
             ColumnHeadings();
-            m_painter.setFont(m_text);
         }
         for (int c = 0; c < 4; ++c) {
             const QRect box(m_columns[c], m_y, m_columns[c + 1] - m_columns[c], height);
             m_painter.drawRect(box);
+            m_painter.setFont(fonts[c]);
             m_painter.drawText(QRectF(box.adjusted(padding, padding, -padding, -padding)), cells.value(c),
                                Option(Qt::AlignLeft | Qt::AlignVCenter));
         }
+        m_painter.setFont(m_text);
         m_y += height;
     }
 
@@ -202,6 +210,24 @@ private:
 
     int FooterTop() const { return m_area.bottom() - m_metrics.Mm(12); }
 
+    // The table's font, smaller for a cell with a word wider than the cell (a long surname), so
+    // that it wraps between words; only a word too long even at two thirds of the size is
+    // broken inside.
+    QFont CellFont(const QString &text, qreal width) const { return FittingFont(m_text, text, width); }
+    QFont FittingFont(const QFont &base, const QString &text, qreal width) const {
+        qreal widest = 0;
+        const QFontMetricsF metrics(base, &m_device);
+        // A line may break after a hyphen: the pieces between are what must fit.
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+|(?<=-)")), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        if (widest <= width)
+            return base;
+        QFont font = base;
+        font.setPixelSize(
+            std::max(qRound(base.pixelSize() * 2.0 / 3.0), static_cast<int>(base.pixelSize() * width / widest)));
+        return font;
+    }
+
     void StartPage() {
         ++m_pages;
         m_y = 0;
@@ -217,7 +243,7 @@ private:
     // A page that continues a chart's table names whose chart it is.
     void ContinuationHeading() {
         const QString text = m_heading + QStringLiteral(" (Fortsetzung)");
-        m_painter.setFont(m_metrics.Font(kArial, 12, true, true));
+        m_painter.setFont(FittingFont(m_metrics.Font(kArial, 12, true, true), text, m_area.width()));
         const QRectF room(0, m_y, m_area.width(), m_area.height());
         m_painter.drawText(room, text, Option(Qt::AlignLeft | Qt::AlignTop));
         m_y +=

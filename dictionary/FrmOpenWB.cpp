@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -27,7 +28,8 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     : QDialog(parent), m_host(host), m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("FrmOpenWB"));
     setWindowTitle(QStringLiteral("Wörterbuch öffnen"));
-    HelpKey::Install(this, 4);
+    // F1 reaches the main window's help, which asks the front window for its page.
+    HelpKey::SetContext(this, 4);
     resize(573, 670);
     setMinimumSize(589, 202);
     setStyleSheet(Look::Sheet(QStringLiteral("TFrmOpenWB { background: @background; }"
@@ -35,6 +37,9 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
+    m_rebuild = new QTimer(this);
+    m_rebuild->setSingleShot(true);
+    connect(m_rebuild, &QTimer::timeout, this, [this] { SortByColumn(ListView1->SortColumn()); });
     ListView1 = new TFilteredList(
         WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
         QStringLiteral("nach "), this);
@@ -84,9 +89,10 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
         PopupMenu1->popup(globalPos);
     });
     connect(ListView1, &TFilteredList::rowClicked, this, [this](int row) {
-        // A word whose pyramid is open: its window comes up to date and to the front.
+        // A word whose pyramid is open: its window comes up to date and to the front of the
+        // frame; the browser, where the user is choosing, stays in front.
         if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
-            OpenPyramid(text);
+            OpenPyramid(text, false);
     });
     connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
         const QString text = RowText(row);
@@ -110,16 +116,29 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     // FormCreate: sorted as the user left the list.
     ListView1->RememberSortAs(QStringLiteral("Woerterbuch"), 0);
     SortByColumn(ListView1->SortColumn());
+    m_listening = m_words.Changed.Connect([this](bool done) { StoreChanging(done); });
 }
 
 TFrmOpenWB::~TFrmOpenWB() {
-    // The listing holds every word with its numbers: not kept beyond the window.
-    m_words.ForgetSortedWords();
+    m_words.Changed.Disconnect(m_listening);
+}
+
+void TFrmOpenWB::StoreChanging(bool done) {
+    if (done) {
+        m_rebuild->start(0);
+        return;
+    }
+    // The listing points into the dictionary: nothing of it is shown or read until it is made
+    // again after the change.
+    ListView1->SourceChanging();
+    m_sorted.clear();
+    std::vector<TWoerterbuch::TWort>().swap(m_listing);
 }
 
 void TFrmOpenWB::SortByColumn(int column) {
-    m_words.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);
+    m_words.SortedWords(m_listing, m_sorted, ListView1->SortImage(column) == 1, column);
     FillList();
+    m_rebuild->stop();
 }
 
 void TFrmOpenWB::FillList() {
@@ -144,11 +163,13 @@ TFrmDreiecke *TFrmOpenWB::PyramidOf(const QString &text) const {
     return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
 }
 
-void TFrmOpenWB::OpenPyramid(const QString &text) {
+void TFrmOpenWB::OpenPyramid(const QString &text, bool toFront) {
     // An open window of the same key shows this text now.
     if (TFrmDreiecke *open = PyramidOf(text); open && !open->InputPanel->isVisible())
         open->ShowPyramid(text, false);
-    m_host.OpenPyramide({text});
+    TPyramidRequest request{text};
+    request.toFront = toFront;
+    m_host.OpenPyramide(request);
 }
 
 void TFrmOpenWB::SelectWord(const QString &text) {
@@ -175,7 +196,7 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
             SortByColumn(ListView1->SortColumn());
             SelectWord(word);
             m_host.ShowStatus(
-                QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(word)));
+                QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(word)));
             return;
         }
         if (Dialogs::Message(this,
@@ -223,8 +244,8 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     m_words.Save();
     SortByColumn(ListView1->SortColumn());
     SelectWord(corrected);
-    m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.")
-                          .arg(Dialogs::Excerpt(old), Dialogs::Excerpt(corrected)));
+    m_host.ShowStatus(QStringLiteral("Das Wort %1 wurde im Wörterbuch zu %2 korrigiert.")
+                          .arg(Dialogs::Quoted(old), Dialogs::Quoted(corrected)));
     if (window)
         window->ShowPyramid(corrected, false);
 }

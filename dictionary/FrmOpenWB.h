@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TDocumentHost;
 class TFilteredList;
 class TWordListSource;
@@ -46,13 +47,19 @@ private:
     void ShowCount();
     QString RowText(int listRow) const;
     TFrmDreiecke *PyramidOf(const QString &text) const;
-    void OpenPyramid(const QString &text);
+    void OpenPyramid(const QString &text, bool toFront = true);
     void SelectWord(const QString &text);
+    void StoreChanging(bool done);
 
     TDocumentHost &m_host;
     TWoerterbuch &m_words;
     TfrmWortEingabe &m_wortEingabe;
+    // The words of the listing, owned here so that no other listing of the store can take them.
+    std::vector<TWoerterbuch::TWort> m_listing;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
     std::unique_ptr<TWordListSource> m_source;
     int m_menuRow = -1;
+    int m_listening = 0;
+    // Changes of the dictionary made elsewhere are shown once they are done.
+    QTimer *m_rebuild = nullptr;
 };

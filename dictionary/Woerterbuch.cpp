@@ -132,6 +132,7 @@ TWoerterbuch::TRefusal TWoerterbuch::Refusal(const FString &text) const {
 bool TWoerterbuch::Add(const FString &text) {
     if (Refusal(text) != TRefusal::None)
         return false;
+    const TChangeSignal::TScope change(Changed);
     const TFormatedText t(text);
     // The map is the authority; the section is searched only where it may differ from it, as
     // a search per word would make adding many words quadratic.
@@ -157,6 +158,7 @@ bool TWoerterbuch::Remove(const FString &text) {
     const int p = FindEntry(t, &section);
     if (p < 0)
         return false;
+    const TChangeSignal::TScope change(Changed);
     const int end = section->Find(";", static_cast<uint32_t>(p));
     const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
     section->Erase(static_cast<uint32_t>(p), count);
@@ -255,6 +257,7 @@ std::map<FString, TWoerterbuch::TWort> TWoerterbuch::Words() const {
 }
 
 void TWoerterbuch::Clear() {
+    const TChangeSignal::TScope change(Changed);
     for (FString &section : m_sectionTexts)
         section = FString();
     m_entries.clear();
@@ -295,12 +298,17 @@ TWoerterbuch::TWort TWoerterbuch::PyramidEntry(const TWort &entry, bool dateOrTi
 }
 
 void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending, int column) const {
-    m_listed.clear();
-    m_listed.reserve(static_cast<size_t>(Count()));
-    ForEachInKeyOrder([&](const TEntry &e) { m_listed.push_back(WortOf(e)); });
+    SortedWords(m_listed, result, descending, column);
+}
+
+void TWoerterbuch::SortedWords(std::vector<TWort> &storage, std::vector<const TWort *> &result, bool descending,
+                               int column) const {
+    storage.clear();
+    storage.reserve(static_cast<size_t>(Count()));
+    ForEachInKeyOrder([&](const TEntry &e) { storage.push_back(WortOf(e)); });
     result.clear();
-    result.reserve(m_listed.size());
-    for (const TWort &word : m_listed)
+    result.reserve(storage.size());
+    for (const TWort &word : storage)
         result.push_back(&word);
     SortWords(result, descending, column);
 }
@@ -469,6 +477,7 @@ void TWoerterbuch::CollectEntries(const FString &section, int index, std::vector
 }
 
 void TWoerterbuch::LoadFromText(const FString &text) {
+    const TChangeSignal::TScope change(Changed);
     m_entries.clear();
     m_added.clear();
     std::string().swap(m_arena);
@@ -649,6 +658,7 @@ std::string TWoerterbuch::DamageText(std::string why, size_t lost, size_t twice,
 }
 
 bool TWoerterbuch::Load() {
+    const TChangeSignal::TScope change(Changed);
     std::error_code error;
     const bool exists = std::filesystem::exists(FilePath(), error) || std::filesystem::is_symlink(FilePath(), error);
     std::string bytes;
@@ -673,6 +683,7 @@ bool TWoerterbuch::Load() {
 }
 
 void TWoerterbuch::LoadFromBytes(std::string_view bytes) {
+    const TChangeSignal::TScope change(Changed);
     m_damage.clear();
     try {
         m_damaged = !ReadSections(bytes);

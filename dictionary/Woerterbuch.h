@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/ChangeSignal.h"
 #include "util/FileIO.h"
 #include "util/HashList.h"
 
@@ -76,6 +77,10 @@ public:
     std::string ExportText() const;
     // The pointers stay valid until the next call (the words are made for the listing).
     void SortedWords(std::vector<const TWort *> &result, bool descending, int column) const;
+    // The same into storage the caller owns: the pointers live as long as that storage, whatever
+    // another listing of the store does meanwhile.
+    void SortedWords(std::vector<TWort> &storage, std::vector<const TWort *> &result, bool descending,
+                     int column) const;
     // Gives back the memory of the last listing.
     void ForgetSortedWords() const;
     // Orders entries as SortedWords does: by key (column 0), number chain, golden triangle or
@@ -89,6 +94,9 @@ public:
     // Every word by key, made for the call (for checks: it costs what the listing costs).
     std::map<FString, TWort> Words() const;
     const FString &SectionText(const FString &key) const;
+
+    // Every change of the entries, told before and after.
+    TChangeSignal Changed;
 
     // Whether the file reads the text back as written: no ";", "=", "#" or control character.
     static bool CanHold(std::string_view text);

@@ -12,6 +12,20 @@
 #include "app/VersionsInfo.h"
 #include "platform/Look.h"
 
+namespace {
+
+// Lines that wrap only between words: a name such as "GPL-3.0-or-later" stays whole (a word
+// joiner after each hyphen or slash inside a word takes away the break there).
+QString WrappedBetweenWords(const QStringList &lines) {
+    QString text = lines.join(u'\n');
+    for (qsizetype i = text.size() - 2; i >= 0; --i)
+        if ((text[i] == u'-' || text[i] == u'/') && !text[i + 1].isSpace())
+            text.insert(i + 1, QChar(0x2060));
+    return text;
+}
+
+} // namespace
+
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("AboutBox"));
     setFixedSize(514, 391);
@@ -28,7 +42,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     ProductVersion->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     QStringList lines{info.Value(QStringLiteral("Comments")), info.LegalCopyright()};
     lines += info.Value(QStringLiteral("Credits")).split(u'|', Qt::SkipEmptyParts);
-    Credits = new QLabel(lines.join(u'\n'), this);
+    Credits = new QLabel(WrappedBetweenWords(lines), this);
     Credits->setWordWrap(true);
     Credits->setStyleSheet(QStringLiteral("font-size: 11px;"));
     WebLink = new QLabel(this);

@@ -14,10 +14,11 @@ public:
 
     // With an anchor, the balloon also hides when the anchor is hidden or goes away.
     void ShowAt(const QPoint &globalPos, const QString &title, const QString &body, QWidget *anchor = nullptr);
-    // Above globalTip, pointing down at it; where the screen leaves no room above, beside keepFree
-    // (what the balloon must not hide), else below it.
-    void ShowAbove(const QPoint &globalTip, const QString &title, const QString &body, QWidget *anchor,
-                   const QRect &keepFree);
+    // At a box (global) over a list whose rows begin at rowsTop, in a window (its frame): above the
+    // box where the screen has room; else beside the box, over the boxes and headings above the
+    // rows; else beside the window, narrower. Never over the rows or what lies below them.
+    void ShowAtBox(const QRect &box, const QString &title, const QString &body, QWidget *anchor, int rowsTop,
+                   const QRect &window);
     QString Title() const;
     QString Body() const;
 
@@ -27,9 +28,12 @@ protected:
 private:
     void SetContent(const QString &title, const QString &body, QWidget *anchor);
     void Present(QPoint pos);
+    // Beside the window where the screen has room for the balloon at width (its body narrowed).
+    bool PresentBesideWindow(const QRect &box, const QRect &window, const QRect &area);
 
     QLabel *m_title;
     QLabel *m_body;
+    QString m_bodyText; // as given
     QTimer m_hideTimer;
     QPointer<QWidget> m_anchor;
 };

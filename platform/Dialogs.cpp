@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/HelpKey.h"
+
 #include <QDialog>
 #include <QScreen>
 #include <QDir>
@@ -100,6 +102,19 @@ QString Excerpt(const QString &text, qsizetype maxLength) {
     return text.size() <= maxLength ? text : text.left(maxLength - 1) + QChar(0x2026);
 }
 
+QString Quoted(const QString &text) {
+    return u'\'' + Excerpt(text) + u'\'';
+}
+
+bool ConfirmOverwrite(QWidget *parent, const QString &file, const QString &caption) {
+    if (!QFileInfo::exists(file))
+        return true;
+    return Message(parent,
+                   QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
+                       QStringLiteral(" existiert bereits.\nWollen Sie die Datei überschreiben?"),
+                   caption, Icon::Warning, Yes | No, No) == Yes;
+}
+
 void Inform(QWidget *parent, const QString &text) {
     Message(parent, text, QStringLiteral("Kalvora"), Icon::None, Ok, Ok);
 }
@@ -134,6 +149,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const FileRequest &
     auto made = std::make_unique<QFileDialog>(parent, request.caption, request.directory, request.filter);
     QFileDialog &dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // F1 shows the page of the window that asked.
+    HelpKey::Install(&dialog, HelpKey::ContextFor(parent));
     dialog.setProxyModel(new TGermanDates(&dialog));
     switch (request.kind) {
     case FileKind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
@@ -216,6 +233,7 @@ bool Print(QWidget *parent, QPrinter *printer) {
     if (g_answerer)
         return g_answerer->Print(printer);
     QPrintDialog dialog(printer, parent);
+    HelpKey::Install(&dialog, HelpKey::ContextFor(parent));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -251,6 +269,15 @@ int Exec(QDialog *dialog) {
     return dialog->exec();
 }
 
+void Show(QDialog *dialog) {
+    FitToScreen(dialog);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    if (g_answerer)
+        g_answerer->Shown(dialog);
+}
+
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
              const std::vector<PreviewOption> &options) {
     const TOpenDialog open;
@@ -260,6 +287,7 @@ bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrint
     }
     QPrintPreviewDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("Druckvorschau"));
+    HelpKey::Install(&dialog, HelpKey::ContextFor(parent));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, render);
     auto *preview = dialog.findChild<QPrintPreviewWidget *>();
     // The printer (or PDF file) is chosen already: the print button prints at once instead of

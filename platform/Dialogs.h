@@ -64,11 +64,17 @@ public:
     // to act on it as the user would.
     virtual bool RealPreview() const { return false; }
     virtual void PreviewShown(QDialog *) {}
+    // A window of the program's own shown without blocking (Show), once it is in front: the
+    // answerer may act on it as the user would.
+    virtual void Shown(QDialog *) {}
 };
 
 // A user's text as a message quotes it: a pyramid of thousands of letters would push the
 // message's buttons off the screen.
 QString Excerpt(const QString &text, qsizetype maxLength = 80);
+
+// A user's text as the program's notes and messages name it: in single quotes, excerpted.
+QString Quoted(const QString &text);
 
 // Installs an answerer (a test's); nullptr restores the real dialogs.
 void SetAnswerer(Answerer *answerer);
@@ -80,6 +86,8 @@ int Message(QWidget *parent, const QString &text, const QString &caption, Icon i
 // The plain information box of the program: caption "Kalvora", OK.
 void Inform(QWidget *parent, const QString &text);
 void ShowError(QWidget *parent, const QString &text);
+// True when file is not there or the user agrees to replace it (Ja/Nein, Nein the default).
+bool ConfirmOverwrite(QWidget *parent, const QString &file, const QString &caption);
 
 QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
 QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
@@ -96,6 +104,9 @@ std::optional<QString> Input(QWidget *parent, const QString &caption, const QStr
 void FitToScreen(QWidget *window);
 // Shows a dialog of the program's own modally, fitted to the screen, and returns its result.
 int Exec(QDialog *dialog);
+// Shows a window of the program's own that does not block the others (a selection list),
+// fitted to the screen, in front and active.
+void Show(QDialog *dialog);
 // Shows the print preview of what render draws; printing from it prints to the printer.
 bool Preview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &render,
              const std::vector<PreviewOption> &options = {});

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -252,7 +254,56 @@ void TFilteredList::Refill() {
         }
     }
     m_model->SetRows(std::move(shown));
+    SelectKeptRows();
     emit refilled();
+}
+
+QString TFilteredList::RowKey(int listRow) const {
+    QStringList texts;
+    for (int column = 0; column < static_cast<int>(m_columns.size()); ++column)
+        texts << m_source->Text(SourceRow(listRow), column);
+    return texts.join(QChar(0x1F));
+}
+
+void TFilteredList::SourceChanging() {
+    if (m_source && RowCount() > 0) {
+        m_keptRows.clear();
+        const int current = CurrentRow();
+        if (current >= 0)
+            m_keptRows << RowKey(current);
+        for (int row : SelectedRows())
+            if (row != current)
+                m_keptRows << RowKey(row);
+    }
+    if (RowCount() > 0) {
+        m_model->SetRows({});
+        emit refilled();
+    }
+}
+
+void TFilteredList::SelectKeptRows() {
+    if (m_keptRows.isEmpty() || !m_source)
+        return;
+    QHash<QString, qsizetype> kept;
+    for (qsizetype i = 0; i < m_keptRows.size(); ++i)
+        kept.insert(m_keptRows[i], i);
+    m_keptRows.clear();
+    QItemSelection selection;
+    QModelIndex current;
+    for (int row = 0; row < RowCount(); ++row) {
+        const auto at = kept.constFind(RowKey(row));
+        if (at == kept.cend())
+            continue;
+        const QModelIndex index = m_model->index(row, 0);
+        selection.select(index, index);
+        if (*at == 0 || !current.isValid())
+            current = index;
+    }
+    if (current.isValid()) {
+        m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        m_view->scrollTo(current);
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TFilteredList::RowCount() const {
@@ -469,12 +520,12 @@ void TFilteredList::ShowHint(int column) {
     if (column == m_hintColumn && m_balloon->isVisible())
         return;
     QComboBox *box = m_boxes[static_cast<size_t>(column)];
-    // Above its box, pointing down at it, so that it hides none of the rows the typing filters.
-    const QPoint topCentre = box->mapToGlobal(QPoint(box->width() - box->width() / 2, 0));
+    // At its box, where it hides none of the rows the typing filters and not the count below them.
+    const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
     const QString hint = HintOf(column);
     const qsizetype bar = hint.indexOf(u'|');
-    const QRect rows(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
-    m_balloon->ShowAbove(topCentre, hint.left(bar), hint.mid(bar + 1), box, rows);
+    const int rowsTop = m_view->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    m_balloon->ShowAtBox(at, hint.left(bar), hint.mid(bar + 1), box, rowsTop, window()->frameGeometry());
     m_hintColumn = column;
     m_hideHint.start();
 }

@@ -52,8 +52,12 @@ public:
     ~TFilteredList() override;
 
     void SetSource(const TListSource *source);
-    // Fills the list from the source under the filters, at once.
+    // Fills the list from the source under the filters, at once. Rows kept by SourceChanging
+    // are selected again where they still are.
     void Refill();
+    // Before the source changes under the list: it shows no row (none that may be gone) until
+    // the next Refill, and keeps which rows were selected.
+    void SourceChanging();
     // Rows shown, each the index of a source row.
     int RowCount() const;
     int SourceRow(int listRow) const;
@@ -105,6 +109,8 @@ private:
     void ShowHint(int column);
     int HeadingWidth(int column) const;
     void HideHintOutside(QWidget *control);
+    QString RowKey(int listRow) const;
+    void SelectKeptRows();
 
     std::vector<TListColumn> m_columns;
     QString m_hintLead;
@@ -120,4 +126,6 @@ private:
     bool m_columnsSized = false;
     QTimer m_refresh;
     QTimer m_hideHint;
+    // The rows selected when the source began to change (their texts), the current one first.
+    QStringList m_keptRows;
 };

@@ -40,4 +40,11 @@ int ContextOf(const QWidget *window) {
     return window ? window->property(kContextProperty).toInt() : 0;
 }
 
+int ContextFor(const QWidget *window) {
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (const int context = ContextOf(w); context != 0)
+            return context;
+    return 0;
+}
+
 } // namespace HelpKey

@@ -19,5 +19,8 @@ void Install(QWidget *window, int context);
 void SetContext(QWidget *window, int context);
 // What Install or SetContext gave the window; 0 without.
 int ContextOf(const QWidget *window);
+// The page of the window that starts a dialog: its own, else that of the nearest window it
+// lies in; 0 (the main window's page) without.
+int ContextFor(const QWidget *window);
 
 } // namespace HelpKey

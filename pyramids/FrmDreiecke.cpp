@@ -316,7 +316,7 @@ bool TFrmDreiecke::Speichern(bool query) {
     store.Add(Codec::FromQ(text));
     btnSave->setEnabled(false);
     store.Save();
-    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide '%1' gespeichert.").arg(text));
+    Host().ShowStatus(QStringLiteral("Mischfeld-Pyramide %1 gespeichert.").arg(Dialogs::Quoted(text)));
     return true;
 }
 
@@ -331,7 +331,7 @@ void TFrmDreiecke::btnAddToWBClick() {
     FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
     dictionary.Save();
     btnAddToWB->setEnabled(false);
-    Host().ShowStatus(QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(text)));
+    Host().ShowStatus(QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(text)));
     ShowTriangleCode(FrameWB1->SelectedTriangle, true);
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -24,13 +25,17 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     : QDialog(parent), m_host(host), m_store(host.PyramidenStore()) {
     setObjectName(QStringLiteral("frmOpenMFP"));
     setWindowTitle(QStringLiteral("Mischfeld-Pyramide(n) öffnen"));
-    HelpKey::Install(this, 6);
+    // F1 reaches the main window's help, which asks the front window for its page.
+    HelpKey::SetContext(this, 6);
     resize(571, 552);
     setMinimumSize(587, 251);
     setStyleSheet(Look::Sheet(QStringLiteral("TfrmOpenMFP { background: @background; }"
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
+    m_rebuild = new QTimer(this);
+    m_rebuild->setSingleShot(true);
+    connect(m_rebuild, &QTimer::timeout, this, &TfrmOpenMFP::Sort);
     ListView1 =
         new TFilteredList(WordListColumns(QStringLiteral("Mischfeld-Pyramide"),
                                           QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-1234567890.:"), 160, 145),
@@ -97,9 +102,17 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
 
     ListView1->RememberSortAs(QStringLiteral("Pyramiden"), 0);
     Sort();
+    m_listening = m_store.Changed.Connect([this](bool done) {
+        if (done)
+            m_rebuild->start(0);
+        else
+            ListView1->SourceChanging();
+    });
 }
 
-TfrmOpenMFP::~TfrmOpenMFP() = default;
+TfrmOpenMFP::~TfrmOpenMFP() {
+    m_store.Changed.Disconnect(m_listening);
+}
 
 void TfrmOpenMFP::Sort() {
     const int column = ListView1->SortColumn();
@@ -113,6 +126,7 @@ void TfrmOpenMFP::Sort() {
         m_sorted.push_back(&entry);
     TWoerterbuch::SortWords(m_sorted, ListView1->SortImage(column) == 1, column);
     FillList();
+    m_rebuild->stop();
 }
 
 void TfrmOpenMFP::FillList() {

@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TDocumentHost;
 class TFilteredList;
 class TWordListSource;
@@ -47,6 +48,9 @@ private:
 
     TDocumentHost &m_host;
     TWoerterbuch &m_store;
+    int m_listening = 0;
+    // Pyramids saved or deleted elsewhere are shown once the change is done.
+    QTimer *m_rebuild = nullptr;
     // The stored pyramids with the numbers their windows show, and their listing order.
     std::vector<TWoerterbuch::TWort> m_entries;
     std::vector<const TWoerterbuch::TWort *> m_sorted;

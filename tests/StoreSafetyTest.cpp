@@ -481,8 +481,11 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
     EXPECT_NE(charts.Damage().find("mehr als 1000000 Titel"), std::string::npos) << charts.Damage();
     std::string manyCharts;
     PutInt(manyCharts, TNumeroskopList::kMaxCharts + 1);
-    for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i)
-        manyCharts += Record("A" + std::to_string(i), "Alt");
+    for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i) {
+        std::string name = "A"; // appended: GCC 12 warns falsely about "A" + std::to_string(i)
+        name += std::to_string(i);
+        manyCharts += Record(name, "Alt");
+    }
     EXPECT_EQ(charts.LoadFromBytes(manyCharts), TNumeroskopList::TLoadResult::Damaged);
     EXPECT_EQ(charts.Count(), TNumeroskopList::kMaxCharts);
     EXPECT_NE(charts.Damage().find("mehr als 500000 Numeroskope"), std::string::npos) << charts.Damage();

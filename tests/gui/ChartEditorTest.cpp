@@ -198,7 +198,7 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
     main->actSpeichern->trigger();
     EXPECT_TRUE(answerer.messages.empty());
     // No dialog; a quiet note in the status bar that goes by itself.
-    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Numeroskop für Max Mustermann gespeichert."));
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Numeroskop für 'Max Mustermann' gespeichert."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->statusBar()->currentMessage().isEmpty(); }, 120000));
     ASSERT_EQ(main->Numeroskope.Count(), 1);
     EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Wohnort), QStringLiteral("Köln"));

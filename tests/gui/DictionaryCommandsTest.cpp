@@ -57,8 +57,9 @@ TEST_F(DictionaryCommandsTest, ExportAsksBeforeOverwritingAndNoLeavesTheFile) {
     answerer.messageAnswers.push_back(Dialogs::No);
     main->actWBExport->trigger();
     ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_EQ(answerer.messages[0].text, QFileInfo(file).absoluteFilePath() +
-                                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"));
+    EXPECT_EQ(answerer.messages[0].text,
+              QFileInfo(file).absoluteFilePath() +
+                  QStringLiteral(" existiert bereits.\nWollen Sie die Datei überschreiben?"));
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Wörterbuch exportieren"));
     EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QSettings>
 #include <QClipboard>
@@ -228,6 +230,21 @@ int ScriptedAnswerer::Exec(QDialog *dialog) {
     const int result = dialog->result();
     dialog->hide();
     return result;
+}
+
+void ScriptedAnswerer::Shown(QDialog *dialog) {
+    if (dialogSteps.empty()) {
+        ADD_FAILURE() << "a window the test did not expect: " << dialog->windowTitle().toStdString();
+        return;
+    }
+    const auto step = std::move(dialogSteps.front());
+    dialogSteps.pop_front();
+    QApplication::setActiveWindow(dialog);
+    QApplication::processEvents();
+    const QPointer<QDialog> shown(dialog);
+    step(dialog);
+    if (!leaveShown && shown && shown->isVisible())
+        shown->close();
 }
 
 QStringList ScriptedAnswerer::Files(const Dialogs::FileRequest &request) {

@@ -65,6 +65,9 @@ public:
     // With previewStep set, the real preview dialog is shown and the step acts on it.
     bool RealPreview() const override { return static_cast<bool>(previewStep); }
     void PreviewShown(QDialog *dialog) override;
+    // A selection list: the next step acts on it as on a dialog; then the user closes it,
+    // unless leaveShown is set.
+    void Shown(QDialog *dialog) override;
 
     // Answers in order. A plain message (OK only) needs none; a question without one, and a
     // dialog of the program's own without a step, fail the test. A file dialog without an
@@ -79,6 +82,7 @@ public:
     QStringList previewTicks;
     QStringList previewOptions;
     std::function<void(QDialog *)> previewStep;
+    bool leaveShown = false;
 
     // Runs while a message box is open, before it is answered: a real box runs the event loop
     // there (RunModalLoopUntil), so that queued work and other programs' requests arrive.

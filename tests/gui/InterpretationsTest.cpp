@@ -14,6 +14,11 @@
 #include "app/ResourceReader.h"
 #include "app/MainWindow.h"
 #include "interpretations/AboutBox.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include "interpretations/FrmDlgZahlendeutung.h"
 #include "interpretations/FormZahlendeutung.h"
 #include "platform/RtfReader.h"
@@ -175,6 +180,28 @@ TEST_F(InterpretationsTest, TheDialogShowsOneDigitAndOkCloses) {
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.OKButton->x(), (dialog.Panel1->width() - dialog.OKButton->width()) / 2);
+}
+
+// The credits wrap between words only: "GPL-3.0-or-later" is read on one line.
+TEST_F(InterpretationsTest, AboutBoxKeepsTheLicenceNameOnOneLine) {
+    TAboutBox box;
+    box.show();
+    QApplication::processEvents();
+    QTextDocument layout;
+    layout.setDefaultFont(box.Credits->font());
+    layout.setDocumentMargin(0);
+    layout.setPlainText(box.Credits->text());
+    layout.setTextWidth(box.Credits->contentsRect().width());
+    ASSERT_GT(layout.size().height(), 0); // laid out
+    const QTextCursor first = layout.find(QStringLiteral("GPL-"));
+    const QTextCursor last = layout.find(QStringLiteral("later"));
+    ASSERT_FALSE(first.isNull() || last.isNull());
+    ASSERT_EQ(first.block(), last.block());
+    const QTextLayout *lines = first.block().layout();
+    const int start = first.selectionStart() - first.block().position();
+    const int end = last.selectionEnd() - 1 - first.block().position();
+    EXPECT_EQ(lines->lineForTextPosition(start).lineNumber(), lines->lineForTextPosition(end).lineNumber());
+    EXPECT_GT(lines->lineCount(), 1); // the line is long enough to wrap
 }
 
 TEST_F(InterpretationsTest, AboutBoxFadesInAndOut) {

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QStatusBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +278,9 @@ TEST_F(NameVariantsTest, AShortlistWithNotesPrintedAndSavedAsPdf) {
          {QStringLiteral("Namensvorschläge für Max Mustermann"), ticked[0], ticked[1],
           QStringLiteral("Notiz: klingt wie bisher"), QStringLiteral("Geändert: "), QStringLiteral("Herzzahl")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    // Noted as every PDF file written is.
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("PDF-Datei '") + QDir::toNativeSeparators(pdf) + QStringLiteral("' geschrieben."));
 
     // Removed from the shortlist: its tick goes too; printed through the preview.
     QTest::mouseClick(shortlist->viewport(), Qt::LeftButton, {},

@@ -153,7 +153,7 @@ TEST_F(NumeroskopTransferTest, anExportThatCannotBeWrittenLeavesTheOldFile) {
     Choose("actNumeroskopeExportieren");
     FileIO::SetFaultForTesting(FileIO::TFault::None);
     EXPECT_TRUE(answerer.Texts().contains(QDir::toNativeSeparators(file) +
-                                          QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?")));
+                                          QStringLiteral(" existiert bereits.\nWollen Sie die Datei überschreiben?")));
     EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
     EXPECT_EQ(ReadFile(file), QByteArray("alt"));
     EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("alt.csv.*")}, QDir::Files | QDir::Hidden).isEmpty());

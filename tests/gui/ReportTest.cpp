@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QStatusBar>
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
@@ -171,7 +172,8 @@ TEST_F(ReportTest, TheReportIsSetInArialOrLiberationSans) {
         EXPECT_TRUE(names.contains(QStringLiteral("LiberationSans") + QLatin1String(style)) ||
                     names.contains(QStringLiteral("Arial") + QLatin1String(style)) ||
                     names.contains(QStringLiteral("ArialMT") + QLatin1String(style)))
-            << "Arial" << style << " is missing:\n" << fonts.toStdString();
+            << "Arial" << style << " is missing:\n"
+            << fonts.toStdString();
 }
 
 TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
@@ -237,8 +239,9 @@ TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
     answerer.messages.clear();
     editor->btnDrucken->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
-    EXPECT_EQ(answerer.messages[0].text, QDir::toNativeSeparators(pdf) +
-                                             QStringLiteral(" existiert bereits\nWollen Sie die Datei überschreiben?"));
+    EXPECT_EQ(answerer.messages[0].text,
+              QDir::toNativeSeparators(pdf) +
+                  QStringLiteral(" existiert bereits.\nWollen Sie die Datei überschreiben?"));
     EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No);
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
     EXPECT_EQ(answerer.previews, 0);
@@ -252,6 +255,47 @@ TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
     editor->btnDrucken->click();
     EXPECT_EQ(answerer.previews, 1);
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
+    // Said as a save is: quietly, in the status bar.
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("PDF-Datei '") + QDir::toNativeSeparators(pdf) + QStringLiteral("' geschrieben."));
+}
+
+// A very long surname wraps between its words or after its hyphens, in a smaller type where
+// one word is wider than its cell, not inside a word.
+TEST_F(ReportTest, AVeryLongSurnameIsNotBrokenInsideAWord) {
+    const char *kSurnames[] = {"Wolfeschlegelsteinhausenbergerdorffvoralt",
+                               "Müller-Lüdenscheidtmeyerhausen-Wolfenbüttelermann"};
+    for (const char *surname : kSurnames) {
+        SCOPED_TRACE(surname);
+        TFrmNumeroskop *editor = EditorFor("Max", surname);
+        const QStringList pages = Print(editor, QStringLiteral("lang.pdf"));
+        ASSERT_FALSE(pages.isEmpty());
+        QString text = pages[0];
+        // A line that ends after a hyphen is the allowed break.
+        text.replace(QStringLiteral("-\n"), QStringLiteral("-"));
+        const QString name = QString::fromUtf8(surname);
+        EXPECT_GE(text.count(name), 2) << text.toStdString(); // the heading and the row of the surname
+        answerer.messageAnswers.push_back(Dialogs::No);       // not saved
+        editor->CloseWindow();
+        Flush();
+        answerer.messages.clear();
+    }
+}
+
+// A PDF file that cannot be written (its folder has gone since it was chosen as the printer)
+// is said so; no note claims it was written.
+TEST_F(ReportTest, APdfThatCannotBeWrittenIsSaidSo) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    const QString pdf = home->path() + QStringLiteral("/fehlt/bericht.pdf");
+    main->PrinterFile = pdf;
+    answerer.previewAnswer = true;
+    answerer.messages.clear();
+    editor->btnDrucken->click();
+    EXPECT_EQ(answerer.previews, 1);
+    ASSERT_EQ(answerer.messages.size(), 1u);
+    EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Die PDF-Datei ") + QDir::toNativeSeparators(pdf) +
+                                             QStringLiteral(" kann nicht geschrieben werden."));
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
 }
 
 // The real preview: it fits the screen with every control in view, and its print button

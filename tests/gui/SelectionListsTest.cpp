@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QWindow>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +52,45 @@ protected:
         });
         command->trigger();
         EXPECT_TRUE(ran);
+    }
+
+    // Backs the data up through the menu into a folder of this test; the archive's path.
+    QString BackUp() {
+        const QString folder = home->path() + QStringLiteral("/Sicherungen");
+        QDir().mkpath(folder);
+        answerer.fileAnswers.push_back({folder});
+        main->actDatenSichern->trigger();
+        const QStringList archives = QDir(folder).entryList({QStringLiteral("KVBACKUP_*.kvbk")});
+        return archives.size() == 1 ? folder + u'/' + archives.first() : QString();
+    }
+
+    // Types a chart into a new editor and saves it with its button; the editor is closed.
+    void SaveNewChart(const char *first, const char *last) {
+        main->actNumeroskoperstellen->trigger();
+        auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+        ASSERT_NE(editor, nullptr);
+        for (auto [field, text] : {std::pair{editor->edtVornamen, first},
+                                   {editor->edtNachname, last},
+                                   {editor->medtGeburtstag, "01021990"},
+                                   {editor->edtGeburtsort, "hamburg"},
+                                   {editor->edtWohnort, "bonn"}}) {
+            field->setFocus();
+            field->setCursorPosition(0);
+            TypeHere(field, QString::fromLatin1(text));
+        }
+        editor->btnSpeichern->click();
+        editor->CloseWindow();
+        Flush();
+    }
+
+    // Opens a list by its command and leaves it open, as the user does.
+    template <typename Window> QPointer<Window> OpenList(QAction *command) {
+        QPointer<Window> list;
+        answerer.leaveShown = true;
+        answerer.dialogSteps.push_back([&](QDialog *dialog) { list = qobject_cast<Window *>(dialog); });
+        command->trigger();
+        EXPECT_TRUE(list);
+        return list;
     }
 
     // Empties a filter box and types into it from the keyboard: the keys reach the combo box,
@@ -414,37 +456,183 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
 }
 
-TEST_F(SelectionListsTest, APyramidOpenedFromTheModalBrowserIsNotHiddenBehindIt) {
+// A list opened from the menu stays open beside the main window: what it opens comes to the
+// front, the list does not move under the mouse, and the command brings the same list back.
+TEST_F(SelectionListsTest, AWindowOpenedFromAListComesToTheFrontAndTheListStaysWhereItIs) {
     StartMain();
-    answerer.dialogSteps.push_back([&](QDialog *d) {
-        auto *w = qobject_cast<TFrmOpenWB *>(d);
-        ASSERT_NE(w, nullptr);
-        // Modal, as the program shows it.
-        w->hide();
-        w->setWindowModality(Qt::ApplicationModal);
-        w->show();
-        QApplication::setActiveWindow(w);
-        QTreeView *view = w->ListView1->View();
-        ASSERT_TRUE(ChooseFromContextMenu(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
-                                          QStringLiteral("Mischfeld-Pyramide öffnen")));
+    main->resize(1024, 700);
+    StoreCharts({{"Max", "Mustermann"}});
+    main->Pyramiden.Add(FString("Berg"));
+    const auto openFirstRow = [](TFilteredList *list) {
+        DoubleClick(list->View()->viewport(), list->View()->visualRect(list->View()->model()->index(0, 0)).center());
+    };
+    const struct {
+        const char *name;
+        QAction *command;
+    } kLists[] = {{"chart selection", main->actNumeroskopOpen},
+                  {"dictionary browser", main->actWBopen},
+                  {"pyramid selection", main->actMFPOpen}};
+    for (const auto &entry : kLists) {
+        SCOPED_TRACE(entry.name);
+        QPointer<QDialog> list = OpenList<QDialog>(entry.command);
+        ASSERT_TRUE(list && list->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), list.data());
+        // Not held above the main window: the window system lets the frame come in front of it.
+        EXPECT_EQ(list->windowHandle()->transientParent(), nullptr);
+        const QRect before = list->frameGeometry();
+        openFirstRow(list->findChild<TFilteredList *>());
         Flush();
-        TFrmKV *pyramid = main->ActiveDocument();
-        ASSERT_NE(pyramid, nullptr);
-        const QRect dialog = w->frameGeometry();
-        const QRect room = w->screen()->availableGeometry();
-        const QRect shown(pyramid->SubWindow()->mapToGlobal(QPoint(0, 0)), pyramid->SubWindow()->size());
-        // From its left edge (where its pyramid is) as much of the window is in view as the screen
-        // leaves beside the dialog (the frame's client area begins a little right of the screen's edge).
-        const int frameLeft = std::max(room.left(), main->ClientArea()->viewport()->mapToGlobal(QPoint(0, 0)).x());
-        const int inView = std::min(dialog.left(), room.right() + 1) - std::max(shown.left(), frameLeft);
-        EXPECT_GE(inView, std::min(shown.width(), room.right() + 1 - dialog.width() - frameLeft))
-            << "dialog " << dialog.left() << ".." << dialog.right() << ", window " << shown.left() << ".."
-            << shown.right();
-        EXPECT_TRUE(room.contains(dialog.topLeft()) && room.contains(dialog.topRight()));
-        w->reject();
-    });
-    main->actWBopen->trigger();
-    EXPECT_TRUE(answerer.dialogSteps.empty());
+        TFrmKV *opened = main->ActiveDocument();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), main.get());
+        EXPECT_EQ(main->ClientArea()->activeSubWindow(), opened->SubWindow());
+        EXPECT_EQ(main->ClientArea()->subWindowList(QMdiArea::StackingOrder).last(), opened->SubWindow());
+        EXPECT_EQ(list->frameGeometry(), before);
+        EXPECT_TRUE(list->isVisible());
+        // The command again: the same list, in front.
+        bool same = false;
+        answerer.dialogSteps.push_back([&](QDialog *d) { same = d == list.data(); });
+        entry.command->trigger();
+        EXPECT_TRUE(same);
+        EXPECT_EQ(QApplication::activeWindow(), list.data());
+        // "Schließen" ends the list; the window it opened stays and still works.
+        QPushButton *close = nullptr;
+        for (QPushButton *button : list->findChildren<QPushButton *>())
+            if (button->text().remove(u'&') == QStringLiteral("Schließen"))
+                close = button;
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        Flush();
+        EXPECT_TRUE(list.isNull());
+        ASSERT_EQ(main->ActiveDocument(), opened);
+        opened->CloseWindow();
+        Flush();
+    }
+}
+
+// A word merely chosen in the browser whose pyramid is open: the pyramid comes up to date in
+// the frame, and the browser, where the user is choosing, stays in front.
+TEST_F(SelectionListsTest, ChoosingAWordWhosePyramidIsOpenKeepsTheBrowserInFront) {
+    StartMain();
+    QPointer<TFrmOpenWB> browser = OpenList<TFrmOpenWB>(main->actWBopen);
+    ASSERT_TRUE(browser);
+    QTreeView *view = browser->ListView1->View();
+    DoubleClick(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+    Flush();
+    TFrmKV *pyramid = main->ActiveDocument();
+    ASSERT_NE(pyramid, nullptr);
+    main->actMFPWorte->trigger(); // another window in front of it
+    Flush();
+    ASSERT_NE(main->ActiveDocument(), pyramid);
+    QApplication::setActiveWindow(browser);
+    ClickRow(browser->ListView1, 1);
+    Flush();
+    EXPECT_EQ(QApplication::activeWindow(), browser.data());
+    EXPECT_EQ(main->ActiveDocument(), pyramid);
+}
+
+// A chart chosen again in the list brings its open editor to the front instead of a second one.
+TEST_F(SelectionListsTest, AnOpenChartChosenAgainComesToTheFront) {
+    StartMain();
+    main->resize(1024, 700);
+    StoreCharts({{"Max", "Mustermann"}});
+    QPointer<TNumeroskopauswahl> list = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
+    ASSERT_TRUE(list);
+    ClickRow(list->ListView1, 0);
+    QTest::mouseClick(list->btnOk, Qt::LeftButton);
+    Flush();
+    TFrmKV *chart = main->ActiveDocument();
+    ASSERT_NE(chart, nullptr);
+    main->actNumeroskoperstellen->trigger();
+    Flush();
+    ASSERT_NE(main->ActiveDocument(), chart);
+    QApplication::setActiveWindow(list);
+    QTest::mouseClick(list->btnOk, Qt::LeftButton);
+    Flush();
+    EXPECT_EQ(main->DocumentWindows().size(), 2);
+    EXPECT_EQ(main->ActiveDocument(), chart);
+    EXPECT_EQ(main->ClientArea()->subWindowList(QMdiArea::StackingOrder).last(), chart->SubWindow());
+    EXPECT_EQ(QApplication::activeWindow(), main.get());
+}
+
+// The lists stay open while the user works elsewhere: each shows its store as it is after a
+// change made in another window, a restore included, keeping the rows the user had selected.
+TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
+    StartMain();
+    StoreCharts({{"Max", "Mustermann"}});
+    main->Numeroskope.Save();
+    main->Pyramiden.Add(FString("Berg"));
+    main->Pyramiden.Save();
+    const QString archive = BackUp();
+    ASSERT_FALSE(archive.isEmpty());
+
+    QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
+    QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(main->actWBopen);
+    QPointer<TfrmOpenMFP> pyramids = OpenList<TfrmOpenMFP>(main->actMFPOpen);
+    ASSERT_TRUE(charts && words && pyramids);
+    const int factoryWords = words->ListView1->RowCount();
+    ClickRow(words->ListView1, 3);
+    const QString selectedWord = words->ListView1->View()->model()->index(3, 0).data().toString();
+    // Each list is painted after each change, as the screen would show it.
+    const auto paintAll = [&] {
+        for (TFilteredList *list : {charts->ListView1, words->ListView1, pyramids->ListView1})
+            list->View()->viewport()->grab();
+        Flush();
+    };
+
+    // A pyramid window saves its pyramid and adds its text to the dictionary.
+    main->actMFPWorte->trigger();
+    auto *pyramid = qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
+    ASSERT_NE(pyramid, nullptr);
+    TypeHere(pyramid->Text, QStringLiteral("Kalvorawort"));
+    pyramid->btnAddToWB->click();
+    paintAll();
+    pyramid->btnSave->click();
+    paintAll();
+    EXPECT_GE(words->ListView1->FindRow(QStringLiteral("Kalvorawort")), 0);
+    EXPECT_EQ(words->ListView1->RowCount(), factoryWords + 1);
+    EXPECT_EQ(words->pnlCount->text(), QStringLiteral("%1 / %1").arg(factoryWords + 1));
+    ASSERT_EQ(words->ListView1->SelectedRows().size(), 1);
+    EXPECT_EQ(words->ListView1->View()->model()->index(words->ListView1->SelectedRows()[0], 0).data().toString(),
+              selectedWord);
+    EXPECT_EQ(Column(pyramids->ListView1, 0), (QStringList{QStringLiteral("Berg"), QStringLiteral("Kalvorawort")}));
+    pyramid->CloseWindow();
+
+    // A chart editor saves a second chart.
+    SaveNewChart("anna", "berg");
+    paintAll();
+    EXPECT_EQ(Column(charts->ListView1, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("Max")}));
+    EXPECT_EQ(charts->pnlCount->text(), QStringLiteral("2 / 2"));
+
+    // The restore replaces all three stores under the open lists.
+    answerer.fileAnswers.push_back({archive});
+    answerer.messageAnswers.push_back(Dialogs::Yes);
+    main->actDatenRestore->trigger();
+    paintAll();
+    EXPECT_EQ(Column(charts->ListView1, 0), QStringList{QStringLiteral("Max")});
+    EXPECT_EQ(words->ListView1->FindRow(QStringLiteral("Kalvorawort")), -1);
+    EXPECT_EQ(words->ListView1->RowCount(), factoryWords);
+    EXPECT_EQ(Column(pyramids->ListView1, 0), QStringList{QStringLiteral("Berg")});
+    EXPECT_EQ(pyramids->pnlCount->text(), QStringLiteral("1 / 1"));
+}
+
+// Quitting with the lists open closes them with the program.
+TEST_F(SelectionListsTest, QuittingWithTheListsOpenEndsThem) {
+    StartMain();
+    QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
+    QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(main->actWBopen);
+    ASSERT_TRUE(charts && words);
+    QTreeView *view = words->ListView1->View();
+    ASSERT_TRUE(ChooseFromContextMenu(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+                                      QStringLiteral("Mischfeld-Pyramide öffnen")));
+    ASSERT_NE(main->ActiveDocument(), nullptr);
+    main->actBeenden->trigger();
+    Flush();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(charts.isNull());
+    EXPECT_TRUE(words.isNull());
+    main.reset();
 }
 
 TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
@@ -533,6 +721,51 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
         EXPECT_EQ(refills.count(), 1);
         EXPECT_FALSE(list->RefreshPending());
     });
+}
+
+// A list high up on a small screen, with no room for the filter hint above its boxes: the hint
+// stands at its box and hides no row, not the count, not the box typed into. The chart list
+// stands as it opens at 1024x700 (room above its rows for the hint, beside the box); the
+// narrower lists at the top of the screen, at its left edge (room beside the window).
+TEST_F(SelectionListsTest, TheFilterHintHighUpOnASmallScreenHidesNoRowAndNotTheCount) {
+    StartMain();
+    StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
+    const struct {
+        const char *name;
+        QAction *command;
+        bool leftEdge;
+        int top;
+    } kLists[] = {{"chart selection", main->actNumeroskopOpen, false, 60},
+                  {"dictionary browser", main->actWBopen, true, 0},
+                  {"pyramid selection", main->actMFPOpen, true, 0}};
+    for (const auto &entry : kLists) {
+        SCOPED_TRACE(entry.name);
+        QPointer<QDialog> window = OpenList<QDialog>(entry.command);
+        ASSERT_TRUE(window);
+        const QRect area = window->screen()->availableGeometry();
+        window->move(entry.leftEdge ? area.left() : window->x(), area.top() + entry.top);
+        QApplication::processEvents();
+        auto *list = window->findChild<TFilteredList *>();
+        auto *count = window->findChild<QLabel *>(QStringLiteral("pnlCount"));
+        ASSERT_TRUE(list && count);
+        for (int column : {0, 1}) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(list->FilterBox(column), &enter);
+            ASSERT_TRUE(list->Balloon()->isVisible());
+            const QRect balloon = list->Balloon()->geometry();
+            const QWidget *rows = list->View()->viewport();
+            const QWidget *box = list->FilterBox(column);
+            EXPECT_LT(box->mapToGlobal(QPoint(0, 0)).y() - area.top(), balloon.height()); // no room above
+            EXPECT_FALSE(balloon.intersects(QRect(rows->mapToGlobal(QPoint(0, 0)), rows->size())))
+                << column << ": " << balloon.top() << ".." << balloon.bottom();
+            EXPECT_FALSE(balloon.intersects(QRect(count->mapToGlobal(QPoint(0, 0)), count->size()))) << column;
+            EXPECT_FALSE(balloon.intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()))) << column;
+            EXPECT_TRUE(area.contains(balloon)) << column;
+            list->Balloon()->hide();
+        }
+        window->close();
+        Flush();
+    }
 }
 
 TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead) {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -261,6 +262,10 @@ TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
         // Where there is no room beside the chart, the path covers its left part, never a number.
         {3, "(soweit der Bildschirm Platz lässt)", false},
         {3, "doch nie über den Spalten „Quersumme“ und „Goldenes Dreieck“", true},
+        // The selection lists stay open beside what they open, and come back with their command.
+        {2, "ein geöffnetes Numeroskop kommt nach vorn", true},
+        {4, "eine geöffnete Pyramide kommt nach vorn", true},
+        {6, "holt die Liste wieder nach vorn", true},
         {1, "speichert jede Änderung sofort", false},
         {1, "„Druck in PDF-Datei“", false},
         {5, "(Alt+W, nur bei Buchstaben-Pyramiden)", false},
@@ -485,11 +490,16 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
             answerer.messageAnswers.push_back(Dialogs::No);
         }
         bool seen = false;
+        // The import is modal as the program shows it (the main window's keys are blocked); the
+        // selection lists are windows of their own beside the main window.
+        const bool modal = d.command == main->actWBImport;
         answerer.dialogSteps.push_back([&](QDialog *dialog) {
-            // Modal as the program shows it: the main window's keys are blocked.
-            dialog->hide();
-            dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->show();
+            if (modal) {
+                dialog->hide();
+                dialog->setWindowModality(Qt::ApplicationModal);
+                dialog->show();
+            }
+            EXPECT_EQ(QApplication::activeModalWidget() != nullptr, modal);
             EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(d.window));
             PressF1(dialog);
             const QList<THelpWindow *> help = OpenHelpWindows();
@@ -523,7 +533,11 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
         d.command->trigger();
         Flush();
         EXPECT_TRUE(seen) << answerer.Texts().join(u'|').toStdString();
-        EXPECT_TRUE(OpenHelpWindows().isEmpty()); // it went with its dialog
+        // Over a modal dialog it went with its dialog; beside a list it stays until closed.
+        EXPECT_TRUE(!modal || OpenHelpWindows().isEmpty());
+        for (THelpWindow *help : OpenHelpWindows())
+            help->close();
+        Flush();
     }
 
     // The document windows: F1 from their own keyboard focus.
@@ -546,6 +560,115 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
     QTest::keyClick(OpenHelpWindows().value(0)->windowHandle(), Qt::Key_Escape);
     Flush();
     EXPECT_TRUE(OpenHelpWindows().isEmpty());
+}
+
+// The help over a modal dialog on a screen with no room beside it (the offscreen screen is
+// narrower than 1024x700) leaves the dialog's buttons in view; Esc closes it.
+TEST_F(ShellTest, HelpOverAModalDialogLeavesItsButtonsInView) {
+    StartMain();
+    const QString words = home->path() + QStringLiteral("/woerter.txt");
+    {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Quxzelbaum Wobblahaus\n");
+    }
+    const auto check = [&](QDialog *dialog) {
+        dialog->hide();
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        PressF1(dialog);
+        const QList<THelpWindow *> help = OpenHelpWindows();
+        ASSERT_EQ(help.size(), 1);
+        const QRect shown = help[0]->frameGeometry();
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(shown));
+        EXPECT_GE(shown.height(), 150);
+        int buttons = 0;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (!button->isVisible())
+                continue;
+            ++buttons;
+            EXPECT_FALSE(shown.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                << button->text().toStdString() << " under the help at " << shown.y() << ".." << shown.bottom();
+        }
+        EXPECT_GT(buttons, 0);
+        QApplication::setActiveWindow(help[0]);
+        QTest::keyClick(help[0]->windowHandle(), Qt::Key_Escape);
+        Flush();
+        EXPECT_TRUE(OpenHelpWindows().isEmpty());
+        dialog->reject();
+    };
+    {
+        SCOPED_TRACE("import");
+        answerer.fileAnswers.push_back({words});
+        answerer.messageAnswers.push_back(Dialogs::No);
+        answerer.dialogSteps.push_back(check);
+        main->actWBImport->trigger();
+        Flush();
+    }
+    {
+        SCOPED_TRACE("word entry over the dictionary browser");
+        answerer.dialogSteps.push_back([&](QDialog *dialog) {
+            answerer.dialogSteps.push_back(check);
+            qobject_cast<TFrmOpenWB *>(dialog)->btnNeuesWort->click();
+        });
+        main->actWBopen->trigger();
+        Flush();
+    }
+    EXPECT_TRUE(answerer.dialogSteps.empty());
+}
+
+// F1 in the program's file dialogs and in the print preview shows the page of the window that
+// started them: the main window's for the backup and the import, the chart's for its PDF file
+// and its preview. The real dialogs are shown, as without a test.
+TEST_F(ShellTest, F1InTheFileDialogsAndThePreviewShowsThePageOfTheWindowThatStartedThem) {
+    StartMain();
+    TNumeroskop chart;
+    chart.Vorname = FString("Max");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    chart.Geburtsort = FString("Hamburg");
+    chart.Wohnort = FString("Bonn");
+    main->OpenNumeroskop(chart);
+    auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
+    ASSERT_NE(editor, nullptr);
+    // Answers F1 in the modal dialog that the command opens, then cancels it.
+    QList<int> pages;
+    const auto helpThenCancel = [&](QDialog *dialog) {
+        ASSERT_NE(dialog, nullptr);
+        PressF1(dialog);
+        const QList<THelpWindow *> help = OpenHelpWindows();
+        pages << (help.size() == 1 ? help[0]->Topic() : -1);
+        for (THelpWindow *h : help)
+            h->close();
+        dialog->reject();
+    };
+    const auto inRealDialog = [&](const std::function<void()> &command) {
+        Dialogs::SetAnswerer(nullptr);
+        QTimer::singleShot(0, main.get(),
+                           [&] { helpThenCancel(qobject_cast<QDialog *>(QApplication::activeModalWidget())); });
+        command();
+        Dialogs::SetAnswerer(&answerer);
+        Flush();
+    };
+    inRealDialog([&] { main->actDatenSichern->trigger(); });
+    inRealDialog([&] { main->actDatenRestore->trigger(); });
+    inRealDialog([&] { main->actWBImport->trigger(); });
+    EXPECT_EQ(pages, (QList<int>{1, 1, 1}));
+
+    // The preview of a chart, printed into a PDF file chosen as the printer.
+    main->PrinterFile = home->path() + QStringLiteral("/vorschau.pdf");
+    pages.clear();
+    answerer.previewStep = helpThenCancel;
+    editor->btnDrucken->click();
+    EXPECT_EQ(pages, QList<int>{3});
+    // Without any printer the chart's PDF file is asked for first.
+    QPrinter probe;
+    main->PrinterFile.clear();
+    if (!main->ConfigurePrinter(probe)) {
+        pages.clear();
+        inRealDialog([&] { editor->btnDrucken->click(); });
+        EXPECT_EQ(pages, QList<int>{3});
+    }
 }
 
 TEST_F(ShellTest, NumberTextsAndResources) {
