@@ -30,6 +30,7 @@
 #include "app/ResourceReader.h"
 #include "app/FrmKV.h"
 #include "charts/FrmNumeroskop.h"
+#include "charts/FrmTerminsuche.h"
 #include "charts/Report.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
@@ -190,6 +191,17 @@ void TMain::CreateMenus() {
     nsk->addAction(actNumeroskoperstellen);
     nsk->addSeparator();
     nsk->addAction(actNumeroskopOpen);
+    nsk->addSeparator();
+    // With a chart open, the one in front (or last in front) gives the wish.
+    nsk->addAction(QStringLiteral("&Terminsuche..."), this,
+                   [this] {
+                       const TNumeroskopRechnung *chart = nullptr;
+                       for (TFrmKV *window : DocumentWindows())
+                           if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && !chart)
+                               chart = &editor->Grid();
+                       TFrmTerminsuche::Open(*this, chart);
+                   })
+        ->setObjectName(QStringLiteral("actTerminsuche"));
 
     QMenu *wb = bar->addMenu(QStringLiteral("&Wörterbuch"));
     wb->addAction(actWBopen);

@@ -24,6 +24,7 @@
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
 #include "charts/FrmNamensvarianten.h"
+#include "charts/FrmTerminsuche.h"
 #include "charts/RechenwegView.h"
 #include "engine/Namensvarianten.h"
 #include "charts/Report.h"
@@ -101,6 +102,10 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
                                        [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
     mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
                                              [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu
+        ->addAction(QStringLiteral("Termine zu diesem Numeroskop..."), this,
+                    [this] { TFrmTerminsuche::Open(Host(), &m_grid); })
+        ->setObjectName(QStringLiteral("mniTermine"));
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
