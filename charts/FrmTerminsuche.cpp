@@ -186,8 +186,8 @@ TFrmTerminsuche::TFrmTerminsuche(TDocumentHost &host) : TFrmKV(host, host.Docume
         "TFrmTerminsuche QLabel#lblMeldung { color: @required; }"
         "TFrmTerminsuche QLabel#lblTag, TFrmTerminsuche QLabel#lblBezug { color: #FFFFFF; font-weight: normal; }"
         "QSplitter::handle { background: @accent; }")));
-    resize(1060, 660);
-    setMinimumSize(700, 460);
+    resize(1180, 700);
+    setMinimumSize(720, 440);
     m_model = new TTerminModel(this);
     CreateInputs();
     ConnectInputs();
@@ -276,7 +276,9 @@ QWidget *TFrmTerminsuche::CreateResults() {
     m_liste->setToolTip(QStringLiteral("Doppelklick: die Datums-Pyramide öffnen"));
     m_liste->setColumnWidth(TTerminModel::colDatum, 96);
     m_liste->setColumnWidth(TTerminModel::colWochentag, 96);
-    m_liste->setColumnWidth(TTerminModel::colQuersumme, 104);
+    m_liste->setColumnWidth(TTerminModel::colQuersumme, 110);
+    // The four columns whole, beside the scroll bar.
+    m_liste->setMinimumWidth(96 + 96 + 110 + 130 + 24);
 
     auto *listPanel = new QWidget(this);
     auto *listLayout = new QVBoxLayout(listPanel);
@@ -287,8 +289,8 @@ QWidget *TFrmTerminsuche::CreateResults() {
     splitter->setObjectName(QStringLiteral("Teiler"));
     splitter->addWidget(listPanel);
     splitter->addWidget(CreateCalendarPanel());
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     return splitter;
 }

@@ -78,6 +78,8 @@ void TTerminKalender::SetWish(const TDatum &from, const TDatum &to, const TTermi
     m_wish = wish;
     m_hasRange = Terminsuche::RangeRefusal(from, to).empty() &&
                  (wish.triangle.empty() || Terminsuche::TriangleRefusal(wish.triangle).empty());
+    // Without a wish every day would stand out, and so none does.
+    m_anyDay = wish.target == 0 && wish.triangle.empty() && wish.weekdays == 0x7F;
     update();
 }
 
@@ -146,7 +148,7 @@ void TTerminKalender::paintEvent(QPaintEvent *) {
 void TTerminKalender::PaintDay(QPainter &painter, const QRect &cell, const TDatum &date) {
     const int64_t day = Datum::DayNumber(date);
     const bool inRange = m_hasRange && day >= Datum::DayNumber(m_from) && day <= Datum::DayNumber(m_to);
-    const bool meets = inRange && Meets(date);
+    const bool meets = inRange && !m_anyDay && Meets(date);
     painter.fillRect(cell, meets ? Look::kAccent : inRange ? kDayBackground : kOutside);
     const TDatumZahlen numbers = DateNumbers(date);
     const int small = std::clamp(cell.height() / 5, 9, 13);

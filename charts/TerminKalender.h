@@ -55,4 +55,5 @@ private:
     TDatum m_from, m_to;
     TTerminWunsch m_wish;
     bool m_hasRange = false;
+    bool m_anyDay = true;
 };
