@@ -404,6 +404,8 @@ QWidget *TFrmTerminsuche::CreateButtons() {
 
 void TFrmTerminsuche::ConnectInputs() {
     connect(m_von, &QDateEdit::dateChanged, this, &TFrmTerminsuche::Search);
+    // The calendar shows where the range begins.
+    connect(m_von, &QDateEdit::dateChanged, this, [this] { DayChosen(From()); });
     connect(m_bis, &QDateEdit::dateChanged, this, &TFrmTerminsuche::Search);
     connect(m_wunsch, &QComboBox::currentIndexChanged, this, &TFrmTerminsuche::Search);
     connect(m_dreieck, &QLineEdit::textChanged, this, &TFrmTerminsuche::Search);
@@ -666,5 +668,8 @@ QString TFrmTerminsuche::DayField(const TDatum &date, const QString &field) cons
         return QString::number(numbers.ChainEnd());
     if (field == QLatin1String("GDreieck"))
         return TriangleText(numbers);
-    return m_kalender->Meets(date) ? QStringLiteral("ja") : QString();
+    if (m_kalender->Meets(date))
+        return QStringLiteral("ja");
+    const int64_t day = Datum::DayNumber(date);
+    return day < Datum::DayNumber(From()) || day > Datum::DayNumber(To()) ? QStringLiteral("außerhalb") : QString();
 }

@@ -143,9 +143,12 @@ private:
 
 void CalendarDay(TPage &page, const QRect &cell, const TReportConnection &days, int row) {
     QPainter &painter = page.Painter();
-    const bool meets = days.Value(row, Field("Wunsch")) == QLatin1String("ja");
+    const QString wish = days.Value(row, Field("Wunsch"));
+    const bool meets = wish == QLatin1String("ja");
     if (meets)
         painter.fillRect(cell, Look::kAccent);
+    else if (wish == QStringLiteral("außerhalb"))
+        painter.fillRect(cell, QColor(225, 225, 225));
     painter.setPen(QPen(Qt::black, meets ? page.Mm(0.6) : page.Mm(0.25)));
     painter.drawRect(cell);
     const QRect inner = cell.adjusted(page.Mm(1.5), page.Mm(1), -page.Mm(1.5), -page.Mm(1));
@@ -179,7 +182,8 @@ void WriteCalendar(TPage &page, const TReportConnection &heading, const TReportC
     }
     page.Y() += weeks * height + page.Mm(3);
     page.Line(QStringLiteral("Groß: die Quersumme des Datums, zurückgeführt auf eine Ziffer; klein: das Goldene "
-                             "Dreieck. Farbig und kräftig umrandet: die Tage, die den Wunsch erfüllen."),
+                             "Dreieck. Farbig und kräftig umrandet: die Tage, die den Wunsch erfüllen; grau: Tage "
+                             "außerhalb des Zeitraums."),
               page.Font(9));
 }
 

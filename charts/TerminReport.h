@@ -5,7 +5,7 @@
 // name, as the chart report reads its own:
 //   "Ueberschrift" (Titel, Untertitel, Monat), "Termine" (Datum, Wochentag, Quersumme, GDreieck),
 //   "Kalender" (Tag, Zahl, GDreieck, Wunsch: one row per day of the month, "ja" for a day
-//   that meets the wish), "Fussnote".
+//   that meets the wish, "außerhalb" for one outside the range), "Fussnote".
 
 #include <vector>
 
