@@ -256,6 +256,7 @@ QHBoxLayout *TFrmTerminsuche::CreateWeekdayRow() {
     }
     m_bezugText = new QLabel(this);
     m_bezugText->setObjectName(QStringLiteral("lblBezug"));
+    m_bezugText->setWordWrap(true);
     days->addSpacing(16);
     days->addWidget(m_bezugText, 1);
     return days;
