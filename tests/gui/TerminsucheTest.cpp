@@ -348,6 +348,13 @@ TEST_F(TerminsucheTest, AChartGivesTheWishAndThePrintedPagesNameThePerson) {
     ASSERT_FALSE(plain.isEmpty());
     EXPECT_FALSE(plain[0].contains(QStringLiteral("Max Mustermann"))) << plain[0].toStdString();
     EXPECT_TRUE(plain[0].startsWith(QStringLiteral("Termine\n")));
+
+    // "Terminsuche..." of the menu, with the chart open behind, offers its numbers as well.
+    main->findChild<QAction *>(QStringLiteral("actTerminsuche"))->trigger();
+    auto *second = qobject_cast<TFrmTerminsuche *>(main->ActiveDocument());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, window);
+    EXPECT_EQ(Find<QComboBox>(second, "cmbWunsch")->currentText(), QStringLiteral("wie die Schicksalszahl"));
 }
 
 // A list too long to print is refused with a German message; the month still prints.
