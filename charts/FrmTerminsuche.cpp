@@ -27,6 +27,7 @@
 #include "charts/NumeroskopRechnung.h"
 #include "charts/Report.h"
 #include "charts/TerminKalender.h"
+#include "charts/TerminReport.h"
 #include "engine/FormatedText.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
@@ -75,6 +76,7 @@ public:
     void SetDates(std::vector<TTermin> dates) {
         beginResetModel();
         m_dates = std::move(dates);
+        m_sortedByDate = true;
         Order();
         endResetModel();
     }
@@ -126,6 +128,10 @@ private:
             }
         };
         const bool ascending = m_order == Qt::AscendingOrder;
+        // The search answers in date order already.
+        if (m_column == colDatum && ascending && m_sortedByDate)
+            return;
+        m_sortedByDate = m_column == colDatum && ascending;
         std::stable_sort(m_dates.begin(), m_dates.end(), [&](const TTermin &a, const TTermin &b) {
             const int64_t ka = key(a), kb = key(b);
             if (ka != kb)
@@ -136,6 +142,7 @@ private:
     }
 
     std::vector<TTermin> m_dates;
+    bool m_sortedByDate = true;
     int m_column = colDatum;
     Qt::SortOrder m_order = Qt::AscendingOrder;
 };
@@ -656,8 +663,8 @@ void TFrmTerminsuche::Print() {
         });
     const TReport &report = Host().Report();
     Dialogs::Preview(this, &printer, [&](QPrinter *device) {
-        report.Render(*device, list ? QStringLiteral("Termine") : QStringLiteral("Kalender"),
-                      {{&headingConnection, list ? &dates : &days, &report.Fussnote()}});
+        TerminReport::Render(*device, list ? QStringLiteral("Termine") : QStringLiteral("Kalender"),
+                             {&headingConnection, list ? &dates : &days, &report.Fussnote()});
     });
 }
 

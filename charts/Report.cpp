@@ -9,7 +9,6 @@
 
 #include "app/VersionsInfo.h"
 #include "charts/NumeroskopRechnung.h"
-#include "charts/TerminReport.h"
 #include "platform/Codec.h"
 #include "platform/Look.h"
 
@@ -262,10 +261,6 @@ QString TReport::Hyperlink() {
 bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                      const std::vector<std::vector<const TReportConnection *>> &charts) const {
     m_pages = 0;
-    if (TerminReport::IsTerminReport(reportName)) {
-        m_pages = charts.size() == 1 ? TerminReport::Render(device, reportName, charts.front()) : 0;
-        return m_pages > 0;
-    }
     if (reportName != QLatin1String("Report1") || charts.empty())
         return false;
     QPainter painter(&device);

@@ -58,8 +58,7 @@ public:
     const TReportConnection &Fussnote() const;
     // Draws the report "Report1" from the connections found by name (with the report's own
     // footer) onto the device, starting on its current page; false for an unknown report or
-    // missing connections. Several charts go one after another, each from a new page. The date
-    // search's "Termine" and "Kalender" are drawn from one set of connections (TerminReport).
+    // missing connections. Several charts go one after another, each from a new page.
     bool Render(QPagedPaintDevice &device, const QString &reportName,
                 const std::vector<std::vector<const TReportConnection *>> &charts) const;
     // The pages the last Render drew.

@@ -21,8 +21,8 @@ QString Field(const char *name) {
 // Sizes in millimetres and points, drawn in device pixels.
 class TPage {
 public:
-    TPage(QPagedPaintDevice &device, QPainter &painter)
-        : m_device(device), m_painter(painter), m_dpi(device.logicalDpiY()),
+    TPage(QPagedPaintDevice &device, QPainter &painter, QString footer)
+        : m_device(device), m_painter(painter), m_footer(std::move(footer)), m_dpi(device.logicalDpiY()),
           m_area(QPoint(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size()) {
         Start();
     }
@@ -71,12 +71,12 @@ private:
         m_painter.setFont(Font(8.5));
         m_painter.setPen(Qt::black);
         const QRect rect(0, FooterTop() + Mm(3), Width(), m_area.bottom() - FooterTop());
-        m_painter.drawText(QRectF(rect), TReport::Footer() + u'\n' + TReport::Hyperlink(),
-                           QTextOption(Qt::AlignHCenter | Qt::AlignTop));
+        m_painter.drawText(QRectF(rect), m_footer, QTextOption(Qt::AlignHCenter | Qt::AlignTop));
     }
 
     QPagedPaintDevice &m_device;
     QPainter &m_painter;
+    QString m_footer;
     int m_dpi;
     QRect m_area;
     int m_y = 0;
@@ -203,12 +203,13 @@ int Render(QPagedPaintDevice &device, const QString &reportName,
             byName[c->Name()] = c;
     const TReportConnection *heading = byName[QStringLiteral("Ueberschrift")];
     const TReportConnection *rows = byName[reportName];
-    if (!IsTerminReport(reportName) || !heading || !rows)
+    const TReportConnection *footer = byName[QStringLiteral("Fussnote")];
+    if (!IsTerminReport(reportName) || !heading || !rows || !footer)
         return 0;
     QPainter painter(&device);
     if (!painter.isActive())
         return 0;
-    TPage page(device, painter);
+    TPage page(device, painter, footer->Value(0, Field("Fussnote")) + u'\n' + footer->Value(1, Field("Hyperlink")));
     if (reportName == QLatin1String("Termine"))
         TListWriter(page, *heading).Write(*rows);
     else

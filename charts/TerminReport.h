@@ -1,11 +1,11 @@
 #pragma once
 
 // The printed date search: the list of dates ("Termine") or a month as a calendar page
-// ("Kalender"), each with a heading and the report's footer on every page. Read by connection
-// name, as the chart report reads its own:
+// ("Kalender"), each with a heading and the footer on every page, A4 as TReport sets it up.
+// Read by connection name, as the chart report reads its own:
 //   "Ueberschrift" (Titel, Untertitel, Monat), "Termine" (Datum, Wochentag, Quersumme, GDreieck),
 //   "Kalender" (Tag, Zahl, GDreieck, Wunsch: one row per day of the month, "ja" for a day
-//   that meets the wish, "außerhalb" for one outside the range), "Fussnote".
+//   that meets the wish, "außerhalb" for one outside the range), "Fussnote" (TReport's).
 
 #include <vector>
 
