@@ -423,6 +423,9 @@ void TFrmTerminsuche::ConnectInputs() {
     connect(m_liste, &QTreeView::doubleClicked, this, &TFrmTerminsuche::OpenPyramid);
     connect(m_liste, &QTreeView::activated, this, &TFrmTerminsuche::OpenPyramid);
     connect(m_kalender, &TTerminKalender::dayChosen, this, &TFrmTerminsuche::DayChosen);
+    connect(m_kalender, &TTerminKalender::dayActivated, this, [this](const TDatum &date) {
+        Host().OpenPyramide({Q(Datum::Format(date)), 1, false, false});
+    });
     connect(m_kalender, &TTerminKalender::monthChanged, this, &TFrmTerminsuche::MonthShown);
     connect(m_monat, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_kalender->ShowMonth(m_kalender->Year(), index + 1); });

@@ -184,6 +184,13 @@ void TTerminKalender::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
 }
 
+void TTerminKalender::mouseDoubleClickEvent(QMouseEvent *event) {
+    TDatum date;
+    if (event->button() == Qt::LeftButton && DayAt(event->position().toPoint(), date))
+        emit dayActivated(date);
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void TTerminKalender::keyPressEvent(QKeyEvent *event) {
     TDatum next = m_chosen;
     switch (event->key()) {

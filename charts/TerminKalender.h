@@ -2,7 +2,8 @@
 
 // A month as a calendar page: each day with the end of its Quersumme large and its golden
 // triangle small; the days that meet the wish (inside the searched range) in the accent colour.
-// Arrow keys move the chosen day, Bild auf/ab the month, Pos1 goes to today.
+// Arrow keys move the chosen day, Bild auf/ab the month, Pos1 goes to today; a double click
+// opens a day.
 
 #include <QWidget>
 
@@ -36,10 +37,13 @@ signals:
     void monthChanged(int year, int month);
     // The user chose a day (click or key).
     void dayChosen(const TDatum &date);
+    // A double click on a day.
+    void dayActivated(const TDatum &date);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

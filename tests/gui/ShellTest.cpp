@@ -212,7 +212,7 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
         {"&Mischfeld-Pyramiden",
          {"Eingabe &Buchstaben...", "&Eingabe Zahlen..", "E&ingabe Buchstaben und Zahlen...", "-", "Eingabe &Datum...",
           "-", "Ö&ffnen"}},
-        {"&Numeroskop", {"&Erstellen...", "-", "Ö&ffnen"}},
+        {"&Numeroskop", {"&Erstellen...", "-", "Ö&ffnen", "-", "&Terminsuche..."}},
         {"&Wörterbuch", {"Ö&ffnen...", "-", "&Importieren...", "&Exportieren...", "-", "Wieder&herstellen"}},
         {"&Fenster", {}},
         {"&Hilfe", {"&Anleitung", "-", "Zahlen- &Deutungen", "-", "Ü&ber..."}},

@@ -280,6 +280,14 @@ TEST_F(TerminsucheTest, TheListSortsByAColumnAndADoubleClickOpensThePyramid) {
     ASSERT_NE(pyramid, nullptr);
     EXPECT_TRUE(pyramid->windowTitle().endsWith(QStringLiteral("Datum Mischfeld-Pyramide zu 29.02.1960")))
         << pyramid->windowTitle().toStdString();
+
+    // So does a double click on a day of the calendar, which shows where the range begins.
+    auto *calendar = window->findChild<TTerminKalender *>();
+    const TDatum day{28, 2, 1960};
+    QTest::mouseDClick(calendar, Qt::LeftButton, {}, calendar->DayRect(day).center());
+    pyramid = qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_TRUE(pyramid->windowTitle().endsWith(QStringLiteral("Datum Mischfeld-Pyramide zu 28.02.1960")));
 }
 
 // From a chart's grid: its numbers are the wishes offered, the Schicksalszahl is wished, and the
