@@ -239,8 +239,10 @@ QHBoxLayout *TFrmTerminsuche::CreateRangeRow() {
     m_von = dateEdit("datVon", start);
     m_bis = dateEdit("datBis", start.addYears(1));
     auto *vonLabel = new QLabel(QStringLiteral("&Von:"), this);
+    vonLabel->setObjectName(QStringLiteral("lblVon"));
     vonLabel->setBuddy(m_von);
     auto *bisLabel = new QLabel(QStringLiteral("&bis:"), this);
+    bisLabel->setObjectName(QStringLiteral("lblBis"));
     bisLabel->setBuddy(m_bis);
     auto *range = new QHBoxLayout;
     range->addWidget(vonLabel);
@@ -254,7 +256,9 @@ QHBoxLayout *TFrmTerminsuche::CreateRangeRow() {
 
 QHBoxLayout *TFrmTerminsuche::CreateWeekdayRow() {
     auto *days = new QHBoxLayout;
-    days->addWidget(new QLabel(QStringLiteral("Wochentage:"), this));
+    auto *daysLabel = new QLabel(QStringLiteral("Wochentage:"), this);
+    daysLabel->setObjectName(QStringLiteral("lblWochentage"));
+    days->addWidget(daysLabel);
     for (int w = 0; w < 7; ++w) {
         m_wochentage[w] = new QCheckBox(QString::fromLatin1(Datum::WeekdayName(w)), this);
         m_wochentage[w]->setObjectName(QStringLiteral("chk") + QString::fromLatin1(Datum::WeekdayName(w)));
@@ -289,6 +293,7 @@ QWidget *TFrmTerminsuche::CreateResults() {
     m_liste->setMinimumWidth(96 + 96 + 110 + 130 + 24);
 
     auto *listPanel = new QWidget(this);
+    listPanel->setObjectName(QStringLiteral("pnlListe"));
     auto *listLayout = new QVBoxLayout(listPanel);
     listLayout->setContentsMargins(0, 0, 4, 0);
     listLayout->addWidget(m_anzahl);
@@ -305,12 +310,14 @@ QWidget *TFrmTerminsuche::CreateResults() {
 
 QWidget *TFrmTerminsuche::CreateWishRow() {
     auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("pnlWunsch"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     m_wunsch = new QComboBox(row);
     m_wunsch->setObjectName(QStringLiteral("cmbWunsch"));
     m_wunsch->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *wishLabel = new QLabel(QStringLiteral("&Quersumme endet auf:"), row);
+    wishLabel->setObjectName(QStringLiteral("lblWunsch"));
     wishLabel->setBuddy(m_wunsch);
     m_dreieck = new QLineEdit(row);
     m_dreieck->setObjectName(QStringLiteral("edtDreieck"));
@@ -320,6 +327,7 @@ QWidget *TFrmTerminsuche::CreateWishRow() {
     m_dreieck->setMaximumWidth(90);
     m_dreieck->setToolTip(QStringLiteral("Drei Ziffern; leer: gleich welches"));
     auto *triangleLabel = new QLabel(QStringLiteral("Goldenes &Dreieck:"), row);
+    triangleLabel->setObjectName(QStringLiteral("lblDreieck"));
     triangleLabel->setBuddy(m_dreieck);
     layout->addWidget(wishLabel);
     layout->addWidget(m_wunsch);
@@ -332,6 +340,7 @@ QWidget *TFrmTerminsuche::CreateWishRow() {
 
 QWidget *TFrmTerminsuche::CreateCalendarPanel() {
     auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlKalender"));
     auto *back = new QPushButton(QStringLiteral("◀"), panel);
     back->setObjectName(QStringLiteral("btnMonatZurueck"));
     back->setToolTip(QStringLiteral("Voriger Monat (Bild auf)"));
@@ -384,12 +393,14 @@ QWidget *TFrmTerminsuche::CreateCalendarPanel() {
 
 QWidget *TFrmTerminsuche::CreateButtons() {
     auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlKnoepfe"));
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 4, 0, 0);
     m_druckart = new QComboBox(bar);
     m_druckart->setObjectName(QStringLiteral("cmbDruckart"));
     m_druckart->addItems({QStringLiteral("die Liste der Termine"), QStringLiteral("den Monat als Kalenderblatt")});
     auto *printLabel = new QLabel(QStringLiteral("Dr&ucken:"), bar);
+    printLabel->setObjectName(QStringLiteral("lblDruckart"));
     printLabel->setBuddy(m_druckart);
     auto *print = new QPushButton(QStringLiteral("&Drucken"), bar);
     print->setObjectName(QStringLiteral("btnDrucken"));
