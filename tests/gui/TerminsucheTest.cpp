@@ -365,13 +365,17 @@ TEST_F(TerminsucheTest, AChartGivesTheWishAndThePrintedPagesNameThePerson) {
     EXPECT_EQ(Find<QComboBox>(second, "cmbWunsch")->currentText(), QStringLiteral("wie die Schicksalszahl"));
 }
 
-// A list too long to print is refused with a German message; the month still prints.
+// A list too long to print is refused with a German message.
 TEST_F(TerminsucheTest, AListBeyondItsPrintBoundIsRefused) {
     TFrmTerminsuche *window = OpenFromMenu();
     TypeDate(window, "datVon", QStringLiteral("01.01.2000"));
     TypeDate(window, "datBis", QStringLiteral("31.12.2099"));
     main->PrinterFile = home->path() + QStringLiteral("/lang.pdf");
-    Find<QPushButton>(window, "btnDrucken")->click();
+    // From the main window's "D&rucken", which the window answers.
+    QAction *print = main->findChild<QAction *>(QStringLiteral("actDrucken"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
     const size_t before = answerer.messages.size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() > before; }, 5000));
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Die Liste hat 36.525 Termine; gedruckt werden höchstens "
