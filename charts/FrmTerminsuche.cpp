@@ -40,6 +40,9 @@ const char *const kWeekdayNames[] = {"Montag", "Dienstag", "Mittwoch", "Donnerst
 const char *const kMonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
+// The wishes: "gleich welche Zahl", 1 to 9, then those a chart gives.
+constexpr int kFirstChartWish = 10;
+
 QString Q(const std::string &text) {
     return QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size()));
 }
@@ -466,7 +469,7 @@ void TFrmTerminsuche::SetBezug(const TTerminBezug &bezug) {
     m_bezug = bezug;
     FillWishes();
     // The chart's first number, the Schicksalszahl where it has a birth date.
-    m_wunsch->setCurrentIndex(m_wunsch->count() > 10 ? 10 : 0);
+    m_wunsch->setCurrentIndex(m_wunsch->count() > kFirstChartWish ? kFirstChartWish : 0);
     QStringList numbers;
     if (bezug.schicksalszahl)
         numbers << QStringLiteral("Schicksalszahl %1").arg(bezug.schicksalszahl)
@@ -576,7 +579,7 @@ void TFrmTerminsuche::OpenPyramid(const QModelIndex &index) {
 }
 
 bool TFrmTerminsuche::WishFromChart() const {
-    return m_wunsch->currentIndex() >= 10 && !m_bezug.name.isEmpty();
+    return m_wunsch->currentIndex() >= kFirstChartWish && !m_bezug.name.isEmpty();
 }
 
 QString TFrmTerminsuche::Title() const {
