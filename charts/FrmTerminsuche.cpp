@@ -192,10 +192,13 @@ TFrmTerminsuche::TFrmTerminsuche(TDocumentHost &host) : TFrmKV(host, host.Docume
     setStyleSheet(Look::Sheet(QStringLiteral(
         "TFrmTerminsuche { background: @background; }"
         "TFrmTerminsuche QWidget { font-family: @font; font-size: 13px; }"
-        "TFrmTerminsuche QLabel, TFrmTerminsuche QCheckBox { color: @accent; font-weight: bold; }"
-        "TFrmTerminsuche QLabel#lblMeldung { color: @required; }"
-        "TFrmTerminsuche QLabel#lblTag, TFrmTerminsuche QLabel#lblBezug { color: #FFFFFF; font-weight: normal; }"
-        "QSplitter::handle { background: @accent; }")));
+        // By name: a file dialog opened over the window keeps its own colours.
+        "QLabel#lblVon, QLabel#lblBis, QLabel#lblWunsch, QLabel#lblDreieck, QLabel#lblWochentage,"
+        " QLabel#lblAnzahl, QLabel#lblDruckart, QCheckBox#chkMo, QCheckBox#chkDi, QCheckBox#chkMi,"
+        " QCheckBox#chkDo, QCheckBox#chkFr, QCheckBox#chkSa, QCheckBox#chkSo { color: @accent; font-weight: bold; }"
+        "QLabel#lblMeldung { color: @required; font-weight: bold; }"
+        "QLabel#lblTag, QLabel#lblBezug { color: #FFFFFF; }"
+        "QSplitter#Teiler::handle { background: @accent; }")));
     resize(1180, 700);
     setMinimumSize(720, 440);
     m_model = new TTerminModel(this);
@@ -329,7 +332,7 @@ QWidget *TFrmTerminsuche::CreateWishRow() {
     m_dreieck->setPlaceholderText(QStringLiteral("z. B. 494"));
     m_dreieck->setMaximumWidth(90);
     m_dreieck->setToolTip(QStringLiteral("Drei Ziffern; leer: gleich welches"));
-    auto *triangleLabel = new QLabel(QStringLiteral("Goldenes &Dreieck:"), row);
+    auto *triangleLabel = new QLabel(QStringLiteral("Goldenes Dr&eieck:"), row);
     triangleLabel->setObjectName(QStringLiteral("lblDreieck"));
     triangleLabel->setBuddy(m_dreieck);
     layout->addWidget(wishLabel);
