@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QSet>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
@@ -399,4 +401,22 @@ TEST_F(TerminsucheTest, F1ShowsTheWindowsHelpPage) {
     EXPECT_EQ(help->Topic(), TFrmTerminsuche::kHelpContext);
     EXPECT_TRUE(help->PageText().contains(QStringLiteral("Terminsuche")));
     EXPECT_TRUE(THelpWindow::PagePath(TFrmTerminsuche::kHelpContext).endsWith(QStringLiteral("/12.html")));
+}
+
+// Every access key of the window leads to one place only.
+TEST_F(TerminsucheTest, EachAccessKeyIsUsedOnce) {
+    TFrmTerminsuche *window = OpenFromMenu();
+    QStringList keys;
+    const auto collect = [&](const QString &text) {
+        const qsizetype at = text.indexOf(u'&');
+        if (at >= 0 && at + 1 < text.size())
+            keys << text.mid(at + 1, 1).toLower();
+    };
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        collect(label->text());
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        collect(button->text());
+    ASSERT_GE(keys.size(), 7);
+    const QStringList unique(QSet<QString>(keys.begin(), keys.end()).values());
+    EXPECT_EQ(unique.size(), keys.size()) << keys.join(u',').toStdString();
 }
