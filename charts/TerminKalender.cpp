@@ -141,6 +141,7 @@ void TTerminKalender::paintEvent(QPaintEvent *) {
         painter.drawText(QRect(cell.left(), 0, cell.width(), HeaderHeight()), Qt::AlignCenter,
                          QString::fromLatin1(kNames[c]));
     }
+    m_today = Today();
     for (int day = 1; day <= Datum::DaysInMonth(m_month, m_year); ++day)
         PaintDay(painter, DayRect({day, m_month, m_year}), {day, m_month, m_year});
 }
@@ -154,7 +155,7 @@ void TTerminKalender::PaintDay(QPainter &painter, const QRect &cell, const TDatu
     const int small = std::clamp(cell.height() / 5, 9, 13);
     const QRect inner = cell.adjusted(4, 2, -4, -2);
     painter.setPen(inRange ? kDayText : kFaintText);
-    painter.setFont(Sized(font(), small, date == Today()));
+    painter.setFont(Sized(font(), small, date == m_today));
     painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::number(date.day));
     painter.setFont(Sized(font(), std::clamp(cell.height() * 2 / 5, 12, 30), true));
     painter.drawText(cell, Qt::AlignCenter, QString::number(numbers.ChainEnd()));
@@ -162,7 +163,7 @@ void TTerminKalender::PaintDay(QPainter &painter, const QRect &cell, const TDatu
     painter.setFont(Sized(font(), small, false));
     painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom,
                      QString::fromLatin1(code.substr(0, 1) + '/' + code.substr(1, 1) + '/' + code.substr(2, 1)));
-    if (date == Today()) {
+    if (date == m_today) {
         painter.setPen(QPen(Look::kHeading, 2));
         painter.drawRect(cell.adjusted(1, 1, -1, -1));
     }

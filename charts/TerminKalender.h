@@ -56,6 +56,7 @@ private:
 
     int m_year = 2000, m_month = 1;
     TDatum m_chosen;
+    TDatum m_today; // while a paint runs
     TDatum m_from, m_to;
     TTerminWunsch m_wish;
     bool m_hasRange = false;
