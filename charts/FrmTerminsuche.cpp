@@ -212,6 +212,15 @@ TFrmTerminsuche::TFrmTerminsuche(TDocumentHost &host) : TFrmKV(host, host.Docume
 TFrmTerminsuche::~TFrmTerminsuche() = default;
 
 TFrmTerminsuche *TFrmTerminsuche::Open(TDocumentHost &host, const TNumeroskopRechnung *chart) {
+    // A chart's search that is open already comes to the front, with what was chosen in it.
+    if (chart && host.DocumentOwner()) {
+        const TTerminBezug bezug = TTerminBezug::Of(*chart);
+        for (TFrmTerminsuche *open : host.DocumentOwner()->findChildren<TFrmTerminsuche *>())
+            if (!bezug.IsEmpty() && open->m_bezug == bezug) {
+                host.ShowDocument(open);
+                return open;
+            }
+    }
     auto *window = new TFrmTerminsuche(host);
     if (chart)
         window->SetBezug(TTerminBezug::Of(*chart));

@@ -33,6 +33,7 @@ struct TTerminBezug {
     int namenszahl = 0;      // the end of the full name's Quersumme, 0 without a name
 
     bool IsEmpty() const { return name.isEmpty() && schicksalszahl == 0 && namenszahl == 0; }
+    bool operator==(const TTerminBezug &) const = default;
     // From the chart's grid, as its rows show the numbers.
     static TTerminBezug Of(const TNumeroskopRechnung &grid);
 };
@@ -44,7 +45,8 @@ public:
     ~TFrmTerminsuche() override;
 
     // A new window in the frame; with a chart, its numbers are offered as wishes and the
-    // Schicksalszahl is wished.
+    // Schicksalszahl is wished, or the window already open for the same chart's numbers is
+    // brought to the front.
     static TFrmTerminsuche *Open(TDocumentHost &host, const TNumeroskopRechnung *chart);
 
     void SetBezug(const TTerminBezug &bezug);

@@ -359,12 +359,27 @@ TEST_F(TerminsucheTest, AChartGivesTheWishAndThePrintedPagesNameThePerson) {
     EXPECT_FALSE(plain[0].contains(QStringLiteral("Max Mustermann"))) << plain[0].toStdString();
     EXPECT_TRUE(plain[0].startsWith(QStringLiteral("Termine\n")));
 
-    // "Terminsuche..." of the menu, with the chart open behind, offers its numbers as well.
+    // Asked for again, the chart's search comes to the front as it was left; so it does from
+    // "Terminsuche..." of the menu with the chart open behind.
+    main->ClientArea()->setActiveSubWindow(editor->SubWindow()); // a click on the editor
+    ASSERT_EQ(main->ActiveDocument(), editor);
+    ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), cell, QStringLiteral("Termine zu diesem Numeroskop...")));
+    EXPECT_EQ(main->ActiveDocument(), window);
+    EXPECT_EQ(wish->currentText(), QStringLiteral("3"));
+    main->ClientArea()->setActiveSubWindow(editor->SubWindow());
     main->findChild<QAction *>(QStringLiteral("actTerminsuche"))->trigger();
-    auto *second = qobject_cast<TFrmTerminsuche *>(main->ActiveDocument());
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, window);
-    EXPECT_EQ(Find<QComboBox>(second, "cmbWunsch")->currentText(), QStringLiteral("wie die Schicksalszahl"));
+    EXPECT_EQ(main->ActiveDocument(), window);
+    EXPECT_EQ(main->findChildren<TFrmTerminsuche *>().size(), 1);
+}
+
+// Without a chart, the menu opens a new search each time, with nothing of a chart to wish.
+TEST_F(TerminsucheTest, TheMenuWithoutAChartOpensANewSearch) {
+    TFrmTerminsuche *first = OpenFromMenu();
+    TFrmTerminsuche *second = OpenFromMenu();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Find<QComboBox>(second, "cmbWunsch")->count(), 10);
+    EXPECT_TRUE(Find<QLabel>(second, "lblBezug")->text().isEmpty());
+    EXPECT_TRUE(second->windowTitle().endsWith(QStringLiteral("Terminsuche")));
 }
 
 // A list too long to print is refused with a German message.
