@@ -382,6 +382,10 @@ QWidget *TFrmTerminsuche::CreateCalendarPanel() {
     m_tag->setObjectName(QStringLiteral("lblTag"));
     m_tag->setWordWrap(true);
 
+    // The keyboard goes through them as they stand.
+    QWidget *const order[] = {back, m_monat, m_jahr, next, today, m_kalender};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
     auto *navigation = new QHBoxLayout;
     navigation->addWidget(back);
     navigation->addWidget(m_monat, 1);

@@ -237,6 +237,9 @@ TEST_F(TerminsucheTest, TheCalendarsMonthsAndDaysFollowTheListAndTheKeys) {
     EXPECT_EQ(month->currentText(), QStringLiteral("März"));
     KeyboardKey(calendar, Qt::Key_Home);
     EXPECT_EQ(calendar->Chosen(), TTerminKalender::Today());
+    QTest::mouseClick(Find<QPushButton>(window, "btnMonatVor"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(window, "btnHeute"), Qt::LeftButton);
+    EXPECT_EQ(calendar->Chosen(), TTerminKalender::Today());
     EXPECT_EQ(year->value(), TTerminKalender::Today().year);
     EXPECT_EQ(month->currentIndex() + 1, TTerminKalender::Today().month);
 
