@@ -32,6 +32,7 @@
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmTerminsuche.h"
 #include "charts/Report.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWBImport.h"
@@ -191,6 +192,7 @@ void TMain::CreateMenus() {
     nsk->addAction(actNumeroskoperstellen);
     nsk->addSeparator();
     nsk->addAction(actNumeroskopOpen);
+    AddTransferCommands(nsk);
     nsk->addSeparator();
     // With a chart open, the one in front (or last in front) gives the wish.
     nsk->addAction(QStringLiteral("&Terminsuche..."), this,
@@ -221,6 +223,23 @@ void TMain::CreateMenus() {
     hilfe->addAction(actHelpdeutungen);
     hilfe->addSeparator();
     hilfe->addAction(actHelpAbout);
+}
+
+// The charts' export and import; asked once the menu's handler has returned.
+void TMain::AddTransferCommands(QMenu *menu) {
+    menu->addSeparator();
+    QAction *exportAction = menu->addAction(QStringLiteral("Numeroskope e&xportieren..."));
+    exportAction->setObjectName(QStringLiteral("actNumeroskopeExportieren"));
+    connect(exportAction, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(*this, this).ExportAll(); }, Qt::QueuedConnection);
+    });
+    QAction *importAction = menu->addAction(QStringLiteral("Numeroskope &importieren..."));
+    importAction->setObjectName(QStringLiteral("actNumeroskopeImportieren"));
+    connect(importAction, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(*this, this).Import(); }, Qt::QueuedConnection);
+    });
 }
 
 // ---- Start-up ----
@@ -280,8 +299,7 @@ void TMain::RecoverRestore() {
     const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
     QString said;
     switch (recovered.what) {
-    case TFileTransaction::TRecovery::None:
-        return;
+    case TFileTransaction::TRecovery::None: return;
     case TFileTransaction::TRecovery::Finished:
         said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
                               "alle Dateien der Sicherung sind zurückgespielt.");
@@ -866,8 +884,8 @@ bool TMain::RestoreArchive(const QString &archive) {
     if (const std::string refused = read.Ok() ? StoreArchive::Refusal(read) : read.error; !refused.empty()) {
         Dialogs::Message(this,
                          QStringLiteral("Die Sicherung\n") + Native(archive) +
-                             QStringLiteral("\nkann nicht zurückgespielt werden. ") +
-                             QString::fromStdString(refused) + QStringLiteral("\n\nIhre Daten sind unverändert."),
+                             QStringLiteral("\nkann nicht zurückgespielt werden. ") + QString::fromStdString(refused) +
+                             QStringLiteral("\n\nIhre Daten sind unverändert."),
                          QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
                          Dialogs::Ok);
         return false;
@@ -909,7 +927,8 @@ bool TMain::RestoreArchive(const QString &archive) {
     Dialogs::Message(
         this,
         QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen\n\n") +
-            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n") : QStringLiteral("Zurückgespielt wurden:\n")) +
+            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n")
+                                  : QStringLiteral("Zurückgespielt wurden:\n")) +
             StoreFileLines(restored),
         QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;

@@ -23,6 +23,7 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/FrmNamensvarianten.h"
 #include "charts/FrmTerminsuche.h"
 #include "charts/RechenwegView.h"
@@ -82,30 +83,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
-    GridMenu = new QMenu(this);
-    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
-    });
-    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
-        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
-            window->CloseWindow();
-    });
-    GridMenu->addSeparator();
-    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
-        // Queued: a refusal is said in a message box, not inside the menu's handler.
-        QMetaObject::invokeMethod(
-            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
-    });
-    GridMenu->addSeparator();
-    // The key is only named here; one action of the window takes it (two would be ambiguous).
-    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
-                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
-    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
-                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
-    GridMenu
-        ->addAction(QStringLiteral("Termine zu diesem Numeroskop..."), this,
-                    [this] { TFrmTerminsuche::Open(Host(), &m_grid); })
-        ->setObjectName(QStringLiteral("mniTermine"));
+    CreateGridMenu();
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
@@ -144,8 +122,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
     leftScroll->setMaximumWidth(480);
-    leftScroll->setStyleSheet(
-        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
+    leftScroll->setStyleSheet(Look::Sheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(leftScroll);
@@ -182,6 +160,41 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     UpdateCaption();
     RebuildTitles();
     setFocusProxy(edtVornamen);
+}
+
+// The grid's context menu: the pyramid commands, the calculation path, the name variants and
+// the data report.
+void TFrmNumeroskop::CreateGridMenu() {
+    GridMenu = new QMenu(this);
+    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
+    });
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
+        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
+            window->CloseWindow();
+    });
+    GridMenu->addSeparator();
+    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
+        // Queued: a refusal is said in a message box, not inside the menu's handler.
+        QMetaObject::invokeMethod(
+            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
+    });
+    GridMenu->addSeparator();
+    // The key is only named here; one action of the window takes it (two would be ambiguous).
+    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
+                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
+    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
+                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu
+        ->addAction(QStringLiteral("Termine zu diesem Numeroskop..."), this,
+                    [this] { TFrmTerminsuche::Open(Host(), &m_grid); })
+        ->setObjectName(QStringLiteral("mniTermine"));
+    GridMenu->addSeparator();
+    // What the program stores about the person; asked once the menu's handler has returned.
+    GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
+    });
 }
 
 TFrmNumeroskop::~TFrmNumeroskop() = default;
@@ -380,8 +393,7 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
     const QRect area = screen ? screen->availableGeometry() : editor;
     QSize size = window->size().boundedTo(area.size());
     const int frameAllowance = 16; // the window's own frame, not known before it is shown
-    narrowest = narrowest <= 0 ? size.width()
-                               : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
+    narrowest = narrowest <= 0 ? size.width() : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
     const int roomRight = area.right() - editor.right() - frameAllowance;
     const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;

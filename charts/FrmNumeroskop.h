@@ -91,6 +91,7 @@ protected:
 
 private:
     QWidget *CreateInputs();
+    void CreateGridMenu();
     QWidget *CreateTitleArea();
     void ExecAddTitleMenu(const QPoint &globalPos);
     QString ContextText() const;
