@@ -234,6 +234,8 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     dcLayout->setSpacing(0);
     CntDreieckeAll = new TFitLabel(pnlDC);
     CntDreiecke = new TFitLabel(pnlDC);
+    CntDreieckeAll->setObjectName(QStringLiteral("CntDreieckeAll"));
+    CntDreiecke->setObjectName(QStringLiteral("CntDreiecke"));
     CntDreieckeAll->setStyleSheet(Look::Sheet(QStringLiteral("background: @present; color: @background;")));
     CntDreiecke->setStyleSheet(Look::Sheet(QStringLiteral("background: @chosen; color: @background;")));
     for (TFitLabel *l : {CntDreieckeAll, CntDreiecke}) {

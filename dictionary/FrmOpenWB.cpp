@@ -112,7 +112,10 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     SortByColumn(ListView1->SortColumn());
 }
 
-TFrmOpenWB::~TFrmOpenWB() = default;
+TFrmOpenWB::~TFrmOpenWB() {
+    // The listing holds every word with its numbers: not kept beyond the window.
+    m_words.ForgetSortedWords();
+}
 
 void TFrmOpenWB::SortByColumn(int column) {
     m_words.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);

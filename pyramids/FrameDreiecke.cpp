@@ -40,6 +40,7 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     auto *label = new QLabel(QStringLiteral("QUERSUMME"), Panel1);
     label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; font-weight: bold; font-size: 16px;")));
     Grundzahl = new QLineEdit(Panel1);
+    Grundzahl->setObjectName(QStringLiteral("Grundzahl"));
     Grundzahl->setReadOnly(true);
     Grundzahl->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     top->addWidget(label);
@@ -54,6 +55,7 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; font-weight: bold;")));
     lstFeldzahlen = new QListWidget(Panel2);
+    lstFeldzahlen->setObjectName(QStringLiteral("lstFeldzahlen"));
     lstFeldzahlen->setStyleSheet(QStringLiteral("QListWidget { font-weight: bold; font-size: 12px; padding: 0px; }"
                                                 "QListWidget::item { height: 18px; padding: 0px; }"));
     lstFeldzahlen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -118,7 +120,8 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
     const QFontMetrics metrics(lstFeldzahlen->font());
     for (int i = 1; i <= 10; ++i) {
         const int digit = i % 10;
-        const QString item = QStringLiteral("%1:%2").arg(digit).arg(static_cast<qulonglong>(counts[static_cast<size_t>(digit)]), 3, 10, QLatin1Char('0'));
+        const QString item = QStringLiteral("%1:%2").arg(digit).arg(
+            static_cast<qulonglong>(counts[static_cast<size_t>(digit)]), 3, 10, QLatin1Char('0'));
         lstFeldzahlen->item(i - 1)->setText(item);
         widest = qMax(widest, metrics.horizontalAdvance(item));
     }
