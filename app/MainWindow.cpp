@@ -31,6 +31,7 @@
 #include "app/ResourceReader.h"
 #include "app/FrmKV.h"
 #include "charts/FrmNumeroskop.h"
+#include "charts/FrmTerminsuche.h"
 #include "charts/Report.h"
 #include "charts/NumeroskopTransfer.h"
 #include "charts/Numeroskopauswahl.h"
@@ -198,6 +199,17 @@ void TMain::CreateMenus() {
     nsk->addSeparator();
     nsk->addAction(actNumeroskopOpen);
     AddTransferCommands(nsk);
+    nsk->addSeparator();
+    // With a chart open, the one in front (or last in front) gives the wish.
+    nsk->addAction(QStringLiteral("&Terminsuche..."), this,
+                   [this] {
+                       const TNumeroskopRechnung *chart = nullptr;
+                       for (TFrmKV *window : DocumentWindows())
+                           if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && !chart)
+                               chart = &editor->Grid();
+                       TFrmTerminsuche::Open(*this, chart);
+                   })
+        ->setObjectName(QStringLiteral("actTerminsuche"));
 
     QMenu *wb = bar->addMenu(QStringLiteral("&Wörterbuch"));
     wb->addAction(actWBopen);

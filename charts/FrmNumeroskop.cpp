@@ -25,6 +25,7 @@
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopTransfer.h"
 #include "charts/FrmNamensvarianten.h"
+#include "charts/FrmTerminsuche.h"
 #include "charts/RechenwegView.h"
 #include "engine/Namensvarianten.h"
 #include "charts/Report.h"
@@ -184,6 +185,10 @@ void TFrmNumeroskop::CreateGridMenu() {
                                        [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
     mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
                                              [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu
+        ->addAction(QStringLiteral("Termine zu diesem Numeroskop..."), this,
+                    [this] { TFrmTerminsuche::Open(Host(), &m_grid); })
+        ->setObjectName(QStringLiteral("mniTermine"));
     GridMenu->addSeparator();
     // What the program stores about the person; asked once the menu's handler has returned.
     GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {

@@ -27,6 +27,7 @@
 #include "engine/Namensvarianten.h"
 #include "engine/Rechenweg.h"
 #include "engine/Sternzeichen.h"
+#include "engine/Terminsuche.h"
 #include "util/Compress.h"
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
@@ -87,6 +88,12 @@ constexpr const char *kUsage =
     "                                            --zwillinge stehen Schreibweisen gleicher\n"
     "                                            Zahlenkette und gleichen Dreiecks unter\n"
     "                                            der ersten (\"twins\")\n"
+    "  termine --von TT.MM.JJJJ --bis TT.MM.JJJJ [--ziel N] [--dreieck CODE]\n"
+    "          [--wochentage Mo,Di,Mi,Do,Fr,Sa,So]\n"
+    "                                            die Tage des Zeitraums, deren Quersumme\n"
+    "                                            auf N (1 bis 9) endet, mit dem goldenen\n"
+    "                                            Dreieck CODE, an diesen Wochentagen; ohne\n"
+    "                                            Wunsch jeder Tag mit seinen Zahlen\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
@@ -806,6 +813,77 @@ int CmdVarianten(const Args &args) {
     return 0;
 }
 
+// The wish of termine; each part is checked as it is read.
+TTerminWunsch TerminWish(const std::string &option, const std::string &value, TTerminWunsch wish) {
+    if (option == "--ziel") {
+        if (value.size() != 1 || value[0] < '1' || value[0] > '9')
+            throw UsageError{"--ziel erwartet eine Zahl von 1 bis 9: " + value};
+        wish.target = value[0] - '0';
+    } else if (option == "--dreieck") {
+        if (const std::string why = Terminsuche::TriangleRefusal(value); !why.empty())
+            throw UsageError{why};
+        wish.triangle = value;
+    } else {
+        wish.weekdays = 0;
+        for (size_t at = 0; at <= value.size();) {
+            const size_t end = std::min(value.find(',', at), value.size());
+            const int day = Datum::WeekdayOf(value.substr(at, end - at));
+            if (day < 0)
+                throw UsageError{"--wochentage erwartet Wochentage wie Mo,Di,Mi,Do,Fr,Sa,So: " + value};
+            wish.weekdays = static_cast<uint8_t>(wish.weekdays | (1u << day));
+            at = end + 1;
+        }
+    }
+    return wish;
+}
+
+TDatum TerminDate(const std::string &option, const std::string &value) {
+    TDatum date;
+    if (!Datum::Parse(value, date))
+        throw UsageError{option + " erwartet ein Datum TT.MM.JJJJ, das es gibt (Jahre 0001 bis 9999): " + value};
+    return date;
+}
+
+// Streamed: without a wish a range of 1,000 years lists 365,243 days.
+void PrintDates(const std::vector<TTermin> &dates) {
+    std::cout << "{\"dates\":[";
+    bool first = true;
+    for (const TTermin &t : dates) {
+        std::cout << (first ? "" : ",")
+                  << Json{{"date", Datum::Format(t.date)},
+                          {"weekday", Datum::WeekdayName(t.weekday)},
+                          {"chain", t.numbers.Chain()},
+                          {"goldenTriangle", t.numbers.GoldenTriangle()}}
+                         .dump();
+        first = false;
+    }
+    std::cout << "]}\n";
+}
+
+int CmdTermine(const Args &args) {
+    std::optional<TDatum> from, to;
+    TTerminWunsch wish;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (i + 1 >= args.size() ||
+            !(a == "--von" || a == "--bis" || a == "--ziel" || a == "--dreieck" || a == "--wochentage"))
+            throw UsageError{"Unbekannte oder unvollständige Option für termine: " + a};
+        const std::string &value = args[++i];
+        if (a == "--von")
+            from = TerminDate(a, value);
+        else if (a == "--bis")
+            to = TerminDate(a, value);
+        else
+            wish = TerminWish(a, value, wish);
+    }
+    if (!from || !to)
+        throw UsageError{"termine erwartet --von und --bis."};
+    if (const std::string why = Terminsuche::RangeRefusal(*from, *to); !why.empty())
+        throw UsageError{why};
+    PrintDates(Terminsuche::Search(*from, *to, wish));
+    return 0;
+}
+
 int CmdArchiv(const Args &args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{"archiv erwartet genau eine Datei."};
@@ -849,6 +927,7 @@ int main(int argc, char **argv) {
         {"importwoerter", CmdImportwoerter},
         {"rechenweg", CmdRechenweg},
         {"varianten", CmdVarianten},
+        {"termine", CmdTermine},
         {"importnumeroskope", CmdImportnumeroskope},
     };
     const auto command = commands.find(all[0]);

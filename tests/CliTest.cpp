@@ -360,6 +360,62 @@ TEST(Rechner, VariantenReachTheWishBestFirst) {
         EXPECT_EQ(v["heart"].get<std::string>().back(), '4') << v["text"];
 }
 
+// The days of a range with their numbers, as "text" and "pyramide --datum" give them one by one.
+TEST(Rechner, TermineListsTheDaysThatMeetTheWish) {
+    const auto every = RunRechner("termine --von 27.02.1960 --bis 02.03.1960");
+    ASSERT_EQ(every.status, 0);
+    EXPECT_EQ(every.out.substr(0, every.out.find("},")),
+              R"({"dates":[{"date":"27.02.1960","weekday":"Sa","chain":"27 / 9","goldenTriangle":"292")");
+    const auto days = Lines(every.out).at(0)["dates"];
+    ASSERT_EQ(days.size(), 5u);
+    EXPECT_EQ(days[2], nlohmann::json::parse(
+                           R"({"date":"29.02.1960","weekday":"Mo","chain":"29 / 11 / 2","goldenTriangle":"494"})"));
+    for (const auto &day : days) {
+        const auto pyramid = Lines(RunRechner("pyramide --datum " + day["date"].get<std::string>()).out).at(0);
+        EXPECT_EQ(day["chain"], pyramid["quersumme"]);
+        EXPECT_EQ(day["goldenTriangle"], pyramid["goldenTriangle"]);
+    }
+    const auto wished =
+        Lines(RunRechner("termine --von 01.01.2027 --bis 31.12.2027 --ziel 6 --dreieck 494 --wochentage Mo,Sa").out)
+            .at(0)["dates"];
+    ASSERT_FALSE(wished.empty());
+    std::string last;
+    for (const auto &day : wished) {
+        EXPECT_EQ(day["chain"].get<std::string>().back(), '6');
+        EXPECT_EQ(day["goldenTriangle"], "494");
+        EXPECT_TRUE(day["weekday"] == "Mo" || day["weekday"] == "Sa");
+        const std::string date = day["date"];
+        const std::string sortable = date.substr(6) + date.substr(3, 2) + date.substr(0, 2);
+        EXPECT_LT(last, sortable);
+        last = sortable;
+    }
+}
+
+TEST(Rechner, TermineRefusesBadDatesAndRangesWithAGermanReason) {
+    const struct {
+        const char *arguments, *message;
+    } rows[] = {
+        {"--von 30.02.2020 --bis 01.03.2020", "--von erwartet ein Datum TT.MM.JJJJ"},
+        {"--von 01.01.2020 --bis 1.1.2021", "--bis erwartet ein Datum TT.MM.JJJJ"},
+        {"--von 02.01.2020 --bis 01.01.2020", "Der Zeitraum endet vor seinem Anfang."},
+        {"--von 01.01.2000 --bis 02.01.3000", "Der Zeitraum ist länger als 1.000 Jahre."},
+        {"--von 01.01.2020 --bis 01.01.2021 --ziel 0", "--ziel erwartet eine Zahl von 1 bis 9"},
+        {"--von 01.01.2020 --bis 01.01.2021 --dreieck 495", "Kein Datum hat das Goldene Dreieck 4 / 9 / 5"},
+        {"--von 01.01.2020 --bis 01.01.2021 --wochentage Mo,Mon", "--wochentage erwartet Wochentage"},
+        {"--von 01.01.2020", "termine erwartet --von und --bis."},
+        {"--von 01.01.2020 --bis 01.01.2021 --jahr", "Unbekannte oder unvollständige Option für termine"},
+    };
+    for (const auto &row : rows) {
+        const Result r = RunCommand(std::string(RECHNER) + " termine " + row.arguments + " 2>&1 >/dev/null");
+        EXPECT_EQ(r.status, 2) << row.arguments;
+        EXPECT_NE(r.out.find(std::string("kalvora-rechner: ") + row.message), std::string::npos) << r.out;
+    }
+    // A thousand years to the day is the bound, and is listed.
+    const auto bound = RunRechner("termine --von 01.01.2000 --bis 01.01.3000 --ziel 9 --dreieck 999");
+    EXPECT_EQ(bound.status, 0);
+    EXPECT_FALSE(Lines(bound.out).at(0)["dates"].empty());
+}
+
 namespace {
 
 // Runs the calculator with at most 2 GB of address space, its standard input from a file, and
