@@ -44,7 +44,6 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/HelpKey.h"
-#include "platform/LineEdits.h"
 #include "platform/SingleInstance.h"
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrmOpenMFP.h"
@@ -937,8 +936,8 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     if (TFrmDreiecke *open = FindPyramide(key)) {
         // The text as asked for (its case, its blanks inside), not the one typed before; a grid
         // cell's leading blank does not go into the field.
-        if (open->InputPanel->isVisibleTo(open))
-            LineEdits::SetMaskedText(open->Text, request.text.trimmed());
+        if (open->HasInputPanel())
+            open->SetInputText(request.text.trimmed());
         else
             open->ShowPyramid(request.text, request.propagate);
         ShowDocument(open);
@@ -949,7 +948,7 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
         window->SetInputKind(TFrmDreiecke::Date);
     window->ShowInputPanel(request.withInput);
     if (request.withInput)
-        LineEdits::SetMaskedText(window->Text, request.text);
+        window->SetInputText(request.text);
     else
         window->ShowPyramid(request.text, request.propagate);
     window->FitToPyramid();

@@ -24,7 +24,10 @@
 #include "util/Cp1252.h"
 
 TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent)
-    : QDialog(parent), m_host(host), m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
+    : TWordListDialog(
+          host, WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
+          parent),
+      m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("FrmOpenWB"));
     setWindowTitle(QStringLiteral("Wörterbuch öffnen"));
     HelpKey::Install(this, 4);
@@ -35,121 +38,78 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
-    ListView1 = new TFilteredList(
-        WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
-        QStringLiteral("nach "), this);
-    m_source = std::make_unique<TWordListSource>(m_sorted);
-    ListView1->SetSource(m_source.get());
-    pnlCount = new QLabel(this);
-    pnlCount->setObjectName(QStringLiteral("pnlCount"));
-    pnlCount->setToolTip(QStringLiteral("Wortanzahl gesamt/gefiltert"));
     btnNeuesWort = new QPushButton(QStringLiteral("&Neues Wort hinzufügen"), this);
+    btnNeuesWort->setObjectName(QStringLiteral("btnNeuesWort"));
     btnCancel = new QPushButton(QStringLiteral("&Schließen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnNeuesWort, &QPushButton::clicked, this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    PopupMenu1 = new QMenu(this);
-    Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        if (const QString text = RowText(m_menuRow); !text.isEmpty() && !PyramidOf(text))
+    CreateMenus();
+    connect(List(), &TFilteredList::rowClicked, this, [this](int row) {
+        // A word whose pyramid is open: its window comes up to date and to the front.
+        if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
             OpenPyramid(text);
-        m_menuRow = -1;
     });
+    AddButtonBar({btnNeuesWort, btnCancel});
+
+    // FormCreate: sorted as the user left the list.
+    RememberSortAs(QStringLiteral("Woerterbuch"));
+}
+
+TFrmOpenWB::~TFrmOpenWB() = default;
+
+void TFrmOpenWB::CreateMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        if (const QString text = RowText(MenuRow()); !text.isEmpty() && !PyramidOf(text))
+            OpenPyramid(text);
+        ForgetMenuRow();
+    });
+    Pyramideffnen1->setObjectName(QStringLiteral("Pyramideffnen1"));
     Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schließen"), this, [this] {
-        if (TFrmDreiecke *window = PyramidOf(RowText(m_menuRow)))
+        if (TFrmDreiecke *window = PyramidOf(RowText(MenuRow())))
             window->CloseWindow();
-        m_menuRow = -1;
+        ForgetMenuRow();
     });
+    Pyramideschliessen1->setObjectName(QStringLiteral("Pyramideschliessen1"));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Selektiertes Wort korrigieren..."), this,
                           &TFrmOpenWB::SelektiertesWortndern1Click);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Selektiertes Wort löschen"), this, &TFrmOpenWB::Lschen1Click);
+    SetRowMenu(PopupMenu1, Pyramideffnen1, Pyramideschliessen1);
     PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     PopupMenu2->addAction(QStringLiteral("Neues Wort hinzufügen..."), this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
-
-    connect(ListView1, &TFilteredList::headerClicked, this, &TFrmOpenWB::ColumnClick);
-    connect(ListView1, &TFilteredList::refilled, this, &TFrmOpenWB::ShowCount);
-    connect(ListView1, &TFilteredList::headerMenuRequested, this, [this](int column, const QPoint &globalPos) {
+    connect(List(), &TFilteredList::headerMenuRequested, this, [this](int column, const QPoint &globalPos) {
         if (column == 0)
             PopupMenu2->popup(globalPos);
     });
-    connect(ListView1, &TFilteredList::rowMenuRequested, this, [this](int row, const QPoint &globalPos) {
-        const QString text = RowText(row);
-        if (text.isEmpty())
-            return;
-        m_menuRow = row;
-        const bool open = PyramidOf(text) != nullptr;
-        Pyramideffnen1->setEnabled(!open);
-        Pyramideschliessen1->setEnabled(open);
-        PopupMenu1->popup(globalPos);
-    });
-    connect(ListView1, &TFilteredList::rowClicked, this, [this](int row) {
-        // A word whose pyramid is open: its window comes up to date and to the front.
-        if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
-            OpenPyramid(text);
-    });
-    connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
-        const QString text = RowText(row);
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
-        else if (!text.isEmpty())
-            OpenPyramid(text);
-    });
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 6, 6, 6);
-    bottom->addWidget(pnlCount, 1);
-    bottom->addWidget(btnNeuesWort);
-    bottom->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ListView1, 1);
-    layout->addLayout(bottom);
-
-    // FormCreate: sorted as the user left the list.
-    ListView1->RememberSortAs(QStringLiteral("Woerterbuch"), 0);
-    SortByColumn(ListView1->SortColumn());
 }
 
-TFrmOpenWB::~TFrmOpenWB() = default;
+void TFrmOpenWB::Sort() {
+    SortByColumn(List()->SortColumn());
+}
 
 void TFrmOpenWB::SortByColumn(int column) {
-    m_words.SortedWords(m_sorted, ListView1->SortImage(column) == 1, column);
+    m_words.SortedWords(Sorted(), List()->SortImage(column) == 1, column);
     FillList();
 }
 
 void TFrmOpenWB::FillList() {
-    ListView1->Refill();
-}
-
-void TFrmOpenWB::ShowCount() {
-    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
-}
-
-void TFrmOpenWB::ColumnClick(int column) {
-    ListView1->ToggleSort(column);
-    SortByColumn(column);
-}
-
-QString TFrmOpenWB::RowText(int listRow) const {
-    const int row = ListView1->SourceRow(listRow);
-    return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
-}
-
-TFrmDreiecke *TFrmOpenWB::PyramidOf(const QString &text) const {
-    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
+    List()->Refill();
 }
 
 void TFrmOpenWB::OpenPyramid(const QString &text) {
     // An open window of the same key shows this text now.
-    if (TFrmDreiecke *open = PyramidOf(text); open && !open->InputPanel->isVisible())
+    if (TFrmDreiecke *open = PyramidOf(text); open && !open->HasInputPanel())
         open->ShowPyramid(text, false);
-    m_host.OpenPyramide({text});
+    Host().OpenPyramide({text});
 }
 
 void TFrmOpenWB::SelectWord(const QString &text) {
-    ListView1->SelectRow(ListView1->FindRow(text));
+    List()->SelectRow(List()->FindRow(text));
 }
 
 void TFrmOpenWB::NeuesWorthinzufgen1Click() {
@@ -169,9 +129,9 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
                 return;
             m_words.Add(Codec::FromQ(word));
             m_words.Save();
-            SortByColumn(ListView1->SortColumn());
+            SortByColumn(List()->SortColumn());
             SelectWord(word);
-            m_host.ShowStatus(
+            Host().ShowStatus(
                 QStringLiteral("Das Wort '%1' wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Excerpt(word)));
             return;
         }
@@ -185,7 +145,7 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
 }
 
 void TFrmOpenWB::SelektiertesWortndern1Click() {
-    const QString old = RowText(ListView1->CurrentRow());
+    const QString old = RowText(List()->CurrentRow());
     if (old.isEmpty())
         return;
     m_wortEingabe.Store = &m_words;
@@ -218,16 +178,16 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     }
     m_words.Add(Codec::FromQ(corrected));
     m_words.Save();
-    SortByColumn(ListView1->SortColumn());
+    SortByColumn(List()->SortColumn());
     SelectWord(corrected);
-    m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.")
+    Host().ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.")
                           .arg(Dialogs::Excerpt(old), Dialogs::Excerpt(corrected)));
     if (window)
         window->ShowPyramid(corrected, false);
 }
 
 void TFrmOpenWB::Lschen1Click() {
-    int row = ListView1->CurrentRow();
+    int row = List()->CurrentRow();
     const QString word = RowText(row);
     if (word.isEmpty())
         return;
@@ -240,10 +200,10 @@ void TFrmOpenWB::Lschen1Click() {
     QPointer<TFrmDreiecke> window = PyramidOf(word);
     m_words.Remove(Codec::FromQ(word));
     m_words.Save();
-    SortByColumn(ListView1->SortColumn());
-    if (row >= ListView1->RowCount())
-        row = ListView1->RowCount() - 1;
-    ListView1->SelectRow(row);
+    SortByColumn(List()->SortColumn());
+    if (row >= List()->RowCount())
+        row = List()->RowCount() - 1;
+    List()->SelectRow(row);
     if (window)
         window->CloseWindow();
 }
