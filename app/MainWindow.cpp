@@ -199,7 +199,7 @@ void TMain::CreateMenus() {
     wb->addAction(actWBRestore);
 
     mnuFenster = bar->addMenu(QStringLiteral("&Fenster"));
-    mnuFenster->setObjectName(QStringLiteral("actFensterclick"));
+    mnuFenster->setObjectName(QStringLiteral("mnuFenster"));
     connect(mnuFenster, &QMenu::aboutToShow, this, &TMain::UpdateWindowMenu);
 
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));

@@ -96,30 +96,6 @@ public:
     // The word entry dialog, one for the whole run (the browser and the import set it up).
     QPointer<TfrmWortEingabe> frmWortEingabe;
 
-    // Commands.
-    QAction *actSpeichern = nullptr;
-    QAction *actDruckerwaehlen = nullptr;
-    QAction *actDrucken = nullptr;
-    QAction *actExtras = nullptr;
-    QAction *actDatenSichern = nullptr;
-    QAction *actDatenRestore = nullptr;
-    QAction *actBeenden = nullptr;
-    QAction *actMFPWorte = nullptr;
-    QAction *actEingabeZahlen = nullptr;
-    QAction *actEingabeBuchstaben_zahlen = nullptr;
-    QAction *actMFPDatum = nullptr;
-    QAction *actMFPOpen = nullptr;
-    QAction *actNumeroskoperstellen = nullptr;
-    QAction *actNumeroskopOpen = nullptr;
-    QAction *actWBopen = nullptr;
-    QAction *actWBImport = nullptr;
-    QAction *actWBExport = nullptr;
-    QAction *actWBRestore = nullptr;
-    QAction *actHelpAnleitung = nullptr;
-    QAction *actHelpdeutungen = nullptr;
-    QAction *actHelpAbout = nullptr;
-    QMenu *mnuFenster = nullptr;
-
 public slots:
     void Speichern1Click();
     void Druckereinstellung1Click();
@@ -175,6 +151,29 @@ private:
     void FollowTriangleCode(TFrmDreiecke *from, const QString &code);
 
     TClientArea *m_clientArea = nullptr;
+    // Commands.
+    QAction *actSpeichern = nullptr;
+    QAction *actDruckerwaehlen = nullptr;
+    QAction *actDrucken = nullptr;
+    QAction *actExtras = nullptr;
+    QAction *actDatenSichern = nullptr;
+    QAction *actDatenRestore = nullptr;
+    QAction *actBeenden = nullptr;
+    QAction *actMFPWorte = nullptr;
+    QAction *actEingabeZahlen = nullptr;
+    QAction *actEingabeBuchstaben_zahlen = nullptr;
+    QAction *actMFPDatum = nullptr;
+    QAction *actMFPOpen = nullptr;
+    QAction *actNumeroskoperstellen = nullptr;
+    QAction *actNumeroskopOpen = nullptr;
+    QAction *actWBopen = nullptr;
+    QAction *actWBImport = nullptr;
+    QAction *actWBExport = nullptr;
+    QAction *actWBRestore = nullptr;
+    QAction *actHelpAnleitung = nullptr;
+    QAction *actHelpdeutungen = nullptr;
+    QAction *actHelpAbout = nullptr;
+    QMenu *mnuFenster = nullptr;
     QPointer<THelpWindow> m_help;
     std::unique_ptr<TReport> m_report;
     bool m_mnemonicPressed = false;

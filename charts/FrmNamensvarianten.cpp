@@ -50,6 +50,7 @@ TFrmNamensvarianten::TFrmNamensvarianten(TDocumentHost &host, QWidget *parent) :
     spnAenderungen->setMaximumWidth(90);
     edtDreieck->setMaximumWidth(260);
     btnSuchen = new QPushButton(QStringLiteral("&Suchen"), this);
+    btnSuchen->setObjectName(QStringLiteral("btnSuchen"));
     btnSuchen->setDefault(true);
 
     auto *form = new QFormLayout;

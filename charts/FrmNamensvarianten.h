@@ -24,13 +24,6 @@ public:
     void ShowName(const QString &name, int target = 0);
     void Search();
 
-    QLineEdit *edtName = nullptr;
-    QSpinBox *spnZiel = nullptr;
-    QLineEdit *edtDreieck = nullptr;
-    QSpinBox *spnAenderungen = nullptr;
-    QPushButton *btnSuchen = nullptr;
-    QTreeWidget *lstVarianten = nullptr;
-    QLabel *lblErgebnis = nullptr;
 
     // Listed at most; the best come first.
     static constexpr int kMaxVariants = 200;
@@ -39,4 +32,11 @@ private:
     void OpenPyramid(QTreeWidgetItem *item);
 
     TDocumentHost &m_host;
+    QLineEdit *edtName = nullptr;
+    QSpinBox *spnZiel = nullptr;
+    QLineEdit *edtDreieck = nullptr;
+    QSpinBox *spnAenderungen = nullptr;
+    QPushButton *btnSuchen = nullptr;
+    QTreeWidget *lstVarianten = nullptr;
+    QLabel *lblErgebnis = nullptr;
 };

@@ -80,8 +80,25 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
 
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
+    strngrdAusgabe->setObjectName(QStringLiteral("strngrdAusgabe"));
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
+    CreateGridMenu();
+    CreateActions();
+    ConnectGrid();
+    CreateLayout();
+
+    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);
+    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtszeit, 2);
+    m_chart.Geburtsdatum = Codec::FromQ(LineEdits::MaskedText(medtGeburtstag).trimmed());
+    m_chart.Geburtszeit = Codec::FromQ(LineEdits::MaskedText(medtGeburtszeit).trimmed());
+    UpdateCaption();
+    RebuildTitles();
+    setFocusProxy(edtVornamen);
+}
+
+void TFrmNumeroskop::CreateGridMenu() {
     GridMenu = new QMenu(this);
+    GridMenu->setObjectName(QStringLiteral("GridMenu"));
     mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
         Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
     });
@@ -101,12 +118,25 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
                                        [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
     mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
                                              [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    const std::pair<QAction *, const char *> names[] = {{mniPyramideOeffnen, "mniPyramideOeffnen"},
+                                                        {mniPyramideSchliessen, "mniPyramideSchliessen"},
+                                                        {mniPyramideSpeichern, "mniPyramideSpeichern"},
+                                                        {mniRechenweg, "mniRechenweg"},
+                                                        {mniNamensvarianten, "mniNamensvarianten"}};
+    for (const auto &[action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
+}
+
+void TFrmNumeroskop::CreateActions() {
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
     f2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(f2, &QAction::triggered, this, &TFrmNumeroskop::ShowRechenwegOfCurrentRow);
     addAction(f2);
+}
+
+void TFrmNumeroskop::ConnectGrid() {
     // The grid takes F2 as its edit key before any shortcut: it is asked here first.
     strngrdAusgabe->installEventFilter(this);
     connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -119,7 +149,17 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
         if (TErgebnisModel::GridColumn(index) == 1)
             OpenPyramidOfCell(TErgebnisModel::GridRow(index));
     });
+}
 
+void TFrmNumeroskop::CreateLayout() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateSplitter(), 1);
+    layout->addLayout(CreateButtons());
+}
+
+QSplitter *TFrmNumeroskop::CreateSplitter() {
     auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("Inputs"));
     left->setMinimumWidth(323);
@@ -148,10 +188,16 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     splitter->setStretchFactor(1, 1);
     splitter->setHandleWidth(4);
     splitter->setSizes({323, 648});
+    return splitter;
+}
 
+QHBoxLayout *TFrmNumeroskop::CreateButtons() {
     btnSpeichern = new QPushButton(QStringLiteral("Speichern"), this);
+    btnSpeichern->setObjectName(QStringLiteral("btnSpeichern"));
     btnDrucken = new QPushButton(QStringLiteral("Drucken"), this);
+    btnDrucken->setObjectName(QStringLiteral("btnDrucken"));
     btnSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    btnSchliessen->setObjectName(QStringLiteral("btnSchliessen"));
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { Speichern(false); });
     connect(btnDrucken, &QPushButton::clicked, this, [this] { Drucken(false); });
     connect(btnSchliessen, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
@@ -163,20 +209,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
         b->setStyleSheet(Look::ButtonSheet());
         bottom->addWidget(b);
     }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
-
-    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);
-    m_grid.SetRowType(TNumeroskopRechnung::rowGeburtszeit, 2);
-    m_chart.Geburtsdatum = Codec::FromQ(LineEdits::MaskedText(medtGeburtstag).trimmed());
-    m_chart.Geburtszeit = Codec::FromQ(LineEdits::MaskedText(medtGeburtszeit).trimmed());
-    UpdateCaption();
-    RebuildTitles();
-    setFocusProxy(edtVornamen);
+    return bottom;
 }
 
 TFrmNumeroskop::~TFrmNumeroskop() = default;
@@ -262,6 +295,7 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
     headingLayout->setSpacing(0);
     headingLayout->addWidget(Heading(QStringLiteral("Weitere Daten"), heading), 1);
     btnNeu = new QPushButton(QStringLiteral("Neu"), heading);
+    btnNeu->setObjectName(QStringLiteral("btnNeu"));
     btnNeu->setFixedSize(44, 24);
     btnNeu->setStyleSheet(Look::ButtonSheet());
     connect(btnNeu, &QPushButton::clicked, this, &TFrmNumeroskop::AddTitle);
@@ -270,6 +304,7 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
 
     m_titleStack = new QStackedWidget(area);
     pnlKeineTitel = new QLabel(QStringLiteral("Keine persönlichen Titel vorhanden"), m_titleStack);
+    pnlKeineTitel->setObjectName(QStringLiteral("pnlKeineTitel"));
     pnlKeineTitel->setAlignment(Qt::AlignCenter);
     pnlKeineTitel->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent;")));
     pnlKeineTitel->installEventFilter(this);
@@ -518,12 +553,12 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
 void TFrmNumeroskop::RebuildTitles() {
     m_titleStack->setCurrentIndex(m_chart.TitleCount() == 0 ? 0 : 1);
     // A frame may still be on the stack (its menu, its event handler): it goes later.
-    for (TFramePT *frame : Frames) {
+    for (TFramePT *frame : m_frames) {
         m_framesLayout->removeWidget(frame);
         frame->hide();
         frame->deleteLater();
     }
-    Frames.clear();
+    m_frames.clear();
     m_grid.BuildTitleRows(m_chart);
     strngrdAusgabe->Model()->Refresh();
     QWidget *container = m_framesLayout->parentWidget();
@@ -532,7 +567,7 @@ void TFrmNumeroskop::RebuildTitles() {
     for (int i = 0; m_chart.GetTitle(i, title); ++i) {
         auto *frame = new TFramePT(i, Codec::ToQ(title.Name), Codec::ToQ(title.Value), title.Type, container);
         connect(frame, &TFramePT::valueEdited, this, &TFrmNumeroskop::TitleValueChanged);
-        frame->medtValue->installEventFilter(this);
+        frame->ValueField()->installEventFilter(this);
         // Queued: the commands rebuild the frames, so they run after the frame's menu has closed.
         connect(frame, &TFramePT::changeRequested, this, &TFrmNumeroskop::ChangeTitle, Qt::QueuedConnection);
         connect(frame, &TFramePT::deleteRequested, this, &TFrmNumeroskop::DeleteTitle, Qt::QueuedConnection);
@@ -540,11 +575,10 @@ void TFrmNumeroskop::RebuildTitles() {
         connect(frame, &QWidget::customContextMenuRequested, this,
                 [this, frame](const QPoint &pos) { ExecAddTitleMenu(frame->mapToGlobal(pos)); });
         m_framesLayout->insertWidget(i, frame);
-        frame->pnlCaption->ensurePolished(); // measured in the font of its style sheet
-        widest = qMax(widest, frame->pnlCaption->fontMetrics().horizontalAdvance(frame->pnlCaption->text()));
-        Frames.push_back(frame);
+        widest = qMax(widest, frame->CaptionTextWidth());
+        m_frames.push_back(frame);
     }
-    for (TFramePT *frame : Frames)
+    for (TFramePT *frame : m_frames)
         frame->SetCaptionWidth(qMax(105, widest + 8));
     m_framesLayout->activate();
     strngrdAusgabe->AdaptColumnWidths();
@@ -552,9 +586,9 @@ void TFrmNumeroskop::RebuildTitles() {
 
 void TFrmNumeroskop::TitleValueChanged(int index) {
     TNumeroskop::TPT title;
-    if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(Frames.size()))
+    if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(m_frames.size()))
         return;
-    QLineEdit *field = Frames[static_cast<size_t>(index)]->medtValue;
+    QLineEdit *field = m_frames[static_cast<size_t>(index)]->ValueField();
     const FString typed = Codec::FromQ(LineEdits::MaskedText(field));
     if (title.Type == TTitleType::Text)
         CapitalizedField(field); // the capitals show in the field as they are typed

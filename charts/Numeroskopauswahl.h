@@ -23,12 +23,6 @@ public:
     void btnOkClick();
     void Lschen1Click();
 
-    TFilteredList *ListView1 = nullptr;
-    QLabel *pnlCount = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnDel = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QMenu *PopupMenu1 = nullptr;
 
 private:
     class TSource;
@@ -38,4 +32,10 @@ private:
     TDocumentHost &m_host;
     TNumeroskopList *m_store = nullptr;
     std::unique_ptr<TSource> m_source;
+    TFilteredList *ListView1 = nullptr;
+    QLabel *pnlCount = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnDel = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 };
