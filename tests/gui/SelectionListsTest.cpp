@@ -132,16 +132,16 @@ protected:
 
 TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
     StartMain();
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
-        EXPECT_EQ(w->ListView1->RowCount(), 0); // an empty store
-        EXPECT_FALSE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnDel->isEnabled());
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [](TNumeroskopauswahl *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->RowCount(), 0); // an empty store
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnDel")->isEnabled());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Numeroskopauswahl"));
     });
 
     StoreCharts({{"Anna", "Berg"}, {"anton", "Adler"}, {"Hanna", "Zorn"}, {"Annabell", "Kurz"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         const struct {
             const char *pattern;
             QStringList listed;
@@ -182,9 +182,9 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
 
         // Opening twice gives one editor, which shows the chart's grid; the list stays open.
         ClickRow(list, 0);
-        EXPECT_TRUE(w->btnOk->isEnabled());
-        w->btnOk->click();
-        w->btnOk->click();
+        EXPECT_TRUE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        Child<QPushButton>(w, "btnOk")->click();
+        Child<QPushButton>(w, "btnOk")->click();
         EXPECT_TRUE(w->isVisible());
 
         // Deleting: singular, then plural with both names in quotes.
@@ -202,7 +202,7 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         list->View()->selectionModel()->select(list->View()->model()->index(1, 0),
                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        w->btnDel->click();
+        Child<QPushButton>(w, "btnDel")->click();
         EXPECT_EQ(answerer.messages.back().text,
                   QStringLiteral("Möchten Sie die Numeroskope für\n'anton Adler'\n'Hanna Zorn'\nwirklich löschen?"));
         EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Numeroskope löschen"));
@@ -224,9 +224,9 @@ TEST_F(SelectionListsTest, DictionaryBrowserFiltersByEveryColumn) {
     main->Woerterbuch.Add(FString("Auto"));
     main->Woerterbuch.Add(L1252("ärger"));
     const int words = main->Woerterbuch.Count();
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        TFilteredList *list = w->ListView1;
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("%1 / %1").arg(words));
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("%1 / %1").arg(words));
         EXPECT_EQ(list->SortImage(0), 0);
 
         Filter(list, 0, QStringLiteral("A*"));
@@ -261,7 +261,7 @@ TEST_F(SelectionListsTest, DictionaryBrowserFiltersByEveryColumn) {
         ASSERT_GT(list->RowCount(), 0);
         for (const QString &target : Column(list, 3))
             EXPECT_EQ(target, QStringLiteral("5"));
-        EXPECT_TRUE(w->pnlCount->text().startsWith(QStringLiteral("%1 / ").arg(words)));
+        EXPECT_TRUE(Child<QLabel>(w, "pnlCount")->text().startsWith(QStringLiteral("%1 / ").arg(words)));
 
         // Sorting by "Quersumme" twice reverses the order.
         list->FilterBox(3)->setCurrentIndex(0);
@@ -288,32 +288,32 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
     main->Woerterbuch.Remove(L1252("Häuser"));
     ASSERT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
     main->OpenPyramide({QStringLiteral("Haus")});
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         // Adding "Liebe"; then "LIEBE" is refused by the dialog itself.
         answerer.dialogSteps.push_back([](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->windowTitle(), QStringLiteral("Wort hinzufügen"));
-            TypeHere(entry->edtText, QStringLiteral("L"));
-            EXPECT_FALSE(entry->btnOk->isEnabled());
-            EXPECT_EQ(entry->lblMsg->text(), QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
-            TypeHere(entry->edtText, QStringLiteral("i3ebe"));
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Liebe"));
-            entry->btnOk->click();
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("L"));
+            EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
+            EXPECT_EQ(Child<QLabel>(entry, "lblMsg")->text(), QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("i3ebe"));
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Liebe"));
+            Child<QPushButton>(entry, "btnOk")->click();
         });
-        w->btnNeuesWort->click();
+        Child<QPushButton>(w, "btnNeuesWort")->click();
         EXPECT_TRUE(main->Woerterbuch.Contains(FString("Liebe")));
         ASSERT_GE(list->CurrentRow(), 0);
         EXPECT_EQ(Column(list, 0).at(list->CurrentRow()), QStringLiteral("Liebe"));
         answerer.dialogSteps.push_back([](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
-            TypeHere(entry->edtText, QStringLiteral("LIEBE"));
-            EXPECT_FALSE(entry->btnOk->isEnabled());
-            EXPECT_EQ(entry->lblMsg->text(), QStringLiteral("Das Wort existiert bereits"));
-            entry->btnESC->click();
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("LIEBE"));
+            EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
+            EXPECT_EQ(Child<QLabel>(entry, "lblMsg")->text(), QStringLiteral("Das Wort existiert bereits"));
+            Child<QPushButton>(entry, "btnESC")->click();
         });
-        w->btnNeuesWort->click();
+        Child<QPushButton>(w, "btnNeuesWort")->click();
 
         // Correcting "Haus" to "Häuser": the open pyramid window follows.
         Filter(list, 0, QStringLiteral("HAUS"));
@@ -321,12 +321,12 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
         answerer.dialogSteps.push_back([](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
             EXPECT_EQ(entry->windowTitle(), QStringLiteral("Wort korrigieren"));
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Haus"));
-            entry->edtText->clear();
-            TypeHere(entry->edtText, QStringLiteral("Häuser"));
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Häuser"));
-            EXPECT_TRUE(entry->btnOk->isEnabled()) << entry->lblMsg->text().toStdString();
-            entry->btnOk->click();
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Haus"));
+            Child<QLineEdit>(entry, "edtText")->clear();
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("Häuser"));
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Häuser"));
+            EXPECT_TRUE(Child<QPushButton>(entry, "btnOk")->isEnabled()) << Child<QLabel>(entry, "lblMsg")->text().toStdString();
+            Child<QPushButton>(entry, "btnOk")->click();
         });
         ASSERT_TRUE(ChooseFromContextMenu(list->View()->viewport(),
                                           list->View()->visualRect(list->View()->model()->index(0, 0)).center(),
@@ -358,25 +358,25 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
     ASSERT_TRUE(main->Woerterbuch.Contains(FString("Abend")));
     // The message as the user sees it: empty means no bar at all; otherwise the whole text.
     const auto shown = [](TfrmWortEingabe *entry) -> QString {
-        if (!entry->lblMsg->isVisible())
+        if (!Child<QLabel>(entry, "lblMsg")->isVisible())
             return {};
-        const QString text = entry->lblMsg->text();
+        const QString text = Child<QLabel>(entry, "lblMsg")->text();
         if (text.isEmpty())
             return QStringLiteral("(an empty bar)");
-        EXPECT_GE(entry->lblMsg->contentsRect().width(), entry->lblMsg->fontMetrics().horizontalAdvance(text))
+        EXPECT_GE(Child<QLabel>(entry, "lblMsg")->contentsRect().width(), Child<QLabel>(entry, "lblMsg")->fontMetrics().horizontalAdvance(text))
             << text.toStdString();
         return text;
     };
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        Filter(w->ListView1, 0, QStringLiteral("HAUS"));
-        ASSERT_EQ(w->ListView1->RowCount(), 1);
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        Filter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("HAUS"));
+        ASSERT_EQ(Child<TFilteredList>(w, "ListView1")->RowCount(), 1);
         answerer.dialogSteps.push_back([&](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
             ASSERT_NE(entry, nullptr);
             // The word being corrected is not a word that "exists already".
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Haus"));
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Haus"));
             EXPECT_EQ(shown(entry), QString());
-            EXPECT_TRUE(entry->btnOk->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>(entry, "btnOk")->isEnabled());
             const struct {
                 Qt::Key key; // or else typed
                 const char *typed;
@@ -394,20 +394,20 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
                     KeyboardKey(entry, step.key);
                 else
                     KeyboardType(entry, QString::fromUtf8(step.typed));
-                SCOPED_TRACE(entry->edtText->text().toStdString());
+                SCOPED_TRACE(Child<QLineEdit>(entry, "edtText")->text().toStdString());
                 EXPECT_EQ(shown(entry), QString::fromUtf8(step.message));
-                EXPECT_EQ(entry->btnOk->isEnabled(), step.ok);
+                EXPECT_EQ(Child<QPushButton>(entry, "btnOk")->isEnabled(), step.ok);
             }
             // Another word of the dictionary is one that exists.
-            entry->edtText->selectAll();
+            Child<QLineEdit>(entry, "edtText")->selectAll();
             KeyboardType(entry, QStringLiteral("Abend"));
             EXPECT_EQ(shown(entry), QStringLiteral("Das Wort existiert bereits"));
-            EXPECT_FALSE(entry->btnOk->isEnabled());
-            entry->btnESC->click();
+            EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
+            Child<QPushButton>(entry, "btnESC")->click();
         });
         ASSERT_TRUE(
-            ChooseFromContextMenu(w->ListView1->View()->viewport(),
-                                  w->ListView1->View()->visualRect(w->ListView1->View()->model()->index(0, 0)).center(),
+            ChooseFromContextMenu(Child<TFilteredList>(w, "ListView1")->View()->viewport(),
+                                  Child<TFilteredList>(w, "ListView1")->View()->visualRect(Child<TFilteredList>(w, "ListView1")->View()->model()->index(0, 0)).center(),
                                   QStringLiteral("Selektiertes Wort korrigieren...")));
         EXPECT_TRUE(answerer.dialogSteps.empty());
     });
@@ -424,7 +424,7 @@ TEST_F(SelectionListsTest, APyramidOpenedFromTheModalBrowserIsNotHiddenBehindIt)
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
         QApplication::setActiveWindow(w);
-        QTreeView *view = w->ListView1->View();
+        QTreeView *view = Child<TFilteredList>(w, "ListView1")->View();
         ASSERT_TRUE(ChooseFromContextMenu(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
                                           QStringLiteral("Mischfeld-Pyramide öffnen")));
         Flush();
@@ -443,7 +443,7 @@ TEST_F(SelectionListsTest, APyramidOpenedFromTheModalBrowserIsNotHiddenBehindIt)
         EXPECT_TRUE(room.contains(dialog.topLeft()) && room.contains(dialog.topRight()));
         w->reject();
     });
-    main->actWBopen->trigger();
+    Child<QAction>(main, "actWBopen")->trigger();
     EXPECT_TRUE(answerer.dialogSteps.empty());
 }
 
@@ -451,17 +451,17 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
     StartMain();
     for (const char *text : {"Anna", "Berg", "Ehe"})
         main->Pyramiden.Add(FString(text));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        TFilteredList *list = w->ListView1;
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("3 / 3"));
-        EXPECT_FALSE(w->btnOpen->isEnabled());
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("3 / 3"));
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOpen")->isEnabled());
         // A double click opens the pyramid with its input panel; a second one closes it.
         const QRect first = list->View()->visualRect(list->View()->model()->index(0, 0));
         ASSERT_TRUE(first.isValid());
         DoubleClick(list->View()->viewport(), first.center());
         TFrmDreiecke *anna = main->FindPyramide(FString("ANNA"));
         ASSERT_NE(anna, nullptr);
-        EXPECT_EQ(anna->Text->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(Child<QLineEdit>(anna, "Text")->text(), QStringLiteral("Anna"));
         EXPECT_TRUE(ContextMenuEntries(list->View()->viewport(), first.center())
                         .value(QStringLiteral("Mischfeld-Pyramide(n) schließen")));
         DoubleClick(list->View()->viewport(), first.center());
@@ -473,13 +473,13 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
         list->SelectRow(1);
         list->View()->selectionModel()->select(list->View()->model()->index(2, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        ASSERT_TRUE(w->btnDel->isEnabled());
+        ASSERT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
         answerer.messageAnswers.push_back(Dialogs::Yes);
-        w->btnDel->click();
+        Child<QPushButton>(w, "btnDel")->click();
         EXPECT_EQ(answerer.messages.back().text,
                   QStringLiteral("Möchten Sie die Mischfeld-Pyramide(n) \n'Berg'\n'Ehe'\nwirklich löschen?"));
         EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Mischfeld-Pyramide(n) löschen"));
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("1 / 1"));
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("1 / 1"));
         EXPECT_EQ(list->CurrentRow(), 0);
     });
     Flush();
@@ -494,11 +494,11 @@ TEST_F(SelectionListsTest, DeletingALongPyramidQuotesItsTextCut) {
     for (int i = 0; i < 6000; ++i)
         letters += static_cast<char>('A' + i * 7 % 26);
     ASSERT_TRUE(main->Pyramiden.Add(FString(letters.c_str())));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        w->ListView1->SelectRow(0);
-        ASSERT_TRUE(w->btnDel->isEnabled());
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        Child<TFilteredList>(w, "ListView1")->SelectRow(0);
+        ASSERT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
         answerer.messageAnswers.push_back(Dialogs::No);
-        w->btnDel->click();
+        Child<QPushButton>(w, "btnDel")->click();
         const QString question = answerer.messages.back().text;
         EXPECT_LT(question.size(), 200) << question.left(300).toStdString();
         EXPECT_TRUE(question.contains(QString::fromLatin1(letters.substr(0, 79)) + QChar(0x2026)));
@@ -508,8 +508,8 @@ TEST_F(SelectionListsTest, DeletingALongPyramidQuotesItsTextCut) {
 TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWaitForTheTyping) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         list->View()->header()->resizeSection(0, 200);
         EXPECT_EQ(list->FilterBox(0)->width(), 200);
         EXPECT_EQ(list->FilterBox(1)->x(), 1 + 200);
@@ -538,8 +538,8 @@ TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWait
 TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead) {
     StartMain();
     StoreCharts({{"Özlem", "Übel"}, {"Anna", "Berg"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         QTreeView *view = list->View();
         QHeaderView *header = view->header();
         // Every heading in full beside the sort arrow, wherever the arrow is.
@@ -609,17 +609,17 @@ TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndF
             EXPECT_EQ(box->lineEdit()->text(), QString()) << column;
         }
     };
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        check(w->ListView1, charts);
-        TypeIntoFilter(w->ListView1, 3, QString());
-        KeyboardPaste(w->ListView1->FilterBox(3), QStringLiteral("12031970"));
-        EXPECT_EQ(w->ListView1->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
-        TypeIntoFilter(w->ListView1, 0, QString());
-        KeyboardPaste(w->ListView1->FilterBox(0), QStringLiteral("an*"));
-        EXPECT_EQ(w->ListView1->FilterBox(0)->lineEdit()->text(), QStringLiteral("an*"));
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        check(Child<TFilteredList>(w, "ListView1"), charts);
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 3, QString());
+        KeyboardPaste(Child<TFilteredList>(w, "ListView1")->FilterBox(3), QStringLiteral("12031970"));
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QString());
+        KeyboardPaste(Child<TFilteredList>(w, "ListView1")->FilterBox(0), QStringLiteral("an*"));
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->FilterBox(0)->lineEdit()->text(), QStringLiteral("an*"));
     });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1, words); });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1, pyramids); });
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1"), words); });
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1"), pyramids); });
 }
 
 TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftThem) {
@@ -636,22 +636,22 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
     main->Numeroskope.Save();
     const QByteArray file = ReadFile(QString::fromStdString(main->Numeroskope.FileName.string()));
     ASSERT_FALSE(file.isEmpty());
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         // The first time: by first name, in German order; the count as in the other lists.
         EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Ärmel", "Çelik", "Özlem", "von Bergen", "Zimmermann"}));
         EXPECT_EQ(list->SortImage(0), 0);
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("6 / 6"));
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("6 / 6"));
         ClickHeader(list, 3);
         EXPECT_EQ(Column(list, 3),
                   (QStringList{"03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000", "02.02.2002"}));
         ClickHeader(list, 3);
         EXPECT_EQ(Column(list, 0).value(0), QStringLiteral("Özlem"));
     });
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        EXPECT_EQ(w->ListView1->SortColumn(), 3);
-        EXPECT_EQ(w->ListView1->SortImage(3), 1);
-        EXPECT_EQ(Column(w->ListView1, 3).value(0), QStringLiteral("02.02.2002"));
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 3);
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(3), 1);
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 3).value(0), QStringLiteral("02.02.2002"));
     });
     // Sorting changes nothing in the file.
     EXPECT_EQ(ReadFile(QString::fromStdString(main->Numeroskope.FileName.string())), file);
@@ -660,26 +660,26 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
     main.reset();
     Flush();
     StartMain();
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        EXPECT_EQ(w->ListView1->SortImage(3), 1);
-        EXPECT_EQ(Column(w->ListView1, 0).value(0), QStringLiteral("Özlem"));
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(3), 1);
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0).value(0), QStringLiteral("Özlem"));
     });
     for (const char *text : {"Übel", "Zorn", "Ulme", "apfel"})
         ASSERT_TRUE(main->Pyramiden.Add(L1252(text)));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        EXPECT_EQ(Column(w->ListView1, 0), (QStringList{"apfel", "Übel", "Ulme", "Zorn"}));
-        ClickHeader(w->ListView1, 0);
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), (QStringList{"apfel", "Übel", "Ulme", "Zorn"}));
+        ClickHeader(Child<TFilteredList>(w, "ListView1"), 0);
     });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        EXPECT_EQ(Column(w->ListView1, 0), (QStringList{"Zorn", "Ulme", "Übel", "apfel"}));
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), (QStringList{"Zorn", "Ulme", "Übel", "apfel"}));
     });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        EXPECT_EQ(w->ListView1->SortColumn(), 0);
-        ClickHeader(w->ListView1, 2);
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 0);
+        ClickHeader(Child<TFilteredList>(w, "ListView1"), 2);
     });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        EXPECT_EQ(w->ListView1->SortColumn(), 2);
-        EXPECT_EQ(w->ListView1->SortImage(2), 0);
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 2);
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(2), 0);
     });
 }
 
@@ -688,49 +688,49 @@ TEST_F(SelectionListsTest, CountPanelsFollowEveryRefill) {
     for (const char *text : {"5555", "5 Tage", "Anna", "Berg"})
         ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
     const int words = main->Woerterbuch.Count();
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        TypeIntoFilter(w->ListView1, 0, QStringLiteral("a*x"));
-        ASSERT_TRUE(WaitForRefill(w->ListView1));
-        EXPECT_EQ(Column(w->ListView1, 0), QStringList{QStringLiteral("Alex")});
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("%1 / 1").arg(words));
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("a*x"));
+        ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), QStringList{QStringLiteral("Alex")});
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("%1 / 1").arg(words));
     });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        TypeIntoFilter(w->ListView1, 0, QStringLiteral("5*"));
-        ASSERT_TRUE(WaitForRefill(w->ListView1));
-        EXPECT_EQ(w->ListView1->RowCount(), 2);
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("4 / 2"));
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("5*"));
+        ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->RowCount(), 2);
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("4 / 2"));
         // A choice in the pick-only box refills as well.
-        TypeIntoFilter(w->ListView1, 0, QStringLiteral("*"));
-        QComboBox *target = w->ListView1->FilterBox(3);
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("*"));
+        QComboBox *target = Child<TFilteredList>(w, "ListView1")->FilterBox(3);
         target->setCurrentIndex(target->findText(QStringLiteral("5")));
-        ASSERT_TRUE(WaitForRefill(w->ListView1));
-        EXPECT_EQ(Column(w->ListView1, 0), QStringList{QStringLiteral("Anna")});
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("4 / 1"));
+        ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), QStringList{QStringLiteral("Anna")});
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("4 / 1"));
     });
 }
 
 TEST_F(SelectionListsTest, ChartSelectionOpensWithNothingChosen) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
         // The list gets the focus, and with it a row that has the focus but is not chosen.
-        w->ListView1->View()->setFocus();
+        Child<TFilteredList>(w, "ListView1")->View()->setFocus();
         Flush();
-        EXPECT_TRUE(w->ListView1->SelectedRows().isEmpty());
-        EXPECT_FALSE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnDel->isEnabled());
+        EXPECT_TRUE(Child<TFilteredList>(w, "ListView1")->SelectedRows().isEmpty());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnDel")->isEnabled());
         KeyboardKey(w, Qt::Key_Return);
         EXPECT_TRUE(main->DocumentWindows().isEmpty());
 
         // A clicked row is chosen; a refill forgets it, and the buttons follow.
-        ClickRow(w->ListView1, 1);
-        EXPECT_TRUE(w->btnOk->isEnabled());
-        EXPECT_TRUE(w->btnDel->isEnabled());
-        Filter(w->ListView1, 0, QStringLiteral("*"));
-        EXPECT_FALSE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnDel->isEnabled());
+        ClickRow(Child<TFilteredList>(w, "ListView1"), 1);
+        EXPECT_TRUE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
+        Filter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("*"));
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnDel")->isEnabled());
 
-        ClickRow(w->ListView1, 0);
+        ClickRow(Child<TFilteredList>(w, "ListView1"), 0);
         KeyboardKey(w, Qt::Key_Return);
         EXPECT_EQ(main->DocumentWindows().size(), 1);
     });
@@ -759,17 +759,17 @@ TEST_F(SelectionListsTest, SelectedRowsAreDrawnInTheHighlightColours) {
             EXPECT_TRUE(textSeen) << focus->metaObject()->className();
         }
     };
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) { check(w->ListView1); });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1); });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1); });
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1")); });
 }
 
 TEST_F(SelectionListsTest, PyramidListCountsEachPyramidAsItsWindowDoes) {
     StartMain();
     for (const char *text : {"29.02.1960", "Anna", "12:45"})
         ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         for (int row = 0; row < list->RowCount(); ++row) {
             const QModelIndex index = list->View()->model()->index(row, 0);
             DoubleClick(list->View()->viewport(), list->View()->visualRect(index).center());
