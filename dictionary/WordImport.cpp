@@ -148,6 +148,7 @@ void TTextDecoder::Decode(std::string_view bytes, std::string &out) {
         out.append(bytes);
         return;
     }
+    // The bytes of a character that the last piece cut off come first.
     std::string joined;
     if (!m_pending.empty()) {
         joined = m_pending + std::string(bytes);
@@ -155,66 +156,81 @@ void TTextDecoder::Decode(std::string_view bytes, std::string &out) {
         m_pending.clear();
     }
     out.reserve(out.size() + bytes.size());
+    if (m_kind == Kind::Utf8)
+        DecodeUtf8(bytes, out);
+    else
+        DecodeUtf16(bytes, m_kind == Kind::Utf16LE, out);
+}
+
+void TTextDecoder::DecodeUtf8(std::string_view bytes, std::string &out) {
     size_t i = 0;
-    if (m_kind == Kind::Utf8) {
-        while (i < bytes.size()) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b < 0x80) {
-                out += static_cast<char>(b);
-                ++i;
-                continue;
-            }
-            const size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (length == 1 || b >= 0xF8) { // a stray continuation byte or an impossible lead
-                out += '?';
-                ++i;
-                continue;
-            }
-            if (bytes.size() - i < length) {
-                m_pending.assign(bytes.substr(i));
-                return;
-            }
-            uint32_t cp = b & (0xFF >> (length + 1));
-            bool valid = true;
-            for (size_t k = 1; k < length; ++k) {
-                const auto c = static_cast<unsigned char>(bytes[i + k]);
-                valid = valid && (c & 0xC0) == 0x80;
-                cp = (cp << 6) | (c & 0x3F);
-            }
-            if (!valid) {
-                out += '?';
-                ++i;
-                continue;
-            }
-            PutCodePoint(cp, out);
-            i += length;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
         }
-        return;
+        const size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (length == 1 || b >= 0xF8) { // a stray continuation byte or an impossible lead
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (bytes.size() - i < length) {
+            m_pending.assign(bytes.substr(i));
+            return;
+        }
+        const std::optional<uint32_t> cp = Utf8Sequence(bytes.substr(i, length));
+        if (!cp) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        PutCodePoint(*cp, out);
+        i += length;
     }
-    const bool little = m_kind == Kind::Utf16LE;
+}
+
+std::optional<uint32_t> TTextDecoder::Utf8Sequence(std::string_view sequence) {
+    uint32_t cp = static_cast<unsigned char>(sequence[0]) & (0xFF >> (sequence.size() + 1));
+    for (size_t k = 1; k < sequence.size(); ++k) {
+        const auto c = static_cast<unsigned char>(sequence[k]);
+        if ((c & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return cp;
+}
+
+void TTextDecoder::DecodeUtf16(std::string_view bytes, bool little, std::string &out) {
+    size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
         const auto lo = static_cast<unsigned char>(bytes[i + (little ? 0 : 1)]);
         const auto hi = static_cast<unsigned char>(bytes[i + (little ? 1 : 0)]);
-        const uint32_t unit = (static_cast<uint32_t>(hi) << 8) | lo;
-        if (unit >= 0xD800 && unit < 0xDC00) {
-            if (m_highSurrogate)
-                out += '?';
-            m_highSurrogate = unit;
-            continue;
-        }
-        if (unit >= 0xDC00 && unit < 0xE000) {
-            out += '?'; // a pair or a stray low surrogate: no 1252 form either way
-            m_highSurrogate = 0;
-            continue;
-        }
-        if (m_highSurrogate) {
-            out += '?';
-            m_highSurrogate = 0;
-        }
-        PutCodePoint(unit, out);
+        PutUtf16Unit((static_cast<uint32_t>(hi) << 8) | lo, out);
     }
     if (i < bytes.size())
         m_pending.assign(bytes.substr(i));
+}
+
+void TTextDecoder::PutUtf16Unit(uint32_t unit, std::string &out) {
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        if (m_highSurrogate)
+            out += '?';
+        m_highSurrogate = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) {
+        out += '?'; // a pair or a stray low surrogate: no 1252 form either way
+        m_highSurrogate = 0;
+        return;
+    }
+    if (m_highSurrogate) {
+        out += '?';
+        m_highSurrogate = 0;
+    }
+    PutCodePoint(unit, out);
 }
 
 void TTextDecoder::Finish(std::string &out) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -53,6 +54,11 @@ public:
 private:
     enum class Kind { Unknown, Cp1252, Utf8, Utf16LE, Utf16BE };
     void Decode(std::string_view bytes, std::string &out);
+    void DecodeUtf8(std::string_view bytes, std::string &out);
+    // The code point of a whole UTF-8 sequence, none when a continuation byte is wrong.
+    static std::optional<uint32_t> Utf8Sequence(std::string_view sequence);
+    void DecodeUtf16(std::string_view bytes, bool little, std::string &out);
+    void PutUtf16Unit(uint32_t unit, std::string &out);
     void PutCodePoint(uint32_t cp, std::string &out);
 
     Kind m_kind = Kind::Unknown;
