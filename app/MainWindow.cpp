@@ -267,8 +267,7 @@ void TMain::RecoverRestore() {
     const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
     QString said;
     switch (recovered.what) {
-    case TFileTransaction::TRecovery::None:
-        return;
+    case TFileTransaction::TRecovery::None: return;
     case TFileTransaction::TRecovery::Finished:
         said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
                               "alle Dateien der Sicherung sind zurückgespielt.");
@@ -853,8 +852,8 @@ bool TMain::RestoreArchive(const QString &archive) {
     if (const std::string refused = read.Ok() ? StoreArchive::Refusal(read) : read.error; !refused.empty()) {
         Dialogs::Message(this,
                          QStringLiteral("Die Sicherung\n") + Native(archive) +
-                             QStringLiteral("\nkann nicht zurückgespielt werden. ") +
-                             QString::fromStdString(refused) + QStringLiteral("\n\nIhre Daten sind unverändert."),
+                             QStringLiteral("\nkann nicht zurückgespielt werden. ") + QString::fromStdString(refused) +
+                             QStringLiteral("\n\nIhre Daten sind unverändert."),
                          QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
                          Dialogs::Ok);
         return false;
@@ -896,7 +895,8 @@ bool TMain::RestoreArchive(const QString &archive) {
     Dialogs::Message(
         this,
         QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen\n\n") +
-            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n") : QStringLiteral("Zurückgespielt wurden:\n")) +
+            (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n")
+                                  : QStringLiteral("Zurückgespielt wurden:\n")) +
             StoreFileLines(restored),
         QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;

@@ -131,13 +131,11 @@ int main(int argc, char **argv) {
             alternate[i] = i % 2;
         lstGet->SelectRows(alternate);
         const QRect first = lstGet->visualRect(lstGet->Model()->index(0));
-        PrintTimings("Ctrl+click in 200,000 selected ranges",
-                     Runs(3,
-                          [&] {
-                              QTest::mouseClick(lstGet->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                                first.center());
-                          }),
-                     1000);
+        PrintTimings(
+            "Ctrl+click in 200,000 selected ranges",
+            Runs(3,
+                 [&] { QTest::mouseClick(lstGet->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center()); }),
+            1000);
         std::vector<double> toNot, toGet;
         for (int i = 0; i < 3; ++i) {
             all(selectGet);

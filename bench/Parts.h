@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 
-template <typename T>
-T *Part(const QObject *parent, const char *name) {
+template <typename T> T *Part(const QObject *parent, const char *name) {
     return parent->findChild<T *>(QString::fromLatin1(name));
 }

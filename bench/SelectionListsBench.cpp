@@ -111,8 +111,7 @@ int main(int argc, char **argv) {
     Show(&selection);
     auto *selectionList = Part<TFilteredList>(&selection, "ListView1");
     const auto refillCharts = NineRuns([&] {
-        selectionList->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*")
-                                                                    : QStringLiteral("NACHNAME1*"));
+        selectionList->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("NACHNAME1*"));
         QElapsedTimer timer;
         timer.start();
         selectionList->Refill();

@@ -24,7 +24,6 @@ public:
     void ShowName(const QString &name, int target = 0);
     void Search();
 
-
     // Listed at most; the best come first.
     static constexpr int kMaxVariants = 200;
 

@@ -179,8 +179,8 @@ QSplitter *TFrmNumeroskop::CreateSplitter() {
     leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
     leftScroll->setMaximumWidth(480);
-    leftScroll->setStyleSheet(
-        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
+    leftScroll->setStyleSheet(Look::Sheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(leftScroll);
@@ -410,8 +410,7 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
     const QRect area = screen ? screen->availableGeometry() : editor;
     QSize size = window->size().boundedTo(area.size());
     const int frameAllowance = 16; // the window's own frame, not known before it is shown
-    narrowest = narrowest <= 0 ? size.width()
-                               : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
+    narrowest = narrowest <= 0 ? size.width() : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
     const int roomRight = area.right() - editor.right() - frameAllowance;
     const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;

@@ -19,7 +19,6 @@ public:
     QString Bezeichnung() const;
     void SetBezeichnung(const QString &name);
 
-
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -23,7 +23,6 @@ public:
     void btnOkClick();
     void Lschen1Click();
 
-
 private:
     class TSource;
     void ColumnClick(int column);

@@ -24,7 +24,6 @@ public:
     static QStringList Lines(const QString &caption, const FString &text, TRechenweg::TKind kind,
                              TRechenweg::TPart part = TRechenweg::TPart::Whole);
 
-
 private:
     QTextBrowser *Text = nullptr;
 };

@@ -447,7 +447,8 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
         progress.ShowFile(static_cast<int>(i), name);
         const auto result =
             WordImport::ReadFile(QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
-                progress.ShowFileProgress(static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
+                progress.ShowFileProgress(
+                    static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
                 return breathe(false);
             });
         switch (result) {

@@ -102,7 +102,6 @@ public:
     // Esc, "Abbrechen" and closing ask before the user's sorting is thrown away.
     void reject() override;
 
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -22,7 +22,6 @@ public:
     bool EditMode() const { return m_editMode; }
     QString Text() const;
 
-
     // A character that may be typed into the word (code page 1252).
     static bool Accepts(QChar c);
 

@@ -16,7 +16,6 @@ public:
     void Tick();
     QTimer *FadeTimer() { return &m_timer; }
 
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;

@@ -11,7 +11,6 @@ class TFormZahlendeutung final : public TFrmKV {
 public:
     explicit TFormZahlendeutung(TDocumentHost &host);
 
-
 private:
     QTextBrowser *RichEdit1 = nullptr;
 };

@@ -16,7 +16,6 @@ public:
     int ShowDigit(const QString &digit);
     void LoadDigit(const QString &digit);
 
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -259,7 +259,7 @@ TEST_F(BackupTest, AnEmptyArchiveOrOneWithADamagedStoreIsRefusedWithTheReason) {
     main->OpenNumeroskop(main->Numeroskope.Item(0));
     const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk");
     std::string fiveCharts = charts.toStdString();
-    fiveCharts[0] = 5; // a count beyond the records
+    fiveCharts[0] = 5;                                                             // a count beyond the records
     const std::string halfWords = words.toStdString().substr(0, words.size() / 2); // sections missing
     const struct {
         const char *what;
@@ -329,7 +329,8 @@ TEST_F(BackupTest, ARestoreKilledMidwayIsFinishedAtTheNextStart) {
     charts.Store(erika);
     TFileTransaction replace;
     replace.Add(folder / "Numeroskope.kvsk", charts.SaveToBytes());
-    replace.Add(folder / "MFP.KVMFP", "#################################################################################");
+    replace.Add(folder / "MFP.KVMFP",
+                "#################################################################################");
     TFileTransaction::StopAfterStepForTesting(6); // new files and journal written, the first renamed
     replace.Commit();
     TFileTransaction::StopAfterStepForTesting(0);
@@ -360,9 +361,10 @@ TEST_F(BackupTest, ABackupClearsWhatAKilledBackupLeftInItsFolder) {
     Child<QAction>(main, "actDatenSichern")->trigger();
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden gesichert"));
     QStringList now = QDir(folder).entryList(QDir::Files);
-    now.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("KVBACKUP_20")) &&
-                                                  name.endsWith(QStringLiteral(".kvbk")) &&
-                                                  name != QStringLiteral("KVBACKUP_20170303_090507.kvbk"); });
+    now.removeIf([](const QString &name) {
+        return name.startsWith(QStringLiteral("KVBACKUP_20")) && name.endsWith(QStringLiteral(".kvbk")) &&
+               name != QStringLiteral("KVBACKUP_20170303_090507.kvbk");
+    });
     QStringList expected = kept;
     expected.sort();
     now.sort();

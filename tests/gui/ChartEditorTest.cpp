@@ -447,7 +447,8 @@ TEST_F(ChartEditorTest, TitleNamesAndValuesKeepOutWhatTheChartFileCannotHold) {
             way.put(Child<QLineEdit>(d, "edtBezeichnung"), QStringLiteral("Ar=beit"));
             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5), QStringLiteral("Rubrik ändern")));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5),
+                                          QStringLiteral("Rubrik ändern")));
         ASSERT_EQ(w->Frames().size(), 1u);
         EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Arbeit"));
         PushTitleStep([&](TfrmPersTitel *d) {
@@ -456,7 +457,8 @@ TEST_F(ChartEditorTest, TitleNamesAndValuesKeepOutWhatTheChartFileCannotHold) {
             way.put(Child<QLineEdit>(d, "edtBezeichnung"), QStringLiteral("="));
             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5), QStringLiteral("Rubrik ändern")));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5),
+                                          QStringLiteral("Rubrik ändern")));
         ASSERT_EQ(w->Frames().size(), 1u);
         EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Arbeit"));
         ASSERT_EQ(w->Chart().TitleCount(), 1);
@@ -526,8 +528,10 @@ TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
     w->SubWindow()->resize(700, 350);
     QApplication::processEvents();
     Child<TErgebnisGrid>(w, "strngrdAusgabe")->Model()->SetContextRow(rowGesamtName);
-    EXPECT_EQ(Child<TErgebnisGrid>(w, "strngrdAusgabe")->Model()
-                  ->data(Child<TErgebnisGrid>(w, "strngrdAusgabe")->Model()->IndexOf(rowGesamtName, colDaten), Qt::BackgroundRole)
+    EXPECT_EQ(Child<TErgebnisGrid>(w, "strngrdAusgabe")
+                  ->Model()
+                  ->data(Child<TErgebnisGrid>(w, "strngrdAusgabe")->Model()->IndexOf(rowGesamtName, colDaten),
+                         Qt::BackgroundRole)
                   .value<QColor>(),
               QColor(0xFF, 0xA0, 0x78));
     QScrollBar *bar = Child<TErgebnisGrid>(w, "strngrdAusgabe")->verticalScrollBar();
@@ -631,7 +635,8 @@ TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) 
     ASSERT_EQ(w->Frames().size(), 2u);
 
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5), QStringLiteral("Rubrik löschen")));
+    ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5),
+                                      QStringLiteral("Rubrik löschen")));
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Rubrik löschen"));
     ASSERT_EQ(w->Frames().size(), 1u);
     EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Hobby"));
@@ -816,7 +821,8 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     EXPECT_EQ(Child<QSpinBox>(variants, "spnZiel")->value(), FinalNumber(FString("Max Mustermann")));
     ASSERT_GT(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItemCount(), 1);
     EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(0)->text(0), QStringLiteral("Max Mustermann"));
-    EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(0)->text(4), QStringLiteral("wie geschrieben"));
+    EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(0)->text(4),
+              QStringLiteral("wie geschrieben"));
 
     // Another wish lists other spellings at once, each reaching it.
     Child<QSpinBox>(variants, "spnZiel")->setValue(7);
@@ -942,9 +948,12 @@ TEST_F(ChartEditorTest, ALongChartShowsItsFieldsFromTheBeginningAndItsNumbers) {
     ASSERT_NE(w, nullptr);
     // What a field shows starts with the text's first letter, where an empty field's caret stands.
     const int start = Child<QLineEdit>(w, "edtRufname")->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
-    for (QLineEdit *field : {Child<QLineEdit>(w, "edtVornamen"), Child<QLineEdit>(w, "edtNachname"), Child<QLineEdit>(w, "edtGeburtsname"), Child<QLineEdit>(w, "edtGeburtsort"), Child<QLineEdit>(w, "edtWohnort")}) {
+    for (QLineEdit *field :
+         {Child<QLineEdit>(w, "edtVornamen"), Child<QLineEdit>(w, "edtNachname"), Child<QLineEdit>(w, "edtGeburtsname"),
+          Child<QLineEdit>(w, "edtGeburtsort"), Child<QLineEdit>(w, "edtWohnort")}) {
         EXPECT_EQ(field->cursorPosition(), 0) << field->objectName().toStdString();
-        EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), start) << field->objectName().toStdString();
+        EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), start)
+            << field->objectName().toStdString();
     }
     TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     for (int column : {colQuersumme, colDreieck}) {
@@ -973,9 +982,9 @@ TEST_F(ChartEditorTest, TheCalculationPathHidesNoNumberAndFollowsTheActiveChart)
     ASSERT_TRUE(path);
     ASSERT_TRUE(path->isVisible());
     const QRect numbers(grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colQuersumme - 1), 0)),
-                        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colDreieck - 1) +
-                                                                 grid->columnWidth(colDreieck - 1) - 1,
-                                                             grid->viewport()->height() - 1)));
+                        grid->viewport()->mapToGlobal(
+                            QPoint(grid->columnViewportPosition(colDreieck - 1) + grid->columnWidth(colDreieck - 1) - 1,
+                                   grid->viewport()->height() - 1)));
     EXPECT_FALSE(path->frameGeometry().intersects(numbers))
         << path->frameGeometry().x() << " " << path->frameGeometry().width() << " / " << numbers.x();
     EXPECT_TRUE(main->screen()->availableGeometry().contains(path->geometry()));

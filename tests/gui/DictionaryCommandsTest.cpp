@@ -160,6 +160,7 @@ TEST_F(DictionaryCommandsTest, TheImportConfirmsItsWordsAndNamesTheRefusedOnes) 
     EXPECT_EQ(main->Woerterbuch.Count(), 2);
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("2 Wörter wurden ins Wörterbuch aufgenommen."));
     ASSERT_EQ(answerer.messages.size(), 2u);
-    EXPECT_EQ(answerer.messages[1].text,
-              QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n'--' (weder Buchstaben noch Ziffern)"));
+    EXPECT_EQ(
+        answerer.messages[1].text,
+        QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n'--' (weder Buchstaben noch Ziffern)"));
 }

@@ -76,7 +76,8 @@ TEST_F(FakeHostTest, APyramidWindowWorksWithAFakeHost) {
     EXPECT_EQ(chosen.last().at(0).toString(), QStringLiteral("112"));
 
     // A word of the list opens its pyramid through the host.
-    Child<QTableView>(window, "strngrdWoerterbuch")->setCurrentIndex(Child<TFrameWB>(window, "FrameWB1")->Words()->index(0, 0));
+    Child<QTableView>(window, "strngrdWoerterbuch")
+        ->setCurrentIndex(Child<TFrameWB>(window, "FrameWB1")->Words()->index(0, 0));
     window->Pyramideanzeigen1Click();
     EXPECT_EQ(host.opened, QStringList{QStringLiteral("Ehe")});
     delete window;

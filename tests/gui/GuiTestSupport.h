@@ -28,18 +28,15 @@ inline void PrintTo(const QString &text, std::ostream *out) {
 }
 
 // A window's part (widget, menu or action) by its object name; fails the test when there is none.
-template <typename T>
-T *Child(const QObject *parent, const QString &name) {
+template <typename T> T *Child(const QObject *parent, const QString &name) {
     T *child = parent ? parent->findChild<T *>(name) : nullptr;
     EXPECT_NE(child, nullptr) << "no part named " << name.toStdString();
     return child;
 }
-template <typename T>
-T *Child(const QObject *parent, const char *name) {
+template <typename T> T *Child(const QObject *parent, const char *name) {
     return Child<T>(parent, QString::fromLatin1(name));
 }
-template <typename T, typename Window>
-T *Child(const std::unique_ptr<Window> &parent, const char *name) {
+template <typename T, typename Window> T *Child(const std::unique_ptr<Window> &parent, const char *name) {
     return Child<T>(parent.get(), QString::fromLatin1(name));
 }
 

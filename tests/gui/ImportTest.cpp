@@ -134,13 +134,16 @@ TEST_F(ImportTest, JoiningSplittingAndSelectingByFilter) {
         EXPECT_TRUE(Items(Child<TImportList>(w, "lstNotGet")).contains(QStringLiteral("deinen")));
 
         // "H*" selects by case: Hund and Haus, not hund.
-        Child<TImportList>(w, "lstGet")->Model()->Insert(Child<TImportList>(w, "lstGet")->count(), {QStringLiteral("hund")});
+        Child<TImportList>(w, "lstGet")
+            ->Model()
+            ->Insert(Child<TImportList>(w, "lstGet")->count(), {QStringLiteral("hund")});
         answerer.inputAnswers.push_back(QStringLiteral("H*"));
-        ASSERT_TRUE(ChooseFromContextMenu(Child<TImportList>(w, "lstGet")->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Filter..."}));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<TImportList>(w, "lstGet")->viewport(), QPoint(10, 5),
+                                          QStringList{"Auswählen", "Filter..."}));
         EXPECT_EQ(Selected(Child<TImportList>(w, "lstGet")), (QStringList{"Haus", "Hund"}));
         // Inverted: everything else.
-        ASSERT_TRUE(
-            ChooseFromContextMenu(Child<TImportList>(w, "lstGet")->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Auswahl umkehren"}));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<TImportList>(w, "lstGet")->viewport(), QPoint(10, 5),
+                                          QStringList{"Auswählen", "Auswahl umkehren"}));
         EXPECT_EQ(Selected(Child<TImportList>(w, "lstGet")), (QStringList{"Körper", "heile", "hund"}));
         answerer.messageAnswers.push_back(Dialogs::Yes); // the sorting is thrown away
         Child<QPushButton>(w, "btnCancel")->click();
@@ -233,7 +236,8 @@ TEST_F(ImportTest, ReturnDoesNothingAndEscAsksBeforeDiscardingChanges) {
         const QStringList sorted = Items(get);
         const auto focused = [w] { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
         for (QWidget *target : {static_cast<QWidget *>(get), static_cast<QWidget *>(ListOf(w, "lstNotGet")),
-                                static_cast<QWidget *>(Child<QPushButton>(w, "btnOk")), static_cast<QWidget *>(Child<QPushButton>(w, "btnCancel"))}) {
+                                static_cast<QWidget *>(Child<QPushButton>(w, "btnOk")),
+                                static_cast<QWidget *>(Child<QPushButton>(w, "btnCancel"))}) {
             target->setFocus();
             QTest::keyClick(focused(), Qt::Key_Return);
             QTest::keyClick(focused(), Qt::Key_Enter);

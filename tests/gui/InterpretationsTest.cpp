@@ -174,7 +174,8 @@ TEST_F(InterpretationsTest, TheDialogShowsOneDigitAndOkCloses) {
     dialog.resize(645, 429);
     dialog.show();
     QApplication::processEvents();
-    EXPECT_EQ(Child<QPushButton>(&dialog, "OKButton")->x(), (Child<QWidget>(&dialog, "Panel1")->width() - Child<QPushButton>(&dialog, "OKButton")->width()) / 2);
+    EXPECT_EQ(Child<QPushButton>(&dialog, "OKButton")->x(),
+              (Child<QWidget>(&dialog, "Panel1")->width() - Child<QPushButton>(&dialog, "OKButton")->width()) / 2);
 }
 
 TEST_F(InterpretationsTest, AboutBoxFadesInAndOut) {

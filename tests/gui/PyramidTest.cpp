@@ -160,7 +160,8 @@ TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {
     } kinds[] = {
         {Child<QAction>(main, "actEingabeZahlen"), "Zahlen Mischfeld-Pyramide zu", "a1b2", "12", false},
         {Child<QAction>(main, "actMFPWorte"), "Buchstaben Mischfeld-Pyramide zu", "Jö ß1-", "Jö ß", true},
-        {Child<QAction>(main, "actEingabeBuchstaben_zahlen"), "Buchstaben-Zahl Mischfeld-Pyramide zu", "A1-", "A1", false},
+        {Child<QAction>(main, "actEingabeBuchstaben_zahlen"), "Buchstaben-Zahl Mischfeld-Pyramide zu", "A1-", "A1",
+         false},
     };
     for (const auto &kind : kinds) {
         TFrmDreiecke *w = NewWindow(kind.command);
@@ -196,7 +197,9 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     // The rows up to the chosen one sit above the words, the rest below.
     Flush();
     for (int row = 1; row <= 9; ++row)
-        EXPECT_TRUE((row <= 7 ? Child<QWidget>(frame, "pnlTop") : Child<QWidget>(frame, "pnlBottom"))->geometry().contains(frame->TabRow(row)->geometry()))
+        EXPECT_TRUE((row <= 7 ? Child<QWidget>(frame, "pnlTop") : Child<QWidget>(frame, "pnlBottom"))
+                        ->geometry()
+                        .contains(frame->TabRow(row)->geometry()))
             << row;
     EXPECT_TRUE(Child<TFitLabel>(frame, "CntDreieckeAll")->text().endsWith(QStringLiteral("Dreiecke: 6")));
     EXPECT_TRUE(Child<TFitLabel>(frame, "CntDreiecke")->text().endsWith(QStringLiteral("Dreiecks: 1")));
@@ -214,7 +217,9 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(250, 100, 255));
     Flush();
     for (int row = 1; row <= 9; ++row)
-        EXPECT_TRUE((row <= 1 ? Child<QWidget>(frame, "pnlTop") : Child<QWidget>(frame, "pnlBottom"))->geometry().contains(frame->TabRow(row)->geometry()))
+        EXPECT_TRUE((row <= 1 ? Child<QWidget>(frame, "pnlTop") : Child<QWidget>(frame, "pnlBottom"))
+                        ->geometry()
+                        .contains(frame->TabRow(row)->geometry()))
             << row;
     // In their order, each right below the one before.
     for (int row = 3; row <= 9; ++row)
@@ -248,7 +253,9 @@ TEST_F(PyramidTest, OpenWindowsFollowEachOther) {
     ASSERT_TRUE(b->Pyramid().PairCounts().end() != std::find_if(b->Pyramid().PairCounts().begin(),
                                                                 b->Pyramid().PairCounts().end(),
                                                                 [](const auto &p) { return p.first == "156"; }));
-    emit Child<TFrameWB>(a, "FrameWB1")->TabRow(1)->tabClicked(Child<TFrameWB>(a, "FrameWB1")->TabRow(1)->IndexOf(QStringLiteral("156")));
+    emit Child<TFrameWB>(a, "FrameWB1")
+        ->TabRow(1)
+        ->tabClicked(Child<TFrameWB>(a, "FrameWB1")->TabRow(1)->IndexOf(QStringLiteral("156")));
     EXPECT_EQ(Child<TFrameWB>(b, "FrameWB1")->SelectedTriangle(), QStringLiteral("156"));
     EXPECT_EQ(Child<TPyramidGrid>(b, "Nummern")->MarkOf(0, 1), TPyramidGrid::markChosen);
     // Typing in one moves the other to the new golden triangle where it has it.
@@ -382,7 +389,8 @@ TEST_F(PyramidTest, CountsAndDigitListShowTheirWholeTextForLongTexts) {
     TFrmDreiecke *w = NewWindow();
     for (const int letters : {300, 600}) {
         Child<QLineEdit>(w, "Text")->clear();
-        TypeHere(Child<QLineEdit>(w, "Text"), QString(letters / 4, u'x').replace(u'x', QStringLiteral("anna")).left(letters));
+        TypeHere(Child<QLineEdit>(w, "Text"),
+                 QString(letters / 4, u'x').replace(u'x', QStringLiteral("anna")).left(letters));
         // At the smallest size the window allows.
         w->SubWindow()->resize(w->SubWindow()->minimumSizeHint());
         w->SubWindow()->show();
@@ -470,7 +478,8 @@ TEST_F(PyramidTest, AltWOpensTheDictionaryMenuAndTheAddButtonHasAKeyOfItsOwn) {
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu")));
     EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Zyxwu"));
     EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
-    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Das Wort 'Zyxwu' wurde ins Wörterbuch aufgenommen."));
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("Das Wort 'Zyxwu' wurde ins Wörterbuch aufgenommen."));
 }
 
 // 2000, 10 and 100 have the golden triangles 2-0-2 and 1-0-1: the store files a text by the
@@ -493,7 +502,7 @@ TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
         EXPECT_FALSE(main->Pyramiden.Contains(FString(number)));
         EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
         EXPECT_TRUE(answerer.messages[0].text.contains(number == std::string("2000") ? QStringLiteral("2 / 0 / 2")
-                                                                                       : QStringLiteral("1 / 0 / 1")));
+                                                                                     : QStringLiteral("1 / 0 / 1")));
         w->CloseWindow();
         Flush();
     }

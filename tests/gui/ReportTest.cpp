@@ -171,7 +171,8 @@ TEST_F(ReportTest, TheReportIsSetInArialOrLiberationSans) {
         EXPECT_TRUE(names.contains(QStringLiteral("LiberationSans") + QLatin1String(style)) ||
                     names.contains(QStringLiteral("Arial") + QLatin1String(style)) ||
                     names.contains(QStringLiteral("ArialMT") + QLatin1String(style)))
-            << "Arial" << style << " is missing:\n" << fonts.toStdString();
+            << "Arial" << style << " is missing:\n"
+            << fonts.toStdString();
 }
 
 TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {

@@ -297,7 +297,8 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
             EXPECT_EQ(entry->windowTitle(), QStringLiteral("Wort hinzufügen"));
             TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("L"));
             EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
-            EXPECT_EQ(Child<QLabel>(entry, "lblMsg")->text(), QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
+            EXPECT_EQ(Child<QLabel>(entry, "lblMsg")->text(),
+                      QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
             TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("i3ebe"));
             EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Liebe"));
             Child<QPushButton>(entry, "btnOk")->click();
@@ -325,7 +326,8 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
             Child<QLineEdit>(entry, "edtText")->clear();
             TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("Häuser"));
             EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Häuser"));
-            EXPECT_TRUE(Child<QPushButton>(entry, "btnOk")->isEnabled()) << Child<QLabel>(entry, "lblMsg")->text().toStdString();
+            EXPECT_TRUE(Child<QPushButton>(entry, "btnOk")->isEnabled())
+                << Child<QLabel>(entry, "lblMsg")->text().toStdString();
             Child<QPushButton>(entry, "btnOk")->click();
         });
         ASSERT_TRUE(ChooseFromContextMenu(list->View()->viewport(),
@@ -363,7 +365,8 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
         const QString text = Child<QLabel>(entry, "lblMsg")->text();
         if (text.isEmpty())
             return QStringLiteral("(an empty bar)");
-        EXPECT_GE(Child<QLabel>(entry, "lblMsg")->contentsRect().width(), Child<QLabel>(entry, "lblMsg")->fontMetrics().horizontalAdvance(text))
+        EXPECT_GE(Child<QLabel>(entry, "lblMsg")->contentsRect().width(),
+                  Child<QLabel>(entry, "lblMsg")->fontMetrics().horizontalAdvance(text))
             << text.toStdString();
         return text;
     };
@@ -407,7 +410,10 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
         });
         ASSERT_TRUE(
             ChooseFromContextMenu(Child<TFilteredList>(w, "ListView1")->View()->viewport(),
-                                  Child<TFilteredList>(w, "ListView1")->View()->visualRect(Child<TFilteredList>(w, "ListView1")->View()->model()->index(0, 0)).center(),
+                                  Child<TFilteredList>(w, "ListView1")
+                                      ->View()
+                                      ->visualRect(Child<TFilteredList>(w, "ListView1")->View()->model()->index(0, 0))
+                                      .center(),
                                   QStringLiteral("Selektiertes Wort korrigieren...")));
         EXPECT_TRUE(answerer.dialogSteps.empty());
     });
@@ -618,8 +624,10 @@ TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndF
         KeyboardPaste(Child<TFilteredList>(w, "ListView1")->FilterBox(0), QStringLiteral("an*"));
         EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->FilterBox(0)->lineEdit()->text(), QStringLiteral("an*"));
     });
-    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1"), words); });
-    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1"), pyramids); });
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"),
+                         [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1"), words); });
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"),
+                          [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1"), pyramids); });
 }
 
 TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftThem) {
@@ -759,9 +767,12 @@ TEST_F(SelectionListsTest, SelectedRowsAreDrawnInTheHighlightColours) {
             EXPECT_TRUE(textSeen) << focus->metaObject()->className();
         }
     };
-    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) { check(Child<TFilteredList>(w, "ListView1")); });
-    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1")); });
-    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"),
+                                 [&](TNumeroskopauswahl *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"),
+                         [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"),
+                          [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1")); });
 }
 
 TEST_F(SelectionListsTest, PyramidListCountsEachPyramidAsItsWindowDoes) {

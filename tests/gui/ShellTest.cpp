@@ -228,9 +228,11 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
               (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
     EXPECT_EQ(Child<QAction>(main, "actHelpAnleitung")->shortcut(), QKeySequence(Qt::Key_F1));
     // Every command works from the start.
-    for (QAction *working :
-         {Child<QAction>(main, "actMFPWorte"), Child<QAction>(main, "actNumeroskoperstellen"), Child<QAction>(main, "actWBExport"), Child<QAction>(main, "actWBRestore"), Child<QAction>(main, "actMFPOpen"),
-          Child<QAction>(main, "actNumeroskopOpen"), Child<QAction>(main, "actWBopen"), Child<QAction>(main, "actDatenSichern"), Child<QAction>(main, "actDatenRestore"), Child<QAction>(main, "actWBImport")})
+    for (QAction *working : {Child<QAction>(main, "actMFPWorte"), Child<QAction>(main, "actNumeroskoperstellen"),
+                             Child<QAction>(main, "actWBExport"), Child<QAction>(main, "actWBRestore"),
+                             Child<QAction>(main, "actMFPOpen"), Child<QAction>(main, "actNumeroskopOpen"),
+                             Child<QAction>(main, "actWBopen"), Child<QAction>(main, "actDatenSichern"),
+                             Child<QAction>(main, "actDatenRestore"), Child<QAction>(main, "actWBImport")})
         EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
 }
 
@@ -529,7 +531,9 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
     const struct {
         QAction *command;
         int page;
-    } documents[] = {{Child<QAction>(main, "actNumeroskoperstellen"), 3}, {Child<QAction>(main, "actMFPWorte"), 5}, {Child<QAction>(main, "actMFPDatum"), 8}};
+    } documents[] = {{Child<QAction>(main, "actNumeroskoperstellen"), 3},
+                     {Child<QAction>(main, "actMFPWorte"), 5},
+                     {Child<QAction>(main, "actMFPDatum"), 8}};
     for (const auto &d : documents) {
         SCOPED_TRACE(d.command->text().toStdString());
         d.command->trigger();

@@ -34,24 +34,49 @@ void ExpectParts(const QObject *window, const Parts &parts) {
     }
 }
 
-const Parts kPyramidWindow = {
-    {"FrameDreiecke1", "TFrameDreiecke"}, {"FrameWB1", "TFrameWB"},       {"InputPanel", "QWidget"},
-    {"Text", "QLineEdit"},                {"btnAddToWB", "QPushButton"},  {"btnSave", "QPushButton"},
-    {"btnClose", "QPushButton"},          {"PopupMenu1", "QMenu"},        {"Nummern", "TPyramidGrid"},
-    {"lstFeldzahlen", "QListWidget"},     {"Grundzahl", "QLineEdit"},     {"Panel1", "QWidget"},
-    {"Panel2", "QWidget"},                {"BalloonHint1", "TBalloon"},   {"strngrdWoerterbuch", "QTableView"},
-    {"Label1", "QLabel"},                 {"CntDreieckeAll", "TFitLabel"}, {"CntDreiecke", "TFitLabel"},
-    {"pnlTop", "QWidget"},                {"pnlBottom", "QWidget"}};
+const Parts kPyramidWindow = {{"FrameDreiecke1", "TFrameDreiecke"},
+                              {"FrameWB1", "TFrameWB"},
+                              {"InputPanel", "QWidget"},
+                              {"Text", "QLineEdit"},
+                              {"btnAddToWB", "QPushButton"},
+                              {"btnSave", "QPushButton"},
+                              {"btnClose", "QPushButton"},
+                              {"PopupMenu1", "QMenu"},
+                              {"Nummern", "TPyramidGrid"},
+                              {"lstFeldzahlen", "QListWidget"},
+                              {"Grundzahl", "QLineEdit"},
+                              {"Panel1", "QWidget"},
+                              {"Panel2", "QWidget"},
+                              {"BalloonHint1", "TBalloon"},
+                              {"strngrdWoerterbuch", "QTableView"},
+                              {"Label1", "QLabel"},
+                              {"CntDreieckeAll", "TFitLabel"},
+                              {"CntDreiecke", "TFitLabel"},
+                              {"pnlTop", "QWidget"},
+                              {"pnlBottom", "QWidget"}};
 
-const Parts kChartEditor = {
-    {"edtVornamen", "QLineEdit"},         {"edtNachname", "QLineEdit"},          {"edtGeburtsname", "QLineEdit"},
-    {"edtRufname", "QLineEdit"},          {"edtKosename", "QLineEdit"},          {"medtGeburtstag", "QLineEdit"},
-    {"medtGeburtszeit", "QLineEdit"},     {"edtGeburtsort", "QLineEdit"},        {"edtPraegeort", "QLineEdit"},
-    {"edtWohnort", "QLineEdit"},          {"btnSpeichern", "QPushButton"},       {"btnDrucken", "QPushButton"},
-    {"btnSchliessen", "QPushButton"},     {"btnNeu", "QPushButton"},             {"pnlKeineTitel", "QLabel"},
-    {"strngrdAusgabe", "TErgebnisGrid"},  {"GridMenu", "QMenu"},                 {"mniPyramideOeffnen", "QAction"},
-    {"mniPyramideSchliessen", "QAction"}, {"mniPyramideSpeichern", "QAction"},   {"mniRechenweg", "QAction"},
-    {"mniNamensvarianten", "QAction"}};
+const Parts kChartEditor = {{"edtVornamen", "QLineEdit"},
+                            {"edtNachname", "QLineEdit"},
+                            {"edtGeburtsname", "QLineEdit"},
+                            {"edtRufname", "QLineEdit"},
+                            {"edtKosename", "QLineEdit"},
+                            {"medtGeburtstag", "QLineEdit"},
+                            {"medtGeburtszeit", "QLineEdit"},
+                            {"edtGeburtsort", "QLineEdit"},
+                            {"edtPraegeort", "QLineEdit"},
+                            {"edtWohnort", "QLineEdit"},
+                            {"btnSpeichern", "QPushButton"},
+                            {"btnDrucken", "QPushButton"},
+                            {"btnSchliessen", "QPushButton"},
+                            {"btnNeu", "QPushButton"},
+                            {"pnlKeineTitel", "QLabel"},
+                            {"strngrdAusgabe", "TErgebnisGrid"},
+                            {"GridMenu", "QMenu"},
+                            {"mniPyramideOeffnen", "QAction"},
+                            {"mniPyramideSchliessen", "QAction"},
+                            {"mniPyramideSpeichern", "QAction"},
+                            {"mniRechenweg", "QAction"},
+                            {"mniNamensvarianten", "QAction"}};
 
 class WindowPartsTest : public GuiTest {
 protected:
@@ -74,11 +99,13 @@ protected:
 TEST_F(WindowPartsTest, TheMainWindowNamesItsCommands) {
     StartMain();
     Parts commands = {{"mnuFenster", "QMenu"}};
-    for (const char *name :
-         {"actSpeichern", "actDruckerwaehlen", "actDrucken", "actDatenSichern", "actDatenRestore", "actBeenden",
-          "actMFPWorte", "actEingabeZahlen", "actEingabeBuchstaben_zahlen", "actMFPDatum", "actMFPOpen",
-          "actNumeroskoperstellen", "actNumeroskopOpen", "actWBopen", "actWBImport", "actWBExport", "actWBRestore",
-          "actHelpAnleitung", "actHelpdeutungen", "actHelpAbout"})
+    for (const char *name : {"actSpeichern",      "actDruckerwaehlen", "actDrucken",
+                             "actDatenSichern",   "actDatenRestore",   "actBeenden",
+                             "actMFPWorte",       "actEingabeZahlen",  "actEingabeBuchstaben_zahlen",
+                             "actMFPDatum",       "actMFPOpen",        "actNumeroskoperstellen",
+                             "actNumeroskopOpen", "actWBopen",         "actWBImport",
+                             "actWBExport",       "actWBRestore",      "actHelpAnleitung",
+                             "actHelpdeutungen",  "actHelpAbout"})
         commands.emplace_back(name, "QAction");
     ExpectParts(main.get(), commands);
 }
@@ -122,10 +149,9 @@ TEST_F(WindowPartsTest, TheListsAndTheAboutBoxNameTheirParts) {
                                      {"Pyramideffnen1", "QAction"},
                                      {"Pyramideschliessen1", "QAction"},
                                      {"Lschen1", "QAction"}});
-    ExpectDialogParts("actHelpAbout", {{"ProductVersion", "QLabel"},
-                                       {"Credits", "QLabel"},
-                                       {"WebLink", "QLabel"},
-                                       {"OKButton", "QPushButton"}});
+    ExpectDialogParts(
+        "actHelpAbout",
+        {{"ProductVersion", "QLabel"}, {"Credits", "QLabel"}, {"WebLink", "QLabel"}, {"OKButton", "QPushButton"}});
 }
 
 TEST_F(WindowPartsTest, SmallDialogsNameTheirParts) {
@@ -143,10 +169,8 @@ TEST_F(WindowPartsTest, SmallDialogsNameTheirParts) {
                          {"btnOk", "QPushButton"},
                          {"btnESC", "QPushButton"}});
     TFortschritt progress;
-    ExpectParts(&progress, {{"Label1", "QLabel"},
-                            {"pb1", "QProgressBar"},
-                            {"pb2", "QProgressBar"},
-                            {"btnCancel", "QPushButton"}});
+    ExpectParts(&progress,
+                {{"Label1", "QLabel"}, {"pb1", "QProgressBar"}, {"pb2", "QProgressBar"}, {"btnCancel", "QPushButton"}});
     TfrmDlgZahlendeutung digit;
     ExpectParts(&digit, {{"RichEdit1", "QTextEdit"}, {"Panel1", "QWidget"}, {"OKButton", "QPushButton"}});
     TRechenwegView path(nullptr);
@@ -160,9 +184,14 @@ TEST_F(WindowPartsTest, SmallDialogsNameTheirParts) {
                             {"lstVarianten", "QTreeWidget"},
                             {"lblErgebnis", "QLabel"}});
     TfrmWBImport importWindow(main->WoerterbuchStore(), entry, nullptr);
-    Parts importParts = {{"lstGet", "TImportList"}, {"lstNotGet", "TImportList"}, {"lblGetCount", "QLabel"},
-                         {"lblNotGetCount", "QLabel"}, {"pm1", "QMenu"}, {"PopupMenu1", "QMenu"},
-                         {"mniAuswaehlenGet", "QMenu"}, {"mniAuswaehlenNotGet", "QMenu"}};
+    Parts importParts = {{"lstGet", "TImportList"},
+                         {"lstNotGet", "TImportList"},
+                         {"lblGetCount", "QLabel"},
+                         {"lblNotGetCount", "QLabel"},
+                         {"pm1", "QMenu"},
+                         {"PopupMenu1", "QMenu"},
+                         {"mniAuswaehlenGet", "QMenu"},
+                         {"mniAuswaehlenNotGet", "QMenu"}};
     for (const char *button : {"btnGet", "btnMerge", "btnCut", "btnEdit", "btnNot", "btnOk", "btnCancel"})
         importParts.emplace_back(button, "QPushButton");
     for (const char *action : {"mniZusammenfassen", "mniAuftrennen", "mniNichtUebernehmen", "mniUebernehmen"})
