@@ -88,13 +88,10 @@ public:
     QString PersonalPath;
     // The folder where the backup dialogs start.
     QString BackupFolder() const;
-    QPointer<TFrmKV> Zahlendeutung;
     TWoerterbuch Pyramiden;
     TVersionsInfo VersionsInfo;
     QString PrinterName; // chosen with "&Drucker auswählen...", empty for the default printer
     QString PrinterFile; // or the PDF file chosen there as the "printer"
-    // The word entry dialog, one for the whole run (the browser and the import set it up).
-    QPointer<TfrmWortEingabe> frmWortEingabe;
 
 public slots:
     void Speichern1Click();
@@ -151,6 +148,9 @@ private:
     void FollowTriangleCode(TFrmDreiecke *from, const QString &code);
 
     TClientArea *m_clientArea = nullptr;
+    QPointer<TFrmKV> Zahlendeutung;
+    // The word entry dialog, one for the whole run (the browser and the import set it up).
+    QPointer<TfrmWortEingabe> frmWortEingabe;
     // Commands.
     QAction *actSpeichern = nullptr;
     QAction *actDruckerwaehlen = nullptr;

@@ -148,12 +148,12 @@ TEST_F(InterpretationsTest, TheWindowOpensOnceAndReopensFresh) {
     EXPECT_FALSE(Child<QAction>(main, "actDrucken")->isEnabled());
     Child<QAction>(main, "actHelpdeutungen")->trigger();
     EXPECT_EQ(main->DocumentWindows().size(), 1);
-    EXPECT_EQ(main->Zahlendeutung, first);
+    EXPECT_EQ(main->findChild<TFormZahlendeutung *>(), first);
 
     Child<QTextEdit>(first, "RichEdit1")->verticalScrollBar()->setValue(200);
     first->SubWindow()->close();
     Flush();
-    EXPECT_TRUE(main->Zahlendeutung.isNull());
+    EXPECT_EQ(main->findChild<TFormZahlendeutung *>(), nullptr);
     EXPECT_FALSE(Child<QMenu>(main, "mnuFenster")->menuAction()->isEnabled());
     Child<QAction>(main, "actHelpdeutungen")->trigger();
     auto *fresh = qobject_cast<TFormZahlendeutung *>(main->ActiveDocument());
