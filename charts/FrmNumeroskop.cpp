@@ -438,6 +438,26 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
 void TFrmNumeroskop::ShowRechenweg(int row) {
     if (row <= 0 || row >= m_grid.RowCount())
         return;
+    OpenRechenweg();
+    m_rechenwegRow = row;
+    UpdateRechenweg();
+    m_rechenweg->show();
+    m_rechenweg->raise();
+}
+
+// The spelling chosen in the variants window, until a row is chosen again.
+void TFrmNumeroskop::ShowRechenwegOfVariant(const QString &text) {
+    OpenRechenweg();
+    if (m_varianten)
+        m_varianten->PlaceAside(m_rechenweg);
+    m_rechenwegRow = 0;
+    m_rechenweg->ShowPath(QStringLiteral("Schreibweise ") + text, Codec::FromQ(text), TRechenweg::TKind::Text);
+    m_rechenweg->show();
+    m_rechenweg->raise();
+}
+
+void TFrmNumeroskop::OpenRechenweg() {
+    m_rechenwegAside = false;
     if (!m_rechenweg) {
         m_rechenweg = new TRechenwegView(this);
         PlaceBeside(m_rechenweg, 240); // its table reads well down to this width
@@ -455,11 +475,6 @@ void TFrmNumeroskop::ShowRechenweg(int row) {
                 }
             });
     }
-    m_rechenwegAside = false;
-    m_rechenwegRow = row;
-    UpdateRechenweg();
-    m_rechenweg->show();
-    m_rechenweg->raise();
 }
 
 TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
@@ -479,6 +494,16 @@ TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
     for (const auto &p : kParts)
         if (row == p.row)
             return {caption, m_grid.Cell(p.whole, 1).Trimmed(), TRechenweg::TKind::Text, p.part};
+    // The rows from the birth date: as typed, so that an incomplete date can say so.
+    using K = TRechenweg::TKind;
+    const std::pair<int, K> kDateRows[] = {{R::rowSchicksalszahl, K::Schicksal},
+                                           {R::rowTag, K::Tag},
+                                           {R::rowMonat, K::Monat},
+                                           {R::rowJahr, K::Jahr},
+                                           {R::rowSternzeichen, K::Sternzeichen}};
+    for (const auto &[dateRow, kind] : kDateRows)
+        if (row == dateRow)
+            return {caption, Codec::FromQ(LineEdits::MaskedText(medtGeburtstag)), kind, P::Whole};
     // Another row computes from its own text when it shows numbers for it.
     const bool own = !m_grid.Cell(row, 2).Trimmed().IsEmpty() && !m_grid.Cell(row, 1).Trimmed().IsEmpty();
     const int type = m_grid.RowType(row);
@@ -705,16 +730,25 @@ bool TFrmNumeroskop::IsNameRow(int row) {
 void TFrmNumeroskop::ShowNamensvarianten(int row) {
     if (!IsNameRow(row))
         return;
-    const QString name = Codec::ToQ(m_grid.Cell(row, 1)).trimmed();
+    // A part of the name is searched as the whole name it belongs to.
+    using R = TNumeroskopRechnung;
+    const int whole = row == R::rowVornamen || row == R::rowNachname ? R::rowGesamtName
+                      : row == R::rowGeburtsname                     ? R::rowGesamtGeburtsname
+                                                                     : row;
+    QString name = Codec::ToQ(m_grid.Cell(whole, 1)).trimmed();
+    if (name.isEmpty())
+        name = Codec::ToQ(m_grid.Cell(row, 1)).trimmed();
     if (name.isEmpty())
         return;
     if (!m_varianten) {
         m_varianten = new TFrmNamensvarianten(Host(), this);
         m_varianten->setAttribute(Qt::WA_DeleteOnClose);
         PlaceBeside(m_varianten);
+        m_varianten->FollowChart(SubWindow());
+        connect(m_varianten, &TFrmNamensvarianten::VariantChosen, this, &TFrmNumeroskop::ShowRechenwegOfVariant);
     }
-    // The number the name has now is the first wish; the user sets another.
-    m_varianten->ShowName(name, qMax(1, FinalNumber(Codec::FromQ(name))));
+    // The wish stays empty until the user chooses one.
+    m_varianten->ShowName(name, 0);
     m_varianten->show();
     m_varianten->raise();
 }

@@ -98,6 +98,8 @@ private:
     bool AskToRepeat(const QString &caption);
     bool StoreAndSave();
     void UpdateRechenweg();
+    void OpenRechenweg();
+    void ShowRechenwegOfVariant(const QString &text);
     // Where a row's calculation path starts: its text, its kind and the part of it counted.
     struct TPathSource {
         QString caption;

@@ -65,12 +65,21 @@ constexpr const char *kUsage =
     "  rechenweg NAME --konsonanten|--vokale|--initialen\n"
     "                                            der Rechenweg der Persönlichkeits-, Herz-\n"
     "                                            oder Monogrammzahl eines Namens\n"
-    "  varianten NAME --ziel ZAHL [--dreieck CODE] [--max N]\n"
+    "  rechenweg TT.MM.JJJJ --schicksal|--tag|--monat|--jahr|--sternzeichen\n"
+    "                                            der Rechenweg der Schicksalszahl, der\n"
+    "                                            GeburtsTAGs-, GeburtsMONATs- oder\n"
+    "                                            GeburtsJAHRESzahl oder des Sternzeichens\n"
+    "  varianten NAME --ziel ZAHL [--dreieck CODE] [--max N] [--herz-bleibt]\n"
+    "            [--persoenlichkeit-bleibt] [--zwillinge]\n"
     "                                            Schreibweisen eines Namens, die die Zahl\n"
     "                                            (1 bis 9) und das goldene Dreieck CODE\n"
     "                                            erreichen, mit bis zu drei Änderungen,\n"
-    "                                            die besten zuerst (N: höchstens so viele,\n"
-    "                                            sonst 50)\n"
+    "                                            die natürlichsten zuerst (N: höchstens so\n"
+    "                                            viele, sonst 50); auf Wunsch mit gleicher\n"
+    "                                            Herz- oder Persönlichkeitszahl; mit\n"
+    "                                            --zwillinge stehen Schreibweisen gleicher\n"
+    "                                            Zahlenkette und gleichen Dreiecks unter\n"
+    "                                            der ersten (\"twins\")\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
     "\n"
@@ -519,97 +528,163 @@ int CmdImportwoerter(const Args &args) {
     return 0;
 }
 
-int CmdRechenweg(const Args &args) {
+struct TRechenwegArgs {
     TRechenweg::TKind kind = TRechenweg::TKind::Text;
     TRechenweg::TPart part = TRechenweg::TPart::Whole;
     Args texts;
+};
+
+TRechenwegArgs ParseRechenwegArgs(const Args &args) {
+    using K = TRechenweg::TKind;
+    using P = TRechenweg::TPart;
+    static const std::map<std::string, P> parts = {
+        {"--konsonanten", P::Consonants}, {"--vokale", P::Vowels}, {"--initialen", P::Initials}};
+    static const std::map<std::string, K> kinds = {
+        {"--datum", K::Datum}, {"--zeit", K::Zeit},   {"--zahlen", K::Zahlen}, {"--schicksal", K::Schicksal},
+        {"--tag", K::Tag},     {"--monat", K::Monat}, {"--jahr", K::Jahr},     {"--sternzeichen", K::Sternzeichen}};
+    TRechenwegArgs parsed;
     for (const std::string &a : args) {
-        if (a == "--konsonanten")
-            part = TRechenweg::TPart::Consonants;
-        else if (a == "--vokale")
-            part = TRechenweg::TPart::Vowels;
-        else if (a == "--initialen")
-            part = TRechenweg::TPart::Initials;
-        else if (a == "--datum")
-            kind = TRechenweg::TKind::Datum;
-        else if (a == "--zeit")
-            kind = TRechenweg::TKind::Zeit;
-        else if (a == "--zahlen")
-            kind = TRechenweg::TKind::Zahlen;
+        if (const auto part = parts.find(a); part != parts.end())
+            parsed.part = part->second;
+        else if (const auto kind = kinds.find(a); kind != kinds.end())
+            parsed.kind = kind->second;
         else if (a.starts_with("--"))
             throw UsageError{"Unbekannte Option für rechenweg: " + a};
         else
-            texts.push_back(a);
+            parsed.texts.push_back(a);
     }
-    if (part != TRechenweg::TPart::Whole && kind != TRechenweg::TKind::Text)
+    if (parsed.part != P::Whole && parsed.kind != K::Text)
         throw UsageError{"--konsonanten, --vokale und --initialen gelten nur für Texte."};
-    static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen"};
+    return parsed;
+}
+
+Json CharactersJson(const TRechenweg &r) {
+    Json characters = Json::array();
+    for (const auto &c : r.characters) {
+        Json one{{"typed", U8(c.typed)}};
+        if (c.letters.IsEmpty()) {
+            one["dropped"] = true;
+        } else {
+            one["letters"] = U8(c.letters);
+            one["values"] = c.values.ToVector();
+            one["taken"] = c.taken.ToVector();
+        }
+        characters.push_back(one);
+    }
+    return characters;
+}
+
+Json GroupsJson(const TRechenweg &r) {
+    Json groups = Json::array();
+    for (size_t g = 0; g < r.groups.size(); ++g)
+        groups.push_back(Json{{"digits", U8(r.groups[g])}, {"reduced", U8(r.groupChains[g])}});
+    return groups;
+}
+
+// The sum, its reduction, the chain and the pyramid, as every kind of path has them.
+void AddFigures(Json &o, const TRechenweg &r) {
+    o["sum"] = r.sum;
+    o["steps"] = r.steps;
+    o["chain"] = U8(r.chain);
+    Json rows = Json::array();
+    for (const FString &row : r.rows)
+        rows.push_back(U8(row));
+    o["rows"] = rows; // up to the first 60; pyramidRows says how many there are
+    o["pyramidRows"] = r.pyramidRows;
+    o["goldenTriangle"] = U8(r.goldenTriangle);
+    o["triangle"] = U8(FormatTriangle(r.goldenTriangle));
+}
+
+Json RechenwegJson(const std::string &input, const TRechenweg &r, TRechenweg::TPart part) {
+    static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen",      "schicksal",
+                                         "tag",  "monat", "jahr", "sternzeichen"};
     static const char *const kParts[] = {"alle", "konsonanten", "vokale", "initialen"};
-    ForEachText(texts, [kind, part](const std::string &input) {
+    Json o;
+    o["text"] = input;
+    o["kind"] = kKinds[static_cast<int>(r.kind)];
+    if (r.kind == TRechenweg::TKind::Text) {
+        o["part"] = kParts[static_cast<int>(part)];
+        o["characters"] = CharactersJson(r);
+    } else {
+        o["groups"] = GroupsJson(r);
+    }
+    if (r.kind == TRechenweg::TKind::Sternzeichen) {
+        o["sign"] = U8(r.sign);
+        o["range"] = U8(r.signRange);
+    }
+    AddFigures(o, r);
+    return o;
+}
+
+int CmdRechenweg(const Args &args) {
+    const TRechenwegArgs parsed = ParseRechenwegArgs(args);
+    const bool dateRow = TRechenweg::IsDateRow(parsed.kind);
+    ForEachText(parsed.texts, [&](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
         if (text.Length() > kMaxPathText)
             throw BoundError{"Der Text ist zu lang für einen Rechenweg: höchstens " + Thousands(kMaxPathText) +
                              " Zeichen, dieser hat " + Thousands(text.Length()) + "."};
-        const TRechenweg r = TRechenweg::Of(text, kind, part);
-        Json o;
-        o["text"] = input;
-        o["kind"] = kKinds[static_cast<int>(kind)];
-        if (kind == TRechenweg::TKind::Text) {
-            o["part"] = kParts[static_cast<int>(part)];
-            Json characters = Json::array();
-            for (const auto &c : r.characters) {
-                Json one{{"typed", U8(c.typed)}};
-                if (c.letters.IsEmpty())
-                    one["dropped"] = true;
-                else
-                    one["letters"] = U8(c.letters), one["values"] = c.values.ToVector(),
-                    one["taken"] = c.taken.ToVector();
-                characters.push_back(one);
-            }
-            o["characters"] = characters;
-        } else {
-            Json groups = Json::array();
-            for (size_t g = 0; g < r.groups.size(); ++g)
-                groups.push_back(Json{{"digits", U8(r.groups[g])}, {"reduced", U8(r.groupChains[g])}});
-            o["groups"] = groups;
-        }
-        o["sum"] = r.sum;
-        o["steps"] = r.steps;
-        o["chain"] = U8(r.chain);
-        Json rows = Json::array();
-        for (const FString &row : r.rows)
-            rows.push_back(U8(row));
-        o["rows"] = rows; // up to the first 60; pyramidRows says how many there are
-        o["pyramidRows"] = r.pyramidRows;
-        o["goldenTriangle"] = U8(r.goldenTriangle);
-        o["triangle"] = U8(FormatTriangle(r.goldenTriangle));
-        Print(o);
+        // A row from the birth date needs the whole date, as the grid does.
+        if (dateRow && !InputRules::FitsMask(input, "99.99.9999"))
+            throw UsageError{"Diese Zeile wird aus einem vollständigen Geburtsdatum der Form TT.MM.JJJJ berechnet: " +
+                             input};
+        Print(RechenwegJson(input, TRechenweg::Of(text, parsed.kind, parsed.part), parsed.part));
     });
     return 0;
 }
 
-int CmdVarianten(const Args &args) {
+// A variant as text writes its numbers: personality and heart as consonantNumber and
+// vowelNumber; grouped twins under it.
+Json VariantJson(const TNamensvariante &v) {
+    Json rules = Json::array();
+    for (const std::string &rule : v.rules)
+        rules.push_back(rule);
+    Json o{{"text", U8(v.text)},
+           {"chain", U8(v.chain)},
+           {"goldenTriangle", U8(v.goldenTriangle)},
+           {"personality", U8(v.personality)},
+           {"heart", U8(v.heart)},
+           {"changes", v.changes},
+           {"weight", v.weight},
+           {"rules", rules}};
+    if (!v.twins.empty()) {
+        Json twins = Json::array();
+        for (const TNamensvariante &twin : v.twins)
+            twins.push_back(VariantJson(twin));
+        o["twins"] = twins;
+    }
+    return o;
+}
+
+int OptionNumber(const std::string &text, const char *option) {
+    try {
+        size_t used = 0;
+        const int n = std::stoi(text, &used);
+        if (used == text.size())
+            return n;
+    } catch (const std::exception &) {
+    }
+    throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
+}
+
+// The request of varianten from its options, checked; the names go to names.
+TVariantRequest ParseVariantenArgs(const Args &args, Args &names) {
     TVariantRequest request;
-    const auto number = [](const std::string &text, const char *option) {
-        try {
-            size_t used = 0;
-            const int n = std::stoi(text, &used);
-            if (used == text.size())
-                return n;
-        } catch (const std::exception &) {
-        }
-        throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
-    };
-    Args names;
+    const std::map<std::string, bool TVariantRequest::*> flags = {
+        {"--herz-bleibt", &TVariantRequest::keepHeart},
+        {"--persoenlichkeit-bleibt", &TVariantRequest::keepPersonality},
+        {"--zwillinge", &TVariantRequest::groupTwins}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--ziel" && hasValue)
-            request.target = number(args[++i], "--ziel");
+            request.target = OptionNumber(args[++i], "--ziel");
         else if (a == "--dreieck" && hasValue)
             request.triangle = Cp1252::FromUtf8(args[++i]);
         else if (a == "--max" && hasValue)
-            request.maxResults = static_cast<size_t>(std::max(0, number(args[++i], "--max")));
+            request.maxResults = static_cast<size_t>(std::max(0, OptionNumber(args[++i], "--max")));
+        else if (const auto flag = flags.find(a); flag != flags.end())
+            request.*(flag->second) = true;
         else if (a.starts_with("--"))
             throw UsageError{"Unbekannte oder unvollständige Option für varianten: " + a};
         else
@@ -621,10 +696,16 @@ int CmdVarianten(const Args &args) {
     // thousand would hold hundreds of thousands of long texts.
     if (request.maxResults > static_cast<size_t>(kMaxVariantResults))
         throw BoundError{"--max erlaubt höchstens " + Thousands(kMaxVariantResults) + " Schreibweisen."};
-    const std::string_view triangle = request.triangle.View();
-    if (!triangle.empty() && (triangle.size() != 3 || !std::all_of(triangle.begin(), triangle.end(),
-                                                                   [](char c) { return c >= '0' && c <= '9'; })))
-        throw UsageError{"--dreieck erwartet drei Ziffern, z. B. 472."};
+    // A triangle that no text has is refused with its reason, not searched in vain.
+    if (const std::string refusal = TriangleRefusal(request.triangle.View());
+        !request.triangle.IsEmpty() && !refusal.empty())
+        throw UsageError{"--dreieck: " + refusal};
+    return request;
+}
+
+int CmdVarianten(const Args &args) {
+    Args names;
+    TVariantRequest request = ParseVariantenArgs(args, names);
     request.firstNames = FactoryFirstNames();
     ForEachText(names, [&](const std::string &input) {
         request.name = Cp1252::FromUtf8(input);
@@ -634,16 +715,8 @@ int CmdVarianten(const Args &args) {
                              "."};
         Json variants = Json::array();
         int searched = 0;
-        for (const TNamensvariante &v : SpellingVariants(request, &searched)) {
-            Json rules = Json::array();
-            for (const std::string &rule : v.rules)
-                rules.push_back(rule);
-            variants.push_back(Json{{"text", U8(v.text)},
-                                    {"chain", U8(v.chain)},
-                                    {"goldenTriangle", U8(v.goldenTriangle)},
-                                    {"changes", v.changes},
-                                    {"rules", rules}});
-        }
+        for (const TNamensvariante &v : SpellingVariants(request, &searched))
+            variants.push_back(VariantJson(v));
         Print(Json{{"text", input}, {"changesSearched", searched}, {"variants", variants}});
     });
     return 0;

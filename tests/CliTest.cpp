@@ -231,6 +231,36 @@ TEST(Rechner, RechenwegAgreesWithText) {
     EXPECT_EQ(date["rows"], nlohmann::json::parse(R"(["227","49","4"])"));
 }
 
+// The rows from the birth date: the chain of each equals the Quersumme cell numeroskop prints
+// for its row, trimmed; the sign names its days.
+TEST(Rechner, RechenwegOfTheRowsFromTheBirthDate) {
+    const auto grid =
+        Lines(RunRechner("numeroskop --vorname Max --nachname Muster --geburtsdatum 05.11.1999").out).at(0);
+    const auto cell = [&](int row) {
+        std::string text = grid["rows"][static_cast<size_t>(row)][2].get<std::string>();
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    };
+    for (const auto &[option, row] : {std::pair{"--schicksal", 21}, std::pair{"--tag", 22}, std::pair{"--monat", 23},
+                                      std::pair{"--jahr", 24}, std::pair{"--sternzeichen", 19}}) {
+        const auto result = RunRechner(std::string("rechenweg 05.11.1999 ") + option);
+        ASSERT_EQ(result.status, 0) << option;
+        const auto path = Lines(result.out).at(0);
+        EXPECT_EQ(path["chain"], cell(row)) << option;
+    }
+    const auto day = Lines(RunRechner("rechenweg 05.11.1999 --jahr").out).at(0);
+    EXPECT_EQ(day["groups"], nlohmann::json::parse(R"([{"digits":"1999","reduced":"1999 / 28 / 10 / 1"}])"));
+    EXPECT_EQ(day["steps"], nlohmann::json::parse("[28, 10, 1]"));
+    const auto sign = Lines(RunRechner("rechenweg 05.11.1999 --sternzeichen").out).at(0);
+    EXPECT_EQ(sign["sign"], "Skorpion");
+    EXPECT_EQ(sign["range"], "24.10. bis 22.11.");
+    // What it writes to standard error, its output dropped.
+    const auto incomplete = RunCommand(std::string(RECHNER) + " rechenweg 05.11. --tag 2>&1 >/dev/null </dev/null");
+    EXPECT_EQ(incomplete.status, 2);
+    EXPECT_NE(incomplete.out.find("vollständigen Geburtsdatum"), std::string::npos) << incomplete.out;
+    EXPECT_EQ(RunRechner("rechenweg 05.11.1999 --tag --vokale").status, 2);
+}
+
 TEST(Rechner, VariantenReachTheWishBestFirst) {
     const auto result = RunRechner("varianten 'Max Mustermann' --ziel 7 --max 12");
     ASSERT_EQ(result.status, 0);
@@ -242,6 +272,9 @@ TEST(Rechner, VariantenReachTheWishBestFirst) {
         const auto figures = Lines(RunRechner("text '" + v["text"].get<std::string>() + "'").out).at(0);
         EXPECT_EQ(v["chain"], figures["chain"]);
         EXPECT_EQ(v["goldenTriangle"], figures["goldenTriangle"]);
+        EXPECT_EQ(v["personality"], figures["consonantNumber"]);
+        EXPECT_EQ(v["heart"], figures["vowelNumber"]);
+        EXPECT_GT(v["weight"].get<int>(), 0);
         EXPECT_EQ(v["chain"].get<std::string>().back(), '7');
         EXPECT_GE(v["changes"].get<int>(), last);
         EXPECT_EQ(v["rules"].size(), v["changes"].get<size_t>());
@@ -254,6 +287,16 @@ TEST(Rechner, VariantenReachTheWishBestFirst) {
     EXPECT_EQ(RunRechner("varianten Max").status, 2);
     EXPECT_EQ(RunRechner("varianten Max --ziel zehn").status, 2);
     EXPECT_EQ(RunRechner("varianten Max --ziel 3 --dreieck 12").status, 2);
+    // A triangle that no name has is refused with its reason, not searched.
+    const auto impossible =
+        RunCommand(std::string(RECHNER) + " varianten Max --ziel 3 --dreieck 124 2>&1 >/dev/null </dev/null");
+    EXPECT_EQ(impossible.status, 2);
+    EXPECT_NE(impossible.out.find("Kein Name hat dieses goldene Dreieck"), std::string::npos) << impossible.out;
+    // The heart number kept: every spelling has the name's own.
+    const auto kept = Lines(RunRechner("varianten 'Max Mustermann' --ziel 7 --herz-bleibt").out).at(0);
+    ASSERT_FALSE(kept["variants"].empty());
+    for (const auto &v : kept["variants"])
+        EXPECT_EQ(v["heart"].get<std::string>().back(), '4') << v["text"];
 }
 
 namespace {
