@@ -182,6 +182,12 @@ TEST_F(WindowPartsTest, SmallDialogsNameTheirParts) {
                             {"spnAenderungen", "QSpinBox"},
                             {"btnSuchen", "QPushButton"},
                             {"lstVarianten", "QTreeWidget"},
+                            {"chkPersoenlichkeit", "QCheckBox"},
+                            {"chkHerz", "QCheckBox"},
+                            {"lstVorschlaege", "QTreeWidget"},
+                            {"btnEntfernen", "QPushButton"},
+                            {"btnDrucken", "QPushButton"},
+                            {"btnPdf", "QPushButton"},
                             {"lblErgebnis", "QLabel"}});
     TfrmWBImport importWindow(main->WoerterbuchStore(), entry, nullptr);
     Parts importParts = {{"lstGet", "TImportList"},
