@@ -44,41 +44,48 @@ void TEncodingSniffer::Feed(std::string_view bytes) {
         if (m_head.size() < 3)
             m_head += ch;
         m_controlBytes += IsControlByte(b);
-        if (m_bytes % 2 == 0) {
-            m_evenByte = b;
-        } else {
-            m_zeroHighLE += b == 0;
-            m_zeroHighBE += m_evenByte == 0;
-            m_controlUnitsLE += IsControlUnit(static_cast<uint32_t>(b) << 8 | m_evenByte);
-            m_controlUnitsBE += IsControlUnit(static_cast<uint32_t>(m_evenByte) << 8 | b);
-        }
+        CountUtf16(b);
         ++m_bytes;
-        if (!m_utf8Valid)
-            continue;
-        if (m_utf8Need > 0) {
-            m_utf8Valid = b >= m_utf8Low && b <= m_utf8High;
-            --m_utf8Need;
-            m_utf8Low = 0x80;
-            m_utf8High = 0xBF;
-            continue;
-        }
-        if (b < 0x80)
-            continue;
-        // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-        m_utf8Wide = true;
-        if (b >= 0xC2 && b <= 0xDF) {
-            m_utf8Need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            m_utf8Need = 2;
-            m_utf8Low = b == 0xE0 ? 0xA0 : 0x80;
-            m_utf8High = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            m_utf8Need = 3;
-            m_utf8Low = b == 0xF0 ? 0x90 : 0x80;
-            m_utf8High = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            m_utf8Valid = false;
-        }
+        if (m_utf8Valid)
+            CheckUtf8(b);
+    }
+}
+
+void TEncodingSniffer::CountUtf16(unsigned char b) {
+    if (m_bytes % 2 == 0) {
+        m_evenByte = b;
+        return;
+    }
+    m_zeroHighLE += b == 0;
+    m_zeroHighBE += m_evenByte == 0;
+    m_controlUnitsLE += IsControlUnit(static_cast<uint32_t>(b) << 8 | m_evenByte);
+    m_controlUnitsBE += IsControlUnit(static_cast<uint32_t>(m_evenByte) << 8 | b);
+}
+
+void TEncodingSniffer::CheckUtf8(unsigned char b) {
+    if (m_utf8Need > 0) {
+        m_utf8Valid = b >= m_utf8Low && b <= m_utf8High;
+        --m_utf8Need;
+        m_utf8Low = 0x80;
+        m_utf8High = 0xBF;
+        return;
+    }
+    if (b < 0x80)
+        return;
+    // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+    m_utf8Wide = true;
+    if (b >= 0xC2 && b <= 0xDF) {
+        m_utf8Need = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        m_utf8Need = 2;
+        m_utf8Low = b == 0xE0 ? 0xA0 : 0x80;
+        m_utf8High = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        m_utf8Need = 3;
+        m_utf8Low = b == 0xF0 ? 0x90 : 0x80;
+        m_utf8High = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        m_utf8Valid = false;
     }
 }
 

@@ -29,6 +29,11 @@ public:
     TTextEncoding Result() const;
 
 private:
+    // The byte as half of a UTF-16 unit, in both byte orders.
+    void CountUtf16(unsigned char b);
+    // The byte as part of strict UTF-8.
+    void CheckUtf8(unsigned char b);
+
     uint64_t m_bytes = 0;
     std::string m_head; // the first bytes, for a byte-order mark
     uint64_t m_controlBytes = 0;
