@@ -124,6 +124,7 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    void AddTransferCommands(QMenu *menu);
     void ResolveFolders();
     void LoadWoerterbuch();
     void LoadNumeroskope();

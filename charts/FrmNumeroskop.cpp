@@ -23,6 +23,7 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/FrmNamensvarianten.h"
 #include "charts/RechenwegView.h"
 #include "engine/Namensvarianten.h"
@@ -96,6 +97,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     setFocusProxy(edtVornamen);
 }
 
+// The grid's context menu: the pyramid commands, the calculation path, the name variants and
+// the data report.
 void TFrmNumeroskop::CreateGridMenu() {
     GridMenu = new QMenu(this);
     GridMenu->setObjectName(QStringLiteral("GridMenu"));
@@ -118,6 +121,12 @@ void TFrmNumeroskop::CreateGridMenu() {
                                        [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
     mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
                                              [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu->addSeparator();
+    // What the program stores about the person; asked once the menu's handler has returned.
+    GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
+    });
     const std::pair<QAction *, const char *> names[] = {{mniPyramideOeffnen, "mniPyramideOeffnen"},
                                                         {mniPyramideSchliessen, "mniPyramideSchliessen"},
                                                         {mniPyramideSpeichern, "mniPyramideSpeichern"},

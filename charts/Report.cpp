@@ -220,8 +220,8 @@ private:
         m_painter.setFont(m_metrics.Font(kArial, 12, true, true));
         const QRectF room(0, m_y, m_area.width(), m_area.height());
         m_painter.drawText(room, text, Option(Qt::AlignLeft | Qt::AlignTop));
-        m_y += qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) +
-               m_metrics.Mm(3);
+        m_y +=
+            qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) + m_metrics.Mm(3);
     }
 
     void ColumnHeadings() {
@@ -261,6 +261,25 @@ private:
     int m_y = 0;
     int m_pages = 0;
 };
+
+// With a "Rechenweg" connection the calculation path follows the chart as an appendix; with
+// an "Auskunft" connection what is stored about the person, likewise.
+void AppendAppendices(TPageWriter &writer, const std::map<QString, const TReportConnection *> &byName,
+                      const QString &heading) {
+    const std::pair<QString, QString> appendices[] = {
+        {QStringLiteral("Rechenweg"), QStringLiteral("Rechenweg: ") + heading},
+        {QStringLiteral("Auskunft"), QStringLiteral("Was Kalvora über diese Person gespeichert hat")}};
+    for (const auto &[name, title] : appendices) {
+        const auto found = byName.find(name);
+        if (found == byName.end() || !found->second)
+            continue;
+        QStringList lines;
+        for (int r = 0; r < found->second->RowCount(); ++r)
+            lines << found->second->Value(r, QStringLiteral("Zeile"));
+        if (!lines.isEmpty())
+            writer.Appendix(title, lines);
+    }
+}
 
 } // namespace
 
@@ -342,14 +361,6 @@ bool RenderProposals(TPageWriter &writer, const std::map<QString, const TReportC
     return true;
 }
 
-QStringList AppendixLines(const std::map<QString, const TReportConnection *> &byName) {
-    QStringList lines;
-    if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second)
-        for (int r = 0; r < path->second->RowCount(); ++r)
-            lines << path->second->Value(r, QStringLiteral("Zeile"));
-    return lines;
-}
-
 bool DrawProposals(QPagedPaintDevice &device, const std::vector<const TReportConnection *> &connections, int &pages) {
     std::map<QString, const TReportConnection *> byName;
     for (const TReportConnection *c : connections)
@@ -395,9 +406,7 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                 cells << rows->Value(r, QString::fromLatin1(f));
             writer.Row(cells);
         }
-        // With a "Rechenweg" connection the calculation path follows as an appendix.
-        if (const QStringList lines = AppendixLines(byName); !lines.isEmpty())
-            writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
+        AppendAppendices(writer, byName, heading->Value(0, QStringLiteral("Titel")));
     }
     writer.Finish();
     m_pages = writer.Pages();

@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "charts/InputRules.h"
+#include "charts/NumeroskopExport.h"
+#include "charts/NumeroskopImport.h"
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
 #include "dictionary/FactoryWB.h"
@@ -55,7 +57,12 @@ constexpr const char *kUsage =
     "                                            Ergebnistabelle eines Numeroskops, wie das\n"
     "                                            Fenster sie zeigt (TYP: 0 Text, 1 Datum,\n"
     "                                            2 Uhrzeit, 3 Zahl)\n"
-    "  numeroskope DATEI                         alle Numeroskope einer Datei (.kvsk)\n"
+    "  numeroskope DATEI [--csv|--json]          alle Numeroskope einer Datei (.kvsk); mit\n"
+    "                                            --csv oder --json so, wie der Export sie\n"
+    "                                            schreibt\n"
+    "  importnumeroskope DATEI... [--datei KVSK] was der Import aus CSV- oder JSON-Dateien\n"
+    "                                            übernehmen würde (gegen die Numeroskop-\n"
+    "                                            Datei KVSK), ohne etwas zu schreiben\n"
     "  importwoerter DATEI... [--datei WB] [--ersetzen]\n"
     "                                            die Wörter, die der Import aus den Text-\n"
     "                                            dateien übernehmen würde (gegen das Werks-\n"
@@ -97,7 +104,9 @@ constexpr const char *kUsage =
     "  woerter --datei, importwoerter --datei,\n"
     "  numeroskope                               Dateien bis 268.435.456 Bytes\n"
     "  importwoerter                             Textdateien bis 104.857.600 Bytes,\n"
-    "                                            1.000.000 Wörter\n";
+    "                                            1.000.000 Wörter\n"
+    "  importnumeroskope                         Dateien bis 104.857.600 Bytes,\n"
+    "                                            500.000 Numeroskope je Datei\n";
 
 struct UsageError {
     std::string message;
@@ -118,7 +127,8 @@ constexpr size_t kMaxPathText = 100000; // a text of rechenweg, in characters: e
 
 static_assert(TDreiecke::kMaxDigits == 20000 && kMaxTextBytes == 1000000 && kMaxFileBytes == 268435456 &&
                   WordImport::kMaxFileBytes == 104857600 && TWordCutter::kMaxWords == 1000000 &&
-                  kMaxFieldLength == 65535,
+                  kMaxFieldLength == 65535 && TNumeroskopImport::kMaxFileBytes == 104857600 &&
+                  TNumeroskopImport::kMaxCharts == 500000,
               "the help lists these bounds");
 
 std::string Thousands(uintmax_t n) {
@@ -381,22 +391,6 @@ FString TypedIntoMask(const std::string &value, const std::string &mask, const c
     return FString(value.c_str()).Trimmed();
 }
 
-Json GridJson(const TNumeroskopRechnung &grid) {
-    Json rows = Json::array();
-    Json types = Json::array();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        Json row = Json::array();
-        for (int c = 0; c < TNumeroskopRechnung::kColumns; ++c)
-            row.push_back(U8(grid.Cell(r, c)));
-        rows.push_back(row);
-        types.push_back(grid.RowType(r));
-    }
-    Json o;
-    o["rows"] = rows;
-    o["rowTypes"] = types;
-    return o;
-}
-
 int CmdNumeroskop(const Args &args) {
     TNumeroskop chart;
     std::string datum, zeit;
@@ -442,28 +436,17 @@ int CmdNumeroskop(const Args &args) {
     }
     chart.Geburtsdatum = TypedIntoMask(datum, "99.99.9999", "--geburtsdatum");
     chart.Geburtszeit = TypedIntoMask(zeit, "99:99", "--geburtszeit");
-    Print(GridJson(TNumeroskopRechnung::Of(chart)));
+    Print(NumeroskopExport::GridJson(TNumeroskopRechnung::Of(chart)));
     return 0;
 }
 
-int CmdNumeroskope(const Args &args) {
-    if (args.size() != 1 || args[0].starts_with("--"))
-        throw UsageError{"numeroskope erwartet genau eine Datei."};
-    PrepareStoreFile(args[0]);
-    TNumeroskopList list;
-    list.FileName = args[0];
-    const auto result = list.Load();
-    if (result == TNumeroskopList::TLoadResult::Missing) {
-        std::cerr << "kalvora-rechner: Die Datei " << args[0] << " gibt es nicht.\n";
-        return 1;
-    }
-    const char *keys[] = {"vorname",      "nachname",    "geburtsname", "rufname",   "kosename",
-                          "geburtsdatum", "geburtszeit", "geburtsort",  "praegeort", "wohnort"};
+void PrintCharts(const TNumeroskopList &list) {
+    const std::vector<std::string> &keys = NumeroskopExport::JsonKeys();
     for (int c = 0; c < list.Count(); ++c) {
         const TNumeroskop &chart = list.Item(c);
         Json o;
         for (int i = 0; i < TNumeroskop::kTextCount; ++i)
-            o[keys[i]] = U8(chart.Text(i));
+            o[keys[static_cast<size_t>(i)]] = U8(chart.Text(i));
         Json titles = Json::array();
         TNumeroskop::TPT title;
         for (int t = 0; chart.GetTitle(t, title); ++t)
@@ -472,12 +455,113 @@ int CmdNumeroskope(const Args &args) {
         o["titel"] = titles;
         Print(o);
     }
+}
+
+// The chart file as the export writes it (--csv, --json), or one object per chart.
+int CmdNumeroskope(const Args &args) {
+    std::optional<std::string> format;
+    Args files;
+    for (const std::string &a : args) {
+        if (a == "--csv" || a == "--json") {
+            if (format)
+                throw UsageError{"Nur eine der Optionen --csv und --json ist erlaubt."};
+            format = a;
+        } else if (a.starts_with("--")) {
+            throw UsageError{"Unbekannte Option für numeroskope: " + a};
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 1)
+        throw UsageError{"numeroskope erwartet genau eine Datei."};
+    PrepareStoreFile(files[0]);
+    TNumeroskopList list;
+    list.FileName = files[0];
+    const auto result = list.Load();
+    if (result == TNumeroskopList::TLoadResult::Missing) {
+        std::cerr << "kalvora-rechner: Die Datei " << files[0] << " gibt es nicht.\n";
+        return 1;
+    }
+    if (format == "--csv")
+        std::cout << NumeroskopExport::Csv(list.InFileOrder());
+    else if (format == "--json")
+        std::cout << NumeroskopExport::Json(list.InFileOrder());
+    else
+        PrintCharts(list);
     if (result == TNumeroskopList::TLoadResult::Damaged) {
-        std::cerr << "kalvora-rechner: Die Datei " << args[0] << " ist beschädigt; " << list.Count()
+        std::cout.flush();
+        std::cerr << "kalvora-rechner: Die Datei " << files[0] << " ist beschädigt; " << list.Count()
                   << " Numeroskope konnten vollständig gelesen werden. " << list.Damage() << "\n";
         return 1;
     }
     return 0;
+}
+
+Json PreviewJson(const TNumeroskopImport &import) {
+    Json charts = Json::array();
+    for (const TNumeroskopImport::TChartRow &row : import.charts)
+        charts.push_back(Json{{"name", TNumeroskopImport::PersonName(row.chart)},
+                              {"birthDate", U8(row.chart.Geburtsdatum)},
+                              {"action", TNumeroskopImport::ActionText(row.action)}});
+    Json errors = Json::array();
+    for (const TNumeroskopImport::TError &error : import.errors)
+        errors.push_back(Json{{"line", error.line}, {"reason", error.reason}});
+    Json ignored = Json::array();
+    for (const std::string &column : import.ignoredColumns)
+        ignored.push_back(column);
+    return Json{{"charts", charts}, {"errors", errors}, {"ignoredColumns", ignored}};
+}
+
+// The import's preview of each file against the chart file; nothing is written.
+int CmdImportnumeroskope(const Args &args) {
+    std::optional<std::string> chartFile;
+    Args files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--datei") {
+            if (i + 1 >= args.size())
+                throw UsageError{"--datei braucht einen Pfad."};
+            chartFile = args[++i];
+        } else if (args[i].starts_with("--")) {
+            throw UsageError{"Unbekannte Option für importnumeroskope: " + args[i]};
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty())
+        throw UsageError{"importnumeroskope erwartet mindestens eine CSV- oder JSON-Datei."};
+    TNumeroskopList store;
+    if (chartFile) {
+        PrepareStoreFile(*chartFile);
+        store.FileName = *chartFile;
+        const TNumeroskopList::TLoadResult loaded = store.Load();
+        if (loaded == TNumeroskopList::TLoadResult::Missing) {
+            std::cerr << "kalvora-rechner: Die Datei " << *chartFile << " gibt es nicht.\n";
+            return 1;
+        }
+        if (loaded == TNumeroskopList::TLoadResult::Damaged)
+            std::cerr << "kalvora-rechner: Die Datei " << *chartFile << " ist beschädigt; verglichen wird mit den "
+                      << store.Count() << " Numeroskopen, die vollständig gelesen werden konnten. " << store.Damage()
+                      << "\n";
+    }
+    int status = 0;
+    for (const std::string &file : files) {
+        TNumeroskopImport import = TNumeroskopImport::FromFile(file);
+        import.Compare(store);
+        Json preview = PreviewJson(import);
+        if (files.size() > 1)
+            preview = Json{{"file", file},
+                           {"charts", preview["charts"]},
+                           {"errors", preview["errors"]},
+                           {"ignoredColumns", preview["ignoredColumns"]}};
+        Print(preview);
+        // A file that cannot be read at all (too large, missing) is said and ends with 1.
+        for (const TNumeroskopImport::TError &error : import.errors)
+            if (error.line == 0) {
+                std::cerr << "kalvora-rechner: " << file << ": " << error.reason << "\n";
+                status = 1;
+            }
+    }
+    return status;
 }
 
 int CmdImportwoerter(const Args &args) {
@@ -755,10 +839,17 @@ int main(int argc, char **argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const Args &)>> commands = {
-        {"text", CmdText},           {"pyramide", CmdPyramide},           {"sternzeichen", CmdSternzeichen},
-        {"woerter", CmdWoerter},     {"numeroskop", CmdNumeroskop},       {"numeroskope", CmdNumeroskope},
-        {"archiv", CmdArchiv},       {"importwoerter", CmdImportwoerter}, {"rechenweg", CmdRechenweg},
+        {"text", CmdText},
+        {"pyramide", CmdPyramide},
+        {"sternzeichen", CmdSternzeichen},
+        {"woerter", CmdWoerter},
+        {"numeroskop", CmdNumeroskop},
+        {"numeroskope", CmdNumeroskope},
+        {"archiv", CmdArchiv},
+        {"importwoerter", CmdImportwoerter},
+        {"rechenweg", CmdRechenweg},
         {"varianten", CmdVarianten},
+        {"importnumeroskope", CmdImportnumeroskope},
     };
     const auto command = commands.find(all[0]);
     try {

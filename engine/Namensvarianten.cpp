@@ -128,6 +128,42 @@ std::string LowerOf(std::string_view text) {
     return lower;
 }
 
+// Established short and pet forms of first names that are not the start or the end of their
+// long form, lower case.
+constexpr std::pair<const char *, const char *> kShortForms[] = {
+    {"mia", "maria"},        {"maja", "maria"},       {"lisa", "elisabeth"},    {"elsa", "elisabeth"},
+    {"elli", "elisabeth"},   {"betty", "elisabeth"},  {"lilli", "elisabeth"},   {"lilly", "elisabeth"},
+    {"hanna", "johanna"},    {"hannah", "johanna"},   {"hanne", "johanna"},     {"jana", "johanna"},
+    {"hans", "johannes"},    {"hanno", "johannes"},   {"hennes", "johannes"},   {"jan", "johannes"},
+    {"anja", "anna"},        {"anni", "anna"},        {"annika", "anna"},       {"kati", "katharina"},
+    {"katy", "katharina"},   {"kate", "katharina"},   {"katja", "katharina"},   {"kathrin", "katharina"},
+    {"katrin", "katharina"}, {"willi", "wilhelm"},    {"willy", "wilhelm"},     {"toni", "anton"},
+    {"toni", "antonia"},     {"tony", "anton"},       {"tony", "anthony"},      {"sammy", "samuel"},
+    {"sammy", "samantha"},   {"samy", "samuel"},      {"sami", "samuel"},       {"danny", "daniel"},
+    {"denny", "dennis"},     {"lenny", "leonard"},    {"lenny", "lennart"},     {"jenny", "jennifer"},
+    {"jim", "james"},        {"kalle", "karl"},       {"pit", "peter"},         {"pitt", "peter"},
+    {"piet", "peter"},       {"peer", "peter"},       {"eddy", "eduard"},       {"leni", "helene"},
+    {"leni", "helena"},      {"leni", "magdalena"},   {"greta", "margarete"},   {"grete", "margarete"},
+    {"fiete", "friedrich"},  {"fritz", "friedrich"},  {"fritzi", "friederike"}, {"frieda", "friederike"},
+    {"frida", "friederike"}, {"jette", "henriette"},  {"tom", "thomas"},        {"tommi", "thomas"},
+    {"henri", "heinrich"},   {"henry", "heinrich"},   {"mike", "michael"},      {"mick", "michael"},
+    {"nick", "nikolas"},     {"nick", "niklas"},      {"lutz", "ludwig"},       {"kurt", "konrad"},
+    {"curt", "konrad"},      {"veit", "vitus"},       {"tessa", "theresa"},     {"tessa", "teresa"},
+    {"sonja", "sofia"},      {"sascha", "alexander"}, {"joe", "joseph"},        {"joe", "josef"},
+    {"josy", "josephine"},   {"josy", "josefine"},    {"bo", "bosse"},          {"nelly", "helene"},
+    {"nelli", "helene"},     {"nelly", "eleonora"},   {"elli", "eleonora"},     {"minna", "hermine"},
+    {"mina", "hermine"},     {"matti", "matthias"},
+};
+
+// The known long forms of a short form (shorter) or short forms of a long form.
+std::unordered_set<std::string> KnownForms(std::string_view name, bool shorter) {
+    std::unordered_set<std::string> forms;
+    for (const auto &[short_, long_] : kShortForms)
+        if (name == (shorter ? long_ : short_))
+            forms.insert(shorter ? short_ : long_);
+    return forms;
+}
+
 // The name as written, lower case, with its words; edits are collected here.
 class TEditFinder {
 public:
@@ -353,20 +389,104 @@ private:
         if (m_words.empty())
             return;
         const std::string first = m_lower.substr(m_words[0].begin, m_words[0].end - m_words[0].begin);
+        const std::unordered_set<std::string> known = KnownForms(first, shorter);
         std::unordered_set<std::string> seen;
         for (const FString &candidate : m_firstNames) {
             const std::string lower = LowerOf(candidate.View());
             const std::string &part = shorter ? lower : first;
             const std::string &whole = shorter ? first : lower;
-            if (part.size() < 3 || part.size() >= whole.size())
+            const bool isKnown = known.contains(lower);
+            if ((part.size() < 3 && !isKnown) || part.size() >= whole.size())
                 continue;
-            if (!whole.starts_with(part) && !whole.ends_with(part))
+            if (!whole.starts_with(part) && !whole.ends_with(part) && !isKnown)
                 continue;
             if (!seen.insert(lower).second)
                 continue;
             Add(m_words[0].begin, m_words[0].end, std::string(candidate.View()), rule,
                 std::string(rule.name) + " " + Cp1252::ToUtf8(candidate));
         }
+    }
+
+    // An ending of at most two letters of a, e, i or y, j before a vowel, or a silent h after a
+    // vowel ("ia", "ja", "ah").
+    static bool VowelEnding(std::string_view name, size_t stem) {
+        const std::string_view ending = name.substr(stem);
+        if (ending.size() > 2)
+            return false;
+        for (size_t i = 0; i < ending.size(); ++i) {
+            const bool silentH = ending[i] == 'h' && i + 1 == ending.size() && IsVowelLetter(name[stem + i - 1]);
+            const bool glide = ending[i] == 'j' && i + 1 < ending.size();
+            if (!In(ending[i], "aeiy") && !silentH && !glide)
+                return false;
+        }
+        return true;
+    }
+
+    // Another first name of the list with the same stem of at least three letters, the two
+    // differing only in a vowel ending ("Anna", "Anne", "Anni"; not "Maria", "Mario").
+    void StemEdits(const TSpellingRule &rule) {
+        if (m_words.empty())
+            return;
+        const std::string first = m_lower.substr(m_words[0].begin, m_words[0].end - m_words[0].begin);
+        std::unordered_set<std::string> seen;
+        for (const FString &candidate : m_firstNames) {
+            const std::string lower = LowerOf(candidate.View());
+            const auto [a, b] = std::mismatch(first.begin(), first.end(), lower.begin(), lower.end());
+            const auto stem = static_cast<size_t>(a - first.begin());
+            if (stem < 3 || lower == first || !VowelEnding(first, stem) || !VowelEnding(lower, stem))
+                continue;
+            if (!seen.insert(lower).second)
+                continue;
+            Add(m_words[0].begin, m_words[0].end, std::string(candidate.View()), rule,
+                std::string(rule.name) + " " + Cp1252::ToUtf8(candidate));
+        }
+    }
+
+    // Whether the name has a vowel in [begin, end): a pet ending does not replace its only one.
+    bool HasVowel(size_t begin, size_t end) const {
+        return std::any_of(m_lower.begin() + static_cast<std::ptrdiff_t>(begin),
+                           m_lower.begin() + static_cast<std::ptrdiff_t>(end), IsVowelLetter);
+    }
+
+    // The pet form of the first name: its last vowel a, e or o as i, y or ie ("Emma", "Emmi");
+    // after a short vowel and one consonant the consonant doubled ("Tim", "Timmi"), after two
+    // consonants the ending added ("Max", "Maxi"). The South German form in -el ("Gretel",
+    // "Hansel") is ranked low.
+    void PetFormEdits(const TSpellingRule &rule) {
+        if (m_words.empty() || m_words[0].end - m_words[0].begin < 2)
+            return;
+        const struct {
+            const char *ending, *forVowel;
+            int weight; // 0: the rule's
+            bool doubles;
+        } forms[] = {{"i", "i", 0, true}, {"y", "y", 0, true}, {"ie", "ie", 0, true}, {"el", "el", 1, false}};
+        const size_t end = m_words[0].end;
+        const char last = At(end - 1), before = At(end - 2);
+        const bool vowelEnd = In(last, "aeo") && !IsVowelLetter(before) && HasVowel(m_words[0].begin, end - 2);
+        const bool consonantEnd = !IsVowelLetter(last) && In(last, "bdfgklmnprstxz");
+        const bool shortVowel =
+            Doubles(last) && IsVowelLetter(before) && (end < 3 + m_words[0].begin || !IsVowelLetter(At(end - 3)));
+        const bool upper = IsUpper(m_s[end - 1]) && IsUpper(m_s[end - 2]);
+        for (const auto &form : forms) {
+            std::string e = vowelEnd ? form.forVowel : form.ending;
+            if (upper)
+                std::transform(e.begin(), e.end(), e.begin(), Upper);
+            const std::string name = std::string(rule.name) + " -" + form.ending;
+            if (vowelEnd)
+                Add(end - 1, end, e, rule, name, form.weight);
+            else if (consonantEnd)
+                Add(end, end, form.doubles && shortVowel ? std::string(1, m_s[end - 1]) + e : e, rule, name,
+                    form.weight);
+        }
+    }
+
+    // The North German form of a first name in -a after a consonant: "Anne", "Grete", "Lene".
+    void EndingEEdits(const TSpellingRule &rule) {
+        if (m_words.empty() || m_words[0].end - m_words[0].begin < 3)
+            return;
+        const size_t end = m_words[0].end;
+        if (At(end - 1) == 'a' && !IsVowelLetter(At(end - 2)) && HasVowel(m_words[0].begin, end - 2))
+            Add(end - 1, end, IsUpper(m_s[end - 1]) ? "E" : "e", rule);
     }
 
     void AddEditsOf(const TSpellingRule &rule) {
@@ -387,6 +507,9 @@ private:
         case TKind::DropInitial: InitialEdits(rule, false); break;
         case TKind::ShortFirstName: FirstNameEdits(rule, true); break;
         case TKind::LongFirstName: FirstNameEdits(rule, false); break;
+        case TKind::StemFirstName: StemEdits(rule); break;
+        case TKind::PetForm: PetFormEdits(rule); break;
+        case TKind::EndingE: EndingEEdits(rule); break;
         }
     }
 
@@ -613,6 +736,7 @@ const TSpellingRule kRules[] = {
     {TKind::Replace, "ks", "x", "ks als x", 5},
     {TKind::Replace, "chs", "x", "chs als x", 5},
     {TKind::Replace, "x", "chs", "x als chs", 4},
+    {TKind::Replace, "x", "cks", "x als cks", 2},
     {TKind::Replace, "ei", "ai", "ei als ai", 5},
     {TKind::Replace, "ai", "ei", "ai als ei", 5},
     {TKind::Replace, "ey", "ei", "ey als ei", 5},
@@ -629,6 +753,7 @@ const TSpellingRule kRules[] = {
     {TKind::Replace, "i", "y", "i als y", 5, TWhere::NotWordStart},
     {TKind::Replace, "\xE4", "e", "ä als e", 4},
     {TKind::Replace, "e", "\xE4", "e als ä", 2, TWhere::Inside},
+    {TKind::Replace, "e", "\xE4", "e als ä", 1, TWhere::WordStart},
     {TKind::Replace, "ch", "k", "ch als k", 5, TWhere::WordStart, "rl"},
     {TKind::Replace, "k", "ch", "k als ch", 3, TWhere::WordStart, "rl"},
     {TKind::Replace, "sh", "sch", "sh als sch", 5},
@@ -664,6 +789,9 @@ const TSpellingRule kRules[] = {
     {TKind::AddInitial, "", "", "Mittelinitial ergänzt", 2},
     {TKind::ShortFirstName, "", "", "Kurzform", 3},
     {TKind::LongFirstName, "", "", "Langform", 3},
+    {TKind::StemFirstName, "", "", "Namensform", 2},
+    {TKind::PetForm, "", "", "Koseform", 2},
+    {TKind::EndingE, "", "", "Endung -a als -e", 1},
 };
 
 } // namespace

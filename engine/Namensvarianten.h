@@ -3,9 +3,9 @@
 // Spelling variants of a name that reach a wished final number (and, if asked, a wished
 // golden triangle): spellings a German reader pronounces the same or nearly so, such as an
 // umlaut without its e, c/k/z, f/ph/v, t/th/dt, ei/ai/ey/ay, i/ie/y, a doubled or single
-// consonant, a silent h or e, a middle initial, a first name's short and long forms. The rules
-// live in one table, each with a weight for how natural it is; a variant is the name with up
-// to a few of them applied at different places.
+// consonant, a silent h or e, a middle initial, a first name's short, long and pet forms. The
+// rules live in one table, each with a weight for how natural it is; a variant is the name with
+// up to a few of them applied at different places.
 
 #include <cstdint>
 #include <string>
@@ -30,7 +30,10 @@ struct TSpellingRule {
         AddInitial,     // a middle initial before the surname
         DropInitial,    // a middle initial left out
         ShortFirstName, // the first name by one of its short forms
-        LongFirstName   // the first name by one of its long forms
+        LongFirstName,  // the first name by one of its long forms
+        StemFirstName,  // the first name by a form of the list with the same stem ("Anna", "Anne")
+        PetForm,        // the first name with a pet ending -i, -y, -ie or -el ("Emmi", "Timmy")
+        EndingE         // the first name's ending -a as -e ("Anne", "Grete")
     };
     // Where a Replace rule applies within a word.
     enum class TWhere { Anywhere, WordStart, WordEnd, Inside, NotWordStart };

@@ -211,6 +211,67 @@ TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
     EXPECT_EQ(RunRechner("numeroskope /gibt/es/nicht.kvsk").status, 1);
 }
 
+// --csv and --json print what the export writes; importnumeroskope previews a file against
+// the chart file and writes nothing.
+TEST(Rechner, NumeroskopeExportsAndImportnumeroskopePreviewsWithoutWriting) {
+    const std::string dir = testing::TempDir() + "kalvora-cli-transfer-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const std::string &name, const std::string &b) {
+        FILE *f = fopen((dir + name).c_str(), "wb");
+        fwrite(b.data(), 1, b.size(), f);
+        fclose(f);
+        return dir + name;
+    };
+    std::string bytes = std::string("\x01\0\0\0", 4);
+    for (const char *text : {"Max", "Mustermann", "", "", "", "29.02.1960", "23:50", "Hamburg", "", "K\xF6ln"})
+        bytes += std::string(text) + '\0';
+    bytes += std::string("\x01\0\0\0", 4) + "Hochzeit=12.06.1985=1" + '\0';
+    const std::string charts = write("Numeroskope.kvsk", bytes);
+
+    const Result csv = RunRechner("numeroskope " + charts + " --csv");
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out, "\xEF\xBB\xBFVornamen;Nachname;Geburtsname;Rufname;Kosename;Geburtsdatum;Geburtszeit;"
+                       "Geburtsort;Prägeort;Wohnort;Titel 1;Typ 1;Wert 1\r\n"
+                       "Max;Mustermann;;;;29.02.1960;23:50;Hamburg;;Köln;Hochzeit;Datum;12.06.1985\r\n");
+    const Result json = RunRechner("numeroskope " + charts + " --json");
+    ASSERT_EQ(json.status, 0);
+    const auto exported = nlohmann::json::parse(json.out)["numeroskope"].at(0);
+    EXPECT_EQ(exported["wohnort"], "Köln");
+    EXPECT_EQ(exported["ergebnis"], Lines(RunRechner("numeroskop --vorname Max --nachname Mustermann --geburtsdatum "
+                                                     "29.02.1960 --geburtszeit 23:50 --geburtsort Hamburg --wohnort "
+                                                     "Köln --titel Hochzeit=12.06.1985=1")
+                                              .out)
+                                        .at(0));
+    EXPECT_EQ(RunRechner("numeroskope " + charts + " --csv --json").status, 2);
+
+    const std::string list = write("liste.csv", "Vornamen;Nachname;Geburtsdatum;Geburtsort;Wohnort;Kunde\n"
+                                                "Max;Mustermann;29.02.1960;Hamburg;K\xC3\xB6ln;1\n"
+                                                "Eva;;01.01.1970;Bonn;Bonn;2\n"
+                                                "Eva;Berg;01.01.1970;Bonn;Bonn;3\n");
+    const Result preview = RunRechner("importnumeroskope " + list + " --datei " + charts);
+    ASSERT_EQ(preview.status, 0);
+    EXPECT_EQ(Lines(preview.out).at(0),
+              nlohmann::json::parse(R"({"charts":[{"name":"Max Mustermann","birthDate":"29.02.1960",)"
+                                    R"("action":"ersetzt gespeichertes"},{"name":"Eva Berg","birthDate":"01.01.1970",)"
+                                    R"("action":"neu"}],"errors":[{"line":3,"reason":"Der Nachname fehlt."}],)"
+                                    R"("ignoredColumns":["Kunde"]})"));
+    EXPECT_EQ(Lines(RunRechner("importnumeroskope " + list).out).at(0)["charts"][0]["action"], "neu");
+    // The calculator's own export comes back as it is stored.
+    const std::string exportedCsv = write("export.csv", csv.out);
+    EXPECT_EQ(
+        Lines(RunRechner("importnumeroskope " + exportedCsv + " --datei " + charts).out).at(0)["charts"][0]["action"],
+        "gleich wie gespeichert");
+    FILE *f = fopen(charts.c_str(), "rb");
+    std::string after(bytes.size() + 1, '\0');
+    after.resize(fread(after.data(), 1, after.size(), f));
+    fclose(f);
+    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(RunRechner("importnumeroskope " + dir + "fehlt.csv").status, 1);
+    EXPECT_EQ(RunRechner("importnumeroskope " + list + " --datei " + dir + "fehlt.kvsk").status, 1);
+    EXPECT_EQ(RunRechner("importnumeroskope").status, 2);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Rechner, RechenwegAgreesWithText) {
     for (const char *text : {"J\xC3\xBCrgen", "Max Mustermann", "heile deinen K\xC3\xB6rper"}) {
         const auto path = Lines(RunRechner(std::string("rechenweg '") + text + "'").out).at(0);

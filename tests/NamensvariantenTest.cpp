@@ -47,12 +47,12 @@ TFour FourOf(const FString &text) {
 } // namespace
 
 // "Ute" over its few letters, by hand from the rule table: U may be written twice (far-fetched)
-// and take a silent h after it; t may become th or tt; e may be written twice, left out, or take
-// a silent h. Every spelling with at most three of these that reaches the number and changes a
-// number is listed, once, with its fewest changes, best first; and nothing else.
+// and take a silent h after it; t may become th or tt; e may be written twice, left out, become
+// a pet ending (-i, -y, -ie, -el), or take a silent h. Every spelling with at most three of these that reaches the
+// number and changes a number is listed, once, with its fewest changes, best first; and nothing else.
 TEST(Namensvarianten, ASmallNameAgainstAllItsSpellings) {
     const std::vector<std::vector<std::string>> sites = {
-        {"U", "Uu"}, {"", "h"}, {"t", "th", "tt"}, {"e", "ee", ""}, {"", "h"}};
+        {"U", "Uu"}, {"", "h"}, {"t", "th", "tt"}, {"e", "ee", "", "i", "y", "ie", "el"}, {"", "h"}};
     const TFour written = FourOf(FString("Ute"));
     for (int target = 1; target <= 9; ++target) {
         std::map<std::string, int> expected; // text → fewest changes
@@ -106,6 +106,7 @@ TEST(Namensvarianten, ASmallNameAgainstAllItsSpellings) {
 TEST(Namensvarianten, TheRulesWhereAReaderMeetsThem) {
     const struct {
         const char *name, *variant, *rule;
+        bool farFetched = false; // ranked low, with the least weight
     } cases[] = {
         {"Jürgen", "Jurgen", "ü als u"},
         {"Thomas", "Tomas", "th als t"},
@@ -125,6 +126,14 @@ TEST(Namensvarianten, TheRulesWhereAReaderMeetsThem) {
         {"Alexander", "Alex", "Kurzform Alex"},
         {"Max", "Maks", "x als ks"},
         {"Jakob", "Jakop", "b als p"},
+        {"Max", "Macks", "x als cks"},
+        {"Tim", "Timmy", "Koseform -y"},
+        {"Anna", "Anne", "Namensform Anne"},
+        {"Mia", "Maria", "Langform Maria"},
+        {"Willi", "Wilhelm", "Langform Wilhelm"},
+        {"Greta", "Gretel", "Koseform -el", true},
+        {"Dina", "Dine", "Endung -a als -e", true},
+        {"Emma", "Ämma", "e als ä", true},
     };
     for (const auto &c : cases) {
         TVariantRequest request;
@@ -138,7 +147,8 @@ TEST(Namensvarianten, TheRulesWhereAReaderMeetsThem) {
             if (v.text == L1252(c.variant)) {
                 found = true;
                 EXPECT_EQ(v.rules, std::vector<std::string>{c.rule}) << c.name;
-                EXPECT_GT(v.weight, 1) << c.name; // natural, not far-fetched
+                // Natural rules weigh more than 1; far-fetched ones, ranked low, 1.
+                EXPECT_EQ(v.weight > 1, !c.farFetched) << c.name << ": " << v.weight;
             }
         EXPECT_TRUE(found) << c.name << " as " << c.variant;
     }
@@ -150,6 +160,17 @@ TEST(Namensvarianten, TheRulesWhereAReaderMeetsThem) {
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0].text, FString("Jurgen"));
     EXPECT_EQ(list[0].marks, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}}));
+}
+
+// A form of the same stem keeps the name's kind ("Maria" is not offered as "Mario"), and a
+// name of two letters gets no pet ending in place of its only vowel.
+TEST(Namensvarianten, FormsOfTheFirstNameKeepItsKind) {
+    for (int target = 1; target <= 9; ++target) {
+        for (const TNamensvariante &v : Variants("Maria", target, 1))
+            EXPECT_NE(v.text, FString("Mario"));
+        for (const TNamensvariante &v : Variants("Bo", target, 1))
+            EXPECT_TRUE(v.text != FString("Bi") && v.text != FString("Bel")) << v.text.View();
+    }
 }
 
 TEST(Namensvarianten, RulesLimitsAndTheWishedTriangle) {
@@ -335,14 +356,14 @@ double Reached(const std::vector<FString> &names, const std::vector<FString> &fi
 } // namespace
 
 // The figures over the factory word list (bench/VariantsBench.cpp prints them): a first name
-// alone reaches at least 90% of the wishes it does not have with two changes, a first name
+// alone reaches at least 95% of the wishes it does not have with two changes, a first name
 // with a surname at least 99%.
 TEST(Namensvarianten, TheFactoryNamesReachTheirWishes) {
     const TNames names = ReadNames();
     ASSERT_EQ(names.firstNames.size(), 1156u);
     ASSERT_GT(names.surnames.size(), 1000u);
     const std::vector<FString> firstNames = FactoryFirstNames();
-    EXPECT_GE(Reached(names.firstNames, firstNames), 0.90);
+    EXPECT_GE(Reached(names.firstNames, firstNames), 0.95);
     std::vector<FString> full;
     for (size_t i = 0; i < names.firstNames.size(); ++i) {
         FString name = names.firstNames[i];
