@@ -1,6 +1,7 @@
 // The selection lists under the offscreen platform: the dictionary browser with the 8,181
 // factory words (open, shown and painted; a refill after a filter change; a sort) and the chart
 // selection with 10,000 charts (open and refill). Median and worst of 9 runs.
+// "selection_lists_bench WORDS": the dictionary browser over a generated store of WORDS words.
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FilteredList.h"
+#include "LargeWordStore.h"
 #include "Timings.h"
 
 namespace {
@@ -57,6 +61,12 @@ int main(int argc, char **argv) {
     TMain main;
     main.FormCreate();
     TfrmWortEingabe entry(&main);
+    const int words = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (words > 0) {
+        const std::string bytes = LargeStore(SIZE_MAX, static_cast<size_t>(words));
+        main.WoerterbuchStore().LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    }
+    const std::string count = std::to_string(main.WoerterbuchStore().Count());
 
     const auto openWB = NineRuns([&] {
         QElapsedTimer timer;
@@ -119,7 +129,8 @@ int main(int argc, char **argv) {
         return Ms(timer);
     });
 
-    PrintTimings("dictionary browser opens, 8,181 words shown", openWB, 150);
+    const std::string opens = "dictionary browser opens, " + count + " words shown";
+    PrintTimings(opens.c_str(), openWB, 150);
     PrintTimings("dictionary browser refill after a filter change", refillWB, 30);
     PrintTimings("dictionary browser sort", sortWB, 30);
     PrintTimings("chart selection opens, 10,000 charts", openCharts, 150);

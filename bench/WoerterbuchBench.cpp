@@ -4,12 +4,14 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "LargeWordStore.h"
 #include "Yardstick.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
@@ -91,9 +93,10 @@ void LoadFromTextAgainstMinimal(benchmark::State &state) {
     store.LoadFromText(text);
     PlainLoad(text.View(), plain);
     bool same = static_cast<int>(plain.size()) == store.Count();
+    const auto words = store.Words();
     for (const TPlainWord &w : plain) {
-        const auto it = store.Words().find(FString(w.key.data(), static_cast<uint32_t>(w.key.size())));
-        same = same && it != store.Words().end() &&
+        const auto it = words.find(FString(w.key.data(), static_cast<uint32_t>(w.key.size())));
+        same = same && it != words.end() &&
                it->second.NumberChain.View() == std::string_view(w.chain, static_cast<size_t>(w.chainLength)) &&
                it->second.GoldenTriangle.View() == std::string_view(w.triangle, 3) && it->second.Text.View() == w.text;
     }
@@ -138,30 +141,6 @@ void AddRemove(benchmark::State &state) {
 }
 BENCHMARK(AddRemove)->Unit(benchmark::kMicrosecond);
 
-// A store file of about the given size, of distinct sound words, each in its own section.
-std::string LargeStore(size_t bytes) {
-    std::array<std::string, 81> sections;
-    size_t size = 81;
-    static const char *kStems[] = {"Haus", "Wald", "Berg", "Stadt", "Feld", "Garten", "Weg", "Licht"};
-    for (size_t i = 0; size < bytes; ++i) {
-        std::string word = kStems[i % 8];
-        for (size_t n = i / 8; n > 0; n /= 26)
-            word += static_cast<char>('a' + n % 26);
-        const TFormatedText t{FString(word.c_str())};
-        const std::string_view code = t.GoldenTriangle().View();
-        if (code.size() < 2 || code[0] == '0' || code[1] == '0')
-            continue;
-        std::string &section = sections[static_cast<size_t>((code[0] - '1') * 9 + (code[1] - '1'))];
-        const size_t before = section.size();
-        section.append(t.Key().View()).append("=").append(word).append(";");
-        size += section.size() - before;
-    }
-    std::string out;
-    for (const std::string &section : sections)
-        out += section + '#';
-    return out;
-}
-
 // A word store file at its bound, as Load reads it at start-up: time and heap.
 void LoadLargeStore(benchmark::State &state) {
     const auto folder = std::filesystem::temp_directory_path();
@@ -198,6 +177,74 @@ void LoadFromBytesFactory(benchmark::State &state) {
     }
 }
 BENCHMARK(LoadFromBytesFactory)->Unit(benchmark::kMillisecond);
+
+// LoadFromText at 8,181, 81,810 and 818,100 words (the factory dictionary's count, ten and a
+// hundred times it): time per word, which stays about the same as the store grows, and the
+// heap the loaded store holds beside the size of its file.
+void LoadFromTextPerWord(benchmark::State &state) {
+    const std::string bytes = LargeStore(SIZE_MAX, static_cast<size_t>(state.range(0)));
+    const FString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    double megabytes = 0;
+    int words = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+        store.LoadFromText(text);
+        state.PauseTiming();
+        megabytes = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before) / 1e6;
+        words = store.Count();
+        state.ResumeTiming();
+    }
+    state.counters["words"] = words;
+    state.counters["s_per_word"] = benchmark::Counter(
+        static_cast<double>(words), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["heap_to_file"] = megabytes * 1e6 / static_cast<double>(bytes.size());
+}
+BENCHMARK(LoadFromTextPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
+
+// The same for Load's checked reading of the bytes, as at start-up.
+void LoadFromBytesPerWord(benchmark::State &state) {
+    const std::string bytes = LargeStore(SIZE_MAX, static_cast<size_t>(state.range(0)));
+    const FString text(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    double megabytes = 0;
+    int words = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+        store.LoadFromBytes(text.View());
+        state.PauseTiming();
+        megabytes = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before) / 1e6;
+        words = store.Count();
+        state.ResumeTiming();
+    }
+    state.counters["words"] = words;
+    state.counters["s_per_word"] = benchmark::Counter(
+        static_cast<double>(words), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["heap_to_file"] = megabytes * 1e6 / static_cast<double>(bytes.size());
+}
+BENCHMARK(LoadFromBytesPerWord)->Arg(8181)->Arg(81810)->Arg(818100)->Unit(benchmark::kMillisecond);
+
+// The listing the dictionary browser opens with (all words, sorted by their text) over a store
+// of 818,100 words.
+void SortedWordsLarge(benchmark::State &state) {
+    const std::string bytes = LargeStore(SIZE_MAX, 818100);
+    TWoerterbuch store(std::filesystem::temp_directory_path(), FString("bench.KVWB"));
+    store.LoadFromText(FString(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    std::vector<const TWoerterbuch::TWort *> sorted;
+    for (auto _ : state) {
+        store.SortedWords(sorted, false, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(sorted.data());
+    }
+}
+BENCHMARK(SortedWordsLarge)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

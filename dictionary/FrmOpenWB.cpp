@@ -56,7 +56,10 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     RememberSortAs(QStringLiteral("Woerterbuch"));
 }
 
-TFrmOpenWB::~TFrmOpenWB() = default;
+TFrmOpenWB::~TFrmOpenWB() {
+    // The listing holds every word with its numbers: not kept beyond the window.
+    m_words.ForgetSortedWords();
+}
 
 void TFrmOpenWB::CreateMenus() {
     PopupMenu1 = new QMenu(this);

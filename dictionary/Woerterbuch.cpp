@@ -1,6 +1,8 @@
 #include "dictionary/Woerterbuch.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +32,14 @@ template <typename Visit> void ForEachEntryText(const FString &section, Visit vi
         const std::string_view text = entry.substr(eq + 1);
         visit(FString(text.data(), static_cast<uint32_t>(text.size())));
     }
+}
+
+// Eight bytes of a key from a place on as a number that orders as those bytes do.
+uint64_t KeyBytes(std::string_view key, size_t from) {
+    uint64_t bytes = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return bytes;
 }
 
 } // namespace
@@ -70,14 +80,17 @@ void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
 void TWoerterbuch::FillNumbers(TWort &word, const FString &chain, const FString &code) {
     word.GoldenTriangle = code;
     word.NumberChain = chain;
-    // The chain without its " / " (the steps are digits only): one pass over the key, not two.
-    std::string plain;
-    plain.reserve(word.NumberChain.Length());
-    for (const char c : word.NumberChain.View())
-        if (c != ' ' && c != '/')
-            plain += c;
-    word.ChainSortKey =
-        FString(std::to_string(plain.size()).c_str()) + FString(plain.data(), static_cast<uint32_t>(plain.size()));
+    // The chain without its " / " (the steps are digits only), after the count of its digits:
+    // made on the stack, as every word of a listing gets one.
+    char plain[128];
+    uint32_t length = 0;
+    for (const char c : chain.View())
+        if (c != ' ' && c != '/' && length < sizeof plain)
+            plain[length++] = c;
+    char key[160];
+    char *end = std::to_chars(key, key + 24, length).ptr;
+    std::memcpy(end, plain, length);
+    word.ChainSortKey = FString(key, static_cast<uint32_t>(end - key) + length);
     word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
 }
 
@@ -111,7 +124,7 @@ TWoerterbuch::TRefusal TWoerterbuch::Refusal(const FString &text) const {
     if (!SectionOf(t.GoldenTriangle()))
         return TRefusal::NoSection;
     // The key may be stored under another section (a file not written by Add).
-    if (m_words.contains(t.Key()))
+    if (Lookup(t.Key()))
         return TRefusal::Stored;
     return TRefusal::None;
 }
@@ -132,10 +145,9 @@ bool TWoerterbuch::Add(const FString &text) {
     *section += '=';
     *section += text;
     *section += ';';
-    TWort &word = m_words[t.Key()];
-    word.Text = text;
-    word.Key = t.Key();
-    Fill(word, t.Key(), t.GoldenTriangle());
+    const FString &code = t.GoldenTriangle();
+    Insert(
+        Stored(t.Key().View(), text.View(), static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3));
     return true;
 }
 
@@ -148,23 +160,106 @@ bool TWoerterbuch::Remove(const FString &text) {
     const int end = section->Find(";", static_cast<uint32_t>(p));
     const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
     section->Erase(static_cast<uint32_t>(p), count);
-    m_words.erase(t.Key());
+    Erase(t.Key());
     return true;
 }
 
 bool TWoerterbuch::Contains(const FString &text) const {
-    return m_words.contains(NormalizeText(text));
+    return Lookup(NormalizeText(text)) != nullptr;
 }
 
 TWoerterbuch::TWort TWoerterbuch::Get(const FString &text) const {
-    const auto it = m_words.find(NormalizeText(text));
-    return it == m_words.end() ? TWort{} : it->second;
+    const TEntry *entry = Lookup(NormalizeText(text));
+    return entry ? WortOf(*entry) : TWort{};
+}
+
+const TWoerterbuch::TEntry *TWoerterbuch::Lookup(const FString &key) const {
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
+                                     [&](const TEntry &e, std::string_view k) { return KeyOf(e) < k; });
+    if (it != m_entries.end() && KeyOf(*it) == key.View())
+        return &*it;
+    const auto added = m_added.find(key);
+    return added == m_added.end() ? nullptr : &added->second;
+}
+
+TWoerterbuch::TEntry TWoerterbuch::Stored(std::string_view key, std::string_view text, uint8_t section,
+                                          bool shortCode) {
+    if (m_arena.size() + key.size() + text.size() > UINT32_MAX)
+        throw std::length_error("Der Wortspeicher ist voll.");
+    const TEntry entry{static_cast<uint32_t>(m_arena.size()), static_cast<uint32_t>(key.size()),
+                       static_cast<uint32_t>(text.size()), section, shortCode};
+    m_arena.append(key);
+    m_arena.append(text);
+    return entry;
+}
+
+void TWoerterbuch::Insert(TEntry entry) {
+    const std::string_view key = KeyOf(entry);
+    m_added.emplace(FString(key.data(), static_cast<uint32_t>(key.size())), entry);
+    // Merged when they are many: a merge costs a pass over the index, an added word a search.
+    if (m_added.size() <= std::max<size_t>(4096, m_entries.size() / 8))
+        return;
+    std::vector<TEntry> merged;
+    merged.reserve(m_entries.size() + m_added.size());
+    auto added = m_added.begin();
+    for (const TEntry &e : m_entries) {
+        for (; added != m_added.end() && added->first.View() < KeyOf(e); ++added)
+            merged.push_back(added->second);
+        merged.push_back(e);
+    }
+    for (; added != m_added.end(); ++added)
+        merged.push_back(added->second);
+    m_entries.swap(merged);
+    m_added.clear();
+}
+
+void TWoerterbuch::Erase(const FString &key) {
+    if (m_added.erase(key) > 0)
+        return;
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
+                                     [&](const TEntry &e, std::string_view k) { return KeyOf(e) < k; });
+    if (it != m_entries.end() && KeyOf(*it) == key.View())
+        m_entries.erase(it);
+}
+
+TWoerterbuch::TWort TWoerterbuch::WortOf(const TEntry &entry) const {
+    TWort word;
+    const std::string_view text = TextOf(entry), key = KeyOf(entry);
+    word.Text.Assign(text.data(), static_cast<uint32_t>(text.size()));
+    word.Key.Assign(key.data(), static_cast<uint32_t>(key.size()));
+    const FString section = SectionKey(entry.Section);
+    const char code[3] = {section[0], section[1],
+                          static_cast<char>('0' + ReducedPair(section[0] - '0', section[1] - '0'))};
+    Fill(word, word.Key, FString(code, entry.ShortCode ? 2 : 3));
+    return word;
+}
+
+template <typename Visit> void TWoerterbuch::ForEachInKeyOrder(Visit visit) const {
+    auto added = m_added.begin();
+    for (const TEntry &e : m_entries) {
+        for (; added != m_added.end() && added->first.View() < KeyOf(e); ++added)
+            visit(added->second);
+        visit(e);
+    }
+    for (; added != m_added.end(); ++added)
+        visit(added->second);
+}
+
+std::map<FString, TWoerterbuch::TWort> TWoerterbuch::Words() const {
+    std::map<FString, TWort> words;
+    ForEachInKeyOrder([&](const TEntry &e) {
+        TWort word = WortOf(e);
+        words.emplace_hint(words.end(), word.Key, std::move(word));
+    });
+    return words;
 }
 
 void TWoerterbuch::Clear() {
     for (FString &section : m_sectionTexts)
         section = FString();
-    m_words.clear();
+    m_entries.clear();
+    m_added.clear();
+    std::string().swap(m_arena);
     m_keysTwice = false;
 }
 
@@ -200,80 +295,200 @@ TWoerterbuch::TWort TWoerterbuch::PyramidEntry(const TWort &entry, bool dateOrTi
 }
 
 void TWoerterbuch::SortedWords(std::vector<const TWort *> &result, bool descending, int column) const {
+    m_listed.clear();
+    m_listed.reserve(static_cast<size_t>(Count()));
+    ForEachInKeyOrder([&](const TEntry &e) { m_listed.push_back(WortOf(e)); });
     result.clear();
-    result.reserve(m_words.size());
-    for (const auto &[key, word] : m_words)
+    result.reserve(m_listed.size());
+    for (const TWort &word : m_listed)
         result.push_back(&word);
     SortWords(result, descending, column);
 }
 
-void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
-    if (column < 0 || column > 3)
-        return;
-    std::vector<std::pair<std::string, const TWort *>> keyed;
-    keyed.reserve(result.size());
-    for (const TWort *w : result) {
-        // Numbers by value, texts in German order; equal numbers in the order of their texts.
-        std::string composite;
-        switch (column) {
-        case 1: composite = w->ChainSortKey.View(); break;
-        case 2: composite = GermanSort::NumberKey(w->GoldenTriangle.View()); break;
-        case 3: composite = GermanSort::NumberKey(std::to_string(w->TargetNumber)); break;
-        default: break;
-        }
-        if (column != 0)
-            composite += '\x01';
-        composite += GermanSort::TextKey(w->Text.View());
-        composite += '\x01';
-        composite += w->Key.View();
-        keyed.emplace_back(std::move(composite), w);
+void TWoerterbuch::ForgetSortedWords() const {
+    std::vector<TWort>().swap(m_listed);
+}
+
+namespace {
+
+// The key a word sorts by in a column: numbers by value, texts in German order; equal numbers
+// in the order of their texts, equal texts by their keys.
+void SortKeyOf(const TWoerterbuch::TWort &w, int column, std::string &key) {
+    key.clear();
+    switch (column) {
+    case 1: key.append(w.ChainSortKey.View()); break;
+    case 2: GermanSort::AppendNumberKey(key, w.GoldenTriangle.View()); break;
+    case 3: {
+        const char digit[1] = {static_cast<char>('0' + w.TargetNumber)};
+        GermanSort::AppendNumberKey(key, w.TargetNumber >= 0 && w.TargetNumber <= 9
+                                             ? std::string_view(digit, 1)
+                                             : std::string_view(std::to_string(w.TargetNumber)));
+        break;
     }
-    // std::string compares bytes as unsigned char, shorter first on a common beginning.
+    default: break;
+    }
+    if (column != 0)
+        key += '\x01';
+    GermanSort::AppendTextKey(key, w.Text.View());
+    key += '\x01';
+    key.append(w.Key.View());
+}
+
+} // namespace
+
+void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
+    if (column < 0 || column > 3 || result.empty())
+        return;
+    // Keys compare as byte strings (unsigned, shorter first on a common beginning). Sixteen of
+    // their bytes, from where they begin to differ, are compared as two numbers first: that
+    // decides for most of them, and only the rest have their keys made again to compare.
+    std::string key, first;
+    SortKeyOf(*result[0], column, first);
+    // Only the keys of the number columns begin alike (numbers of a fixed width).
+    size_t shared = column >= 2 ? first.size() : 0;
+    for (size_t i = 1; column >= 2 && i < result.size(); ++i) {
+        SortKeyOf(*result[i], column, key);
+        const size_t limit = std::min(shared, key.size());
+        shared = static_cast<size_t>(
+            std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(limit), first.begin()).first -
+            key.begin());
+    }
+    struct TSortKey {
+        uint64_t first, second;
+        uint32_t index;
+    };
+    std::vector<TSortKey> keys(result.size());
+    for (size_t i = 0; i < result.size(); ++i) {
+        SortKeyOf(*result[i], column, key);
+        keys[i] = {KeyBytes(key, shared), KeyBytes(key, shared + 8), static_cast<uint32_t>(i)};
+    }
+    std::string a, b;
+    const auto less = [&](const TSortKey &x, const TSortKey &y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        if (x.second != y.second)
+            return x.second < y.second;
+        SortKeyOf(*result[x.index], column, a);
+        SortKeyOf(*result[y.index], column, b);
+        return a < b;
+    };
     if (descending)
-        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::sort(keys.begin(), keys.end(), [&](const TSortKey &x, const TSortKey &y) { return less(y, x); });
     else
-        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        result[i] = keyed[i].second;
+        std::sort(keys.begin(), keys.end(), less);
+    std::vector<const TWort *> sorted(result.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = result[keys[i].index];
+    result.swap(sorted);
+}
+
+// A word as read from a file: views into its bytes, in the order of the file.
+struct TWoerterbuch::TParsed {
+    std::string_view key, text;
+    uint32_t order = 0;
+    uint32_t piece = 0; // the section of the file it stood in
+    uint8_t section = 0;
+};
+
+namespace {
+
+// By key, and in the order of the file for the same key. Most keys differ in their first
+// sixteen bytes, compared as two numbers, and only small records are moved: the many words of
+// a large store cost little more each than the few of a small one.
+template <typename T> void SortByKey(std::vector<T> &items) {
+    struct TSortKey {
+        uint64_t first, second;
+        uint32_t index;
+    };
+    std::vector<TSortKey> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys[i] = {KeyBytes(items[i].key, 0), KeyBytes(items[i].key, 8), static_cast<uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        const std::string_view ka = items[a.index].key, kb = items[b.index].key;
+        return ka != kb ? ka < kb : a.index < b.index;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const TSortKey &k : keys)
+        sorted.push_back(items[k.index]);
+    items.swap(sorted);
+}
+
+} // namespace
+
+std::vector<TWoerterbuch::TEntry> TWoerterbuch::SortedEntries(std::vector<TParsed> &parsed, bool keepLast,
+                                                              size_t &twice, std::vector<char> *dropped) {
+    SortByKey(parsed);
+    std::vector<TEntry> entries;
+    entries.reserve(parsed.size());
+    size_t bytes = m_arena.size();
+    for (const TParsed &p : parsed)
+        bytes += p.key.size() + p.text.size();
+    m_arena.reserve(bytes);
+    twice = 0;
+    if (dropped)
+        dropped->assign(parsed.size(), 0);
+    for (size_t i = 0; i < parsed.size();) {
+        size_t j = i + 1;
+        while (j < parsed.size() && parsed[j].key == parsed[i].key)
+            ++j;
+        const size_t kept = keepLast ? j - 1 : i;
+        for (size_t k = i; dropped && k < j; ++k)
+            (*dropped)[parsed[k].order] = k != kept;
+        twice += j - i - 1;
+        const TParsed &p = parsed[kept];
+        entries.push_back(Stored(p.key, p.text, p.section, false));
+        i = j;
+    }
+    return entries;
+}
+
+// Every "key=text" piece of a section (a piece after the last ";" as well); a text ends at a
+// second "=".
+void TWoerterbuch::CollectEntries(const FString &section, int index, std::vector<TParsed> &parsed) {
+    const std::string_view s = section.View();
+    size_t start = 0;
+    for (size_t end = s.find(';'); start < s.size(); end = s.find(';', start)) {
+        if (end == std::string_view::npos)
+            end = s.size();
+        const std::string_view piece = s.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = piece.find('=');
+        if (piece.empty() || eq == std::string_view::npos || eq == 0)
+            continue;
+        const size_t eq2 = piece.find('=', eq + 1);
+        const std::string_view text =
+            piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
+        parsed.push_back({piece.substr(0, eq), text, static_cast<uint32_t>(parsed.size()), static_cast<uint32_t>(index),
+                          static_cast<uint8_t>(index)});
+    }
 }
 
 void TWoerterbuch::LoadFromText(const FString &text) {
-    m_words.clear();
-    m_keysTwice = false;
+    m_entries.clear();
+    m_added.clear();
+    std::string().swap(m_arena);
     const std::string_view all = text.View();
     size_t p = 0;
-    for (int i = 0; i < 81; ++i) {
-        FString &section = m_sectionTexts[static_cast<size_t>(i)];
+    for (FString &section : m_sectionTexts) {
         const size_t q = p <= all.size() ? all.find('#', p) : std::string_view::npos;
         if (q != std::string_view::npos) {
             section = FString(all.data() + p, static_cast<uint32_t>(q - p));
             p = q + 1;
         }
-        const FString key = SectionKey(i);
-        const char code[3] = {key[0], key[1], static_cast<char>('0' + ReducedPair(key[0] - '0', key[1] - '0'))};
-        const FString sectionCode(code, 3);
-        const std::string_view s = section.View();
-        size_t start = 0;
-        for (size_t end = s.find(';'); start < s.size(); end = s.find(';', start)) {
-            if (end == std::string_view::npos)
-                end = s.size();
-            const std::string_view piece = s.substr(start, end - start);
-            start = end + 1;
-            const size_t eq = piece.find('=');
-            if (piece.empty() || eq == std::string_view::npos || eq == 0)
-                continue;
-            const size_t eq2 = piece.find('=', eq + 1);
-            const std::string_view entryText =
-                piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
-            const FString entryKey(piece.data(), static_cast<uint32_t>(eq));
-            const auto [it, isNew] = m_words.try_emplace(entryKey);
-            m_keysTwice = m_keysTwice || !isNew;
-            TWort &word = it->second;
-            word.Key = entryKey;
-            word.Text = FString(entryText.data(), static_cast<uint32_t>(entryText.size()));
-            Fill(word, entryKey, sectionCode);
-        }
     }
+    std::vector<TParsed> parsed;
+    parsed.reserve(all.size() / 16);
+    for (int i = 0; i < 81; ++i)
+        CollectEntries(m_sectionTexts[static_cast<size_t>(i)], i, parsed);
+    // A key read twice is the last one read.
+    size_t twice = 0;
+    m_entries = SortedEntries(parsed, true, twice, nullptr);
+    m_keysTwice = twice > 0;
 }
 
 FString TWoerterbuch::SaveToText() const {
@@ -305,14 +520,14 @@ void TWoerterbuch::Save() {
 namespace {
 
 // An entry as Add writes it: "KEY=Text" with the key the text's normal form.
-struct TEntry {
+struct TFileEntry {
     std::string_view key;
     std::string_view text;
     int section = -1; // of the text's golden triangle; -1 when it has none or is no entry
 };
 
-TEntry ParseEntry(std::string_view piece) {
-    TEntry entry;
+TFileEntry ParseEntry(std::string_view piece) {
+    TFileEntry entry;
     const size_t eq = piece.find('=');
     if (eq == std::string_view::npos || eq == 0)
         return entry;
@@ -337,25 +552,27 @@ std::string Counted(size_t n, const char *one, const char *many) {
 
 } // namespace
 
-bool TWoerterbuch::ReadSections(std::string_view bytes) {
-    Clear();
-    // Sound: exactly 81 "#", the last one ending the file.
-    size_t hashes = 0;
-    for (const char c : bytes)
-        hashes += c == '#';
-    std::string why;
-    if (hashes != 81)
-        why = "Die Datei hat " + std::to_string(hashes) + " statt 81 Abschnitte.";
-    else if (bytes.back() != '#')
-        why = "Nach dem letzten Abschnitt folgen weitere Zeichen.";
-    size_t lost = 0, moved = 0, twice = 0;
-    std::array<std::string, 81> mended;
+namespace {
 
+// Sound: exactly 81 "#", the last one ending the file; otherwise why not.
+std::string FrameDamage(std::string_view bytes) {
+    const size_t hashes = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '#'));
+    if (hashes != 81)
+        return std::string("Die Datei hat ").append(std::to_string(hashes)).append(" statt 81 Abschnitte.");
+    if (bytes.back() != '#')
+        return "Nach dem letzten Abschnitt folgen weitere Zeichen.";
+    return {};
+}
+
+} // namespace
+
+// Every entry of the file that reads as Add writes it, filed by its own golden triangle; the
+// count of those that do not.
+size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why) {
+    size_t lost = 0;
     size_t start = 0;
-    for (size_t piece = 0; start < bytes.size(); ++piece) {
-        size_t end = bytes.find('#', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+    for (uint32_t piece = 0; start < bytes.size(); ++piece) {
+        const size_t end = std::min(bytes.find('#', start), bytes.size());
         const std::string_view section = bytes.substr(start, end - start);
         start = end + 1;
         for (size_t from = 0; from < section.size();) {
@@ -367,36 +584,33 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
                     why = "Ein Abschnitt enthält ein leeres Stück.";
                 continue;
             }
-            const TEntry entry = ParseEntry(text);
+            const TFileEntry entry = ParseEntry(text);
             if (entry.section < 0) {
                 ++lost;
                 continue;
             }
-            const FString key(entry.key.data(), static_cast<uint32_t>(entry.key.size()));
-            const auto [it, added] = m_words.try_emplace(key);
-            if (!added) {
-                ++twice;
-                continue;
-            }
-            if (static_cast<size_t>(entry.section) != piece)
-                ++moved;
-            const FString sectionKey = SectionKey(entry.section);
-            const char code[3] = {sectionKey[0], sectionKey[1],
-                                  static_cast<char>('0' + ReducedPair(sectionKey[0] - '0', sectionKey[1] - '0'))};
-            TWort &word = it->second;
-            word.Key = key;
-            word.Text = FString(entry.text.data(), static_cast<uint32_t>(entry.text.size()));
-            Fill(word, key, FString(code, 3));
-            std::string &target = mended[static_cast<size_t>(entry.section)];
-            target.append(entry.key);
-            target += '=';
-            target.append(entry.text);
-            target += ';';
+            parsed.push_back({entry.key, entry.text, static_cast<uint32_t>(parsed.size()), piece,
+                              static_cast<uint8_t>(entry.section)});
         }
     }
+    return lost;
+}
+
+bool TWoerterbuch::ReadSections(std::string_view bytes) {
+    Clear();
+    std::string why = FrameDamage(bytes);
+    std::vector<TParsed> parsed;
+    parsed.reserve(bytes.size() / 16);
+    const size_t lost = ParseFile(bytes, parsed, why);
+    // A key read twice is the first one read.
+    size_t twice = 0, moved = 0;
+    std::vector<char> dropped;
+    m_entries = SortedEntries(parsed, false, twice, &dropped);
+    for (const TParsed &p : parsed)
+        moved += !dropped[p.order] && p.section != p.piece;
     if (why.empty() && lost == 0 && moved == 0 && twice == 0) {
         // Sound: the sections keep the file's bytes exactly.
-        start = 0;
+        size_t start = 0;
         for (FString &section : m_sectionTexts) {
             const size_t end = bytes.find('#', start);
             section = FString(bytes.data() + start, static_cast<uint32_t>(end - start));
@@ -404,19 +618,34 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
         }
         return true;
     }
+    // Mended: every entry kept once, in the order of the file, in the section it belongs to.
+    std::vector<const TParsed *> inOrder(parsed.size());
+    for (const TParsed &p : parsed)
+        inOrder[p.order] = &p;
+    std::array<std::string, 81> mended;
+    for (const TParsed *p : inOrder)
+        if (!dropped[p->order])
+            mended[p->section].append(p->key).append("=").append(p->text).append(";");
     for (size_t i = 0; i < 81; ++i)
         m_sectionTexts[i] = FString(mended[i].data(), static_cast<uint32_t>(mended[i].size()));
+    m_damage = DamageText(why, lost, twice, moved);
+    return false;
+}
+
+std::string TWoerterbuch::DamageText(std::string why, size_t lost, size_t twice, size_t moved) {
     if (lost > 0)
-        why += " " + Counted(lost, "1 Eintrag konnte", " Einträge konnten") + " nicht gelesen werden.";
+        why.append(" ").append(Counted(lost, "1 Eintrag konnte", " Einträge konnten")).append(" nicht gelesen werden.");
     if (twice > 0)
-        why += " " + Counted(twice, "1 Wort steht", " Wörter stehen") + " zweimal in der Datei.";
+        why.append(" ").append(Counted(twice, "1 Wort steht", " Wörter stehen")).append(" zweimal in der Datei.");
     if (moved > 0)
-        why += " " + Counted(moved, "1 Wort stand", " Wörter standen") + " im falschen Abschnitt und " +
-               (moved == 1 ? "wurde" : "wurden") + " richtig einsortiert.";
+        why.append(" ")
+            .append(Counted(moved, "1 Wort stand", " Wörter standen"))
+            .append(" im falschen Abschnitt und ")
+            .append(moved == 1 ? "wurde" : "wurden")
+            .append(" richtig einsortiert.");
     if (why.front() == ' ')
         why.erase(0, 1);
-    m_damage = why;
-    return false;
+    return why;
 }
 
 bool TWoerterbuch::Load() {

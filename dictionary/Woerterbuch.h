@@ -2,11 +2,15 @@
 
 // The word store: the dictionary ("WB.KVWB") and the pyramid store ("MFP.KVMFP").
 // 81 section texts (by the first two digits of the golden triangle) are the authority for the
-// file; an ordered map by key answers lookups and listings. Every change updates both.
+// file; an index sorted by key answers lookups and listings. Every change updates both. The
+// index is built once per load (sorted as a whole, not word by word) and holds only key, text
+// and section of each word; the numbers of a word are worked out when it is asked for.
 
 #include <array>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/FileIO.h"
@@ -70,7 +74,10 @@ public:
     void ExportWords(std::vector<FString> &list) const;
     // The export file: one word per line, blanks written as "_", every line ended by CR LF.
     std::string ExportText() const;
+    // The pointers stay valid until the next call (the words are made for the listing).
     void SortedWords(std::vector<const TWort *> &result, bool descending, int column) const;
+    // Gives back the memory of the last listing.
+    void ForgetSortedWords() const;
     // Orders entries as SortedWords does: by key (column 0), number chain, golden triangle or
     // target number, then by key.
     static void SortWords(std::vector<const TWort *> &words, bool descending, int column);
@@ -78,15 +85,43 @@ public:
     // clock time counts by its digit groups, not by its section in the file.
     static TWort PyramidEntry(const TWort &entry, bool dateOrTime);
 
-    int Count() const { return static_cast<int>(m_words.size()); }
-    const std::map<FString, TWort> &Words() const { return m_words; }
+    int Count() const { return static_cast<int>(m_entries.size() + m_added.size()); }
+    // Every word by key, made for the call (for checks: it costs what the listing costs).
+    std::map<FString, TWort> Words() const;
     const FString &SectionText(const FString &key) const;
 
     // Whether the file reads the text back as written: no ";", "=", "#" or control character.
     static bool CanHold(std::string_view text);
 
 private:
+    // A word as the index holds it: its key and its text in m_arena, one after the other.
+    struct TEntry {
+        uint32_t Offset = 0;
+        uint32_t KeyLength = 0;
+        uint32_t TextLength = 0;
+        uint8_t Section = 0;    // 0 .. 80: the section the word is filed in
+        bool ShortCode = false; // its golden triangle has two digits (a one-digit key, as Add files it)
+    };
+    struct TParsed;
+
     static int SectionIndex(char first, char second);
+    const TEntry *Lookup(const FString &key) const;
+    void Insert(TEntry entry);
+    void Erase(const FString &key);
+    TWort WortOf(const TEntry &entry) const;
+    std::string_view KeyOf(const TEntry &entry) const { return {m_arena.data() + entry.Offset, entry.KeyLength}; }
+    std::string_view TextOf(const TEntry &entry) const {
+        return {m_arena.data() + entry.Offset + entry.KeyLength, entry.TextLength};
+    }
+    // Key and text into the arena, for an entry that points to them.
+    TEntry Stored(std::string_view key, std::string_view text, uint8_t section, bool shortCode);
+    // The entries in the order of their keys, each key once (the first or the last of those read).
+    std::vector<TEntry> SortedEntries(std::vector<TParsed> &parsed, bool keepLast, size_t &twice,
+                                      std::vector<char> *dropped);
+    template <typename Visit> void ForEachInKeyOrder(Visit visit) const;
+    static size_t ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why);
+    static std::string DamageText(std::string why, size_t lost, size_t twice, size_t moved);
+    static void CollectEntries(const FString &section, int index, std::vector<TParsed> &parsed);
     const FString *SectionOf(const FString &code) const;
     FString *SectionOf(const FString &code) {
         return const_cast<FString *>(static_cast<const TWoerterbuch *>(this)->SectionOf(code));
@@ -102,7 +137,10 @@ private:
     std::array<FString, 81> m_sectionTexts; // 11..19, 21..29, ... 99: file order
     // By section key; its iteration (a state of the list itself) is the export order.
     mutable THashList<FString> m_sections;
-    std::map<FString, TWort> m_words;
+    std::string m_arena;               // the keys and texts of the entries
+    std::vector<TEntry> m_entries;     // by key, every key once
+    std::map<FString, TEntry> m_added; // added since the load; merged into m_entries now and then
+    mutable std::vector<TWort> m_listed;
     bool m_damaged = false;
     // A file may hold a key twice; once one of them is removed, a section can hold a key that
     // the map has not, and only a search of the section tells.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,8 +114,27 @@ public:
     bool IsDate() const { return m_isDate; }
 
 private:
+    struct TTally;
+
     void Clear();
     void SortPairs();
+    // The steps of Compute: the top row's keys when it holds other characters than digits, every
+    // row of digit values with its pairs, the counts from the tallies, the golden triangle.
+    void CountTopRow(std::string_view top, TTally &tally) const;
+    void CountRows(std::string values, TTally &tally);
+    void KeepRow(size_t k, const std::string &values);
+    void TakeCounts(std::string_view top, const TTally &tally);
+    void SetFoot();
+    // Typing at the end of a text: a digit more adds one diagonal at the right of the pyramid, a
+    // digit less takes it away, and the counts change only along it. False when the new digits
+    // are not the old ones with a few more or less at the end (then the pyramid is built anew).
+    bool Follow(const FString &digits);
+    void AppendDigit(unsigned char value);
+    void DropLastDigit();
+    // The value left of the last one in each of rows 0 .. n - 2, made from the checkpoints.
+    std::string SecondDiagonal() const;
+    void ExtendCheckpoint(size_t k, unsigned char value);
+    void PairCountsFromTally();
     // Each group's digits (any other character read as 0) and each group reduced to one digit.
     static void ReduceGroups(const FString &text, const FString &separator, FString &all, FString &reduced,
                              FString *source = nullptr);
@@ -127,6 +147,11 @@ private:
     size_t m_checkpointStep = 1;
     std::vector<std::string> m_checkpoints; // digit values of rows 0, step, 2 * step, ...
     std::array<uint64_t, 10> m_digitCounts{};
+    std::string m_left, m_right;             // the first and the last value of each row
+    std::array<uint64_t, 100> m_pairTally{}; // by 10 * upper left + upper right
+    long m_total = 0;                        // the sum of the top row's digit values
+    bool m_digitTop = false;                 // the top row holds digits only
+    bool m_textTop = false;                  // the top row is the digits of m_sourceText
     FString m_sourceText;
     FString m_quersumme;
     FString m_goldenTriangle;

@@ -17,6 +17,7 @@ namespace {
 
 // Checks every entry of the input against the store; returns how many there are.
 size_t CheckEntries(std::string_view bytes, const TWoerterbuch &store) {
+    const auto words = store.Words();
     size_t entries = 0;
     size_t section = 0;
     size_t start = 0;
@@ -29,8 +30,8 @@ size_t CheckEntries(std::string_view bytes, const TWoerterbuch &store) {
             const size_t eq = piece.find('=');
             FUZZ_CHECK(eq != std::string_view::npos);
             const FString key(piece.data(), static_cast<uint32_t>(eq));
-            const auto it = store.Words().find(key);
-            FUZZ_CHECK(it != store.Words().end());
+            const auto it = words.find(key);
+            FUZZ_CHECK(it != words.end());
             FUZZ_CHECK(it->second.Text.View() == piece.substr(eq + 1));
             // The section the input files it in: the section-th in file order.
             FUZZ_CHECK(section < 81);

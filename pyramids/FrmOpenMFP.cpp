@@ -86,7 +86,7 @@ void TfrmOpenMFP::Sort() {
     const int column = List()->SortColumn();
     // A pyramid is counted as the window that opens it counts it, by the same rule for its kind.
     m_entries.clear();
-    m_entries.reserve(m_store.Words().size());
+    m_entries.reserve(static_cast<size_t>(m_store.Count()));
     for (const auto &[key, entry] : m_store.Words())
         m_entries.push_back(TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
     std::vector<const TWoerterbuch::TWort *> &sorted = Sorted();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,4 +236,123 @@ TEST(TDreiecke, RowsAndBlocksAreMadeAgainFromTheRowAbove) {
                 }
             }
     }
+}
+
+namespace {
+
+// Everything a reader gets from a pyramid: its numbers, and its rows (all of them, or blocks
+// at its corners, along its right edge and at a few places between).
+void ExpectSamePyramid(const TDreiecke &typed, const TDreiecke &built, bool allRows, const std::string &what) {
+    ASSERT_EQ(typed.RowCount(), built.RowCount()) << what;
+    EXPECT_EQ(S(typed.SourceText()), S(built.SourceText())) << what;
+    EXPECT_EQ(S(typed.Quersumme()), S(built.Quersumme())) << what;
+    EXPECT_EQ(S(typed.GoldenTriangle()), S(built.GoldenTriangle())) << what;
+    EXPECT_EQ(typed.DigitCounts(), built.DigitCounts()) << what;
+    EXPECT_EQ(typed.IsDate(), built.IsDate()) << what;
+    ASSERT_EQ(typed.PairCounts().size(), built.PairCounts().size()) << what;
+    for (size_t i = 0; i < typed.PairCounts().size(); ++i) {
+        EXPECT_EQ(S(typed.PairCounts()[i].first), S(built.PairCounts()[i].first)) << what << " " << i;
+        EXPECT_EQ(typed.PairCounts()[i].second, built.PairCounts()[i].second) << what << " " << i;
+    }
+    if (allRows) {
+        EXPECT_EQ(Rows(typed), Rows(built)) << what;
+        return;
+    }
+    const size_t n = typed.RowCount();
+    for (const size_t first : {size_t(0), n / 3, n / 2 + 7, n > 40 ? n - 40 : 0})
+        for (const size_t pos : {size_t(0), n / 5, n > first + 30 ? n - first - 30 : 0}) {
+            std::vector<std::string> a, b;
+            typed.Block(first, first + 40, pos, pos + 30, a);
+            built.Block(first, first + 40, pos, pos + 30, b);
+            EXPECT_EQ(a, b) << what << " " << first << " " << pos;
+        }
+}
+
+// The texts a user types: a letter (or a digit, or an umlaut) at the end most of the time, now
+// and then the last one taken back, rarely a change in the middle.
+std::vector<std::string> TypedTexts(std::mt19937 &random, const std::string &alphabet, size_t steps) {
+    std::vector<std::string> texts;
+    std::string text;
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> kind(0, 99);
+    for (size_t i = 0; i < steps; ++i) {
+        const int k = kind(random);
+        if (k < 25 && !text.empty())
+            text.pop_back();
+        else if (k < 28 && text.size() > 2)
+            text[text.size() / 2] = alphabet[pick(random)];
+        else
+            text += alphabet[pick(random)];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+// A pyramid that follows typing at the end of its text is the one built anew from the text, for
+// every kind of text: letters, umlauts and ß (two digits each), digits, dates, one letter, none.
+TEST(TDreiecke, TypingAtTheEndGivesThePyramidBuiltAnew) {
+    const struct {
+        std::string alphabet;
+        bool dateOrTime;
+    } kinds[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ  \xC4\xD6\xDC\xE4\xF6\xFC\xDF", false},
+        {"0123456789", false},
+        {"AEIOU0123456789", false},
+        {"0123456789. :", true},
+        {"A", false},
+    };
+    std::mt19937 random(29);
+    for (const auto &kind : kinds) {
+        TDreiecke typed;
+        size_t step = 0;
+        for (const std::string &text : TypedTexts(random, kind.alphabet, 400)) {
+            typed.SetInput(FString(text.c_str()), kind.dateOrTime);
+            TDreiecke built;
+            built.SetInput(FString(text.c_str()), kind.dateOrTime);
+            ExpectSamePyramid(typed, built, text.size() < 120, kind.alphabet + " " + std::to_string(step++));
+        }
+        // Back to one letter and to none.
+        for (const char *text : {"Q", ""}) {
+            typed.SetInput(FString(text), kind.dateOrTime);
+            TDreiecke built;
+            built.SetInput(FString(text), kind.dateOrTime);
+            ExpectSamePyramid(typed, built, true, text);
+        }
+    }
+}
+
+// At the bound of the pyramid: typed letter by letter up to it (its kept rows thinned out as it
+// grows), back and on again.
+TEST(TDreiecke, TypingUpToTheBoundGivesThePyramidBuiltAnew) {
+    std::string text;
+    TDreiecke typed;
+    std::vector<std::string> texts;
+    // Eight letters a time (a short paste at the end), so that the test stays quick.
+    for (size_t i = 0; text.size() < TDreiecke::kMaxDigits - 12; ++i) {
+        text += "KALVORABERG"[i % 11];
+        if (text.size() % 8 != 0 && text.size() != TDreiecke::kMaxDigits - 12)
+            continue;
+        typed.SetText(FString(text.c_str()));
+        if (text.size() == 3000) {
+            TDreiecke built;
+            built.SetText(FString(text.c_str()));
+            ExpectSamePyramid(typed, built, false, "3000");
+        }
+    }
+    for (const char c : std::string("MISCHFELDE\xDF"))
+        texts.push_back(text += c); // 12 digits more: at the bound
+    for (int i = 0; i < 5; ++i)
+        texts.push_back(text = text.substr(0, text.size() - 1));
+    texts.push_back(text += "\xC4");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        typed.SetText(FString(texts[i].c_str()));
+        if (i % 4 != 3 && i + 1 != texts.size())
+            continue;
+        TDreiecke built;
+        built.SetText(FString(texts[i].c_str()));
+        ExpectSamePyramid(typed, built, false, std::to_string(i));
+    }
+    EXPECT_EQ(NormalizeText(FString(texts[10].c_str())).Length(), TDreiecke::kMaxDigits);
 }

@@ -95,9 +95,10 @@ TEST_F(WoerterbuchTest, RefusesTextsWithoutSectionOrThatBreakTheFile) {
     const struct {
         const char *text;
         R refusal;
-    } cases[] = {{"100", R::NoSection}, {"2000", R::NoSection}, {"10", R::NoSection},   {"---", R::NoLetterOrDigit},
-                 {"", R::NoLetterOrDigit}, {"Ha;us", R::Character}, {"Ha=us", R::Character}, {"Ha#us", R::Character},
-                 {"Ha\tus", R::Character},  {"Haus\n", R::Character}};
+    } cases[] = {{"100", R::NoSection},       {"2000", R::NoSection},   {"10", R::NoSection},
+                 {"---", R::NoLetterOrDigit}, {"", R::NoLetterOrDigit}, {"Ha;us", R::Character},
+                 {"Ha=us", R::Character},     {"Ha#us", R::Character},  {"Ha\tus", R::Character},
+                 {"Haus\n", R::Character}};
     for (const auto &c : cases) {
         EXPECT_EQ(store.Refusal(FString(c.text)), c.refusal) << c.text;
         EXPECT_FALSE(store.Add(FString(c.text))) << c.text;
@@ -265,4 +266,45 @@ TEST_F(WoerterbuchTest, APyramidEntryCarriesTheNumbersOfItsPyramid) {
     const TWoerterbuch::TWort text = TWoerterbuch::PyramidEntry(stored, false);
     EXPECT_EQ(std::string(text.GoldenTriangle.View()), "955");
     EXPECT_EQ(std::string(text.ChainSortKey.View()), std::string(stored.ChainSortKey.View()));
+}
+
+// Many words added one by one (the index takes them in now and then as a whole), some taken
+// away again: every word is found, listed once in the order of its key, and the file read
+// back gives the same words and the same bytes.
+TEST_F(WoerterbuchTest, ManyAddedWordsAreFoundListedAndSavedAsRead) {
+    TWoerterbuch store(m_dir, FString("WB.KVWB"));
+    std::vector<std::string> kept;
+    for (int i = 0; i < 9000; ++i) {
+        std::string word = "Wort";
+        for (int n = i; n > 0; n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        if (store.Refusal(FString(word.c_str())) != TWoerterbuch::TRefusal::None)
+            continue;
+        ASSERT_TRUE(store.Add(FString(word.c_str()))) << word;
+        if (i % 7 == 3)
+            ASSERT_TRUE(store.Remove(FString(word.c_str()))) << word;
+        else
+            kept.push_back(word);
+    }
+    ASSERT_EQ(store.Count(), static_cast<int>(kept.size()));
+    for (const std::string &word : kept)
+        ASSERT_TRUE(store.Contains(FString(word.c_str()))) << word;
+    EXPECT_FALSE(store.Contains(FString("Wortzzzzz")));
+    std::vector<const TWoerterbuch::TWort *> listed;
+    store.SortedWords(listed, false, 7); // no column: the order of the keys
+    ASSERT_EQ(listed.size(), kept.size());
+    for (size_t i = 1; i < listed.size(); ++i)
+        ASSERT_LT(S(listed[i - 1]->Key), S(listed[i]->Key));
+    store.Save();
+    TWoerterbuch read(m_dir, FString("WB.KVWB"));
+    ASSERT_TRUE(read.Load());
+    EXPECT_FALSE(read.HoldsDamagedFile());
+    EXPECT_EQ(read.Count(), store.Count());
+    EXPECT_EQ(S(read.SaveToText()), S(store.SaveToText()));
+    for (const std::string &word : kept) {
+        const TWoerterbuch::TWort a = store.Get(FString(word.c_str())), b = read.Get(FString(word.c_str()));
+        ASSERT_EQ(S(a.NumberChain), S(b.NumberChain)) << word;
+        ASSERT_EQ(S(a.GoldenTriangle), S(b.GoldenTriangle)) << word;
+        ASSERT_EQ(a.TargetNumber, b.TargetNumber) << word;
+    }
 }

@@ -50,6 +50,11 @@ void AppendDigits(std::string &key, std::string_view part, size_t width) {
 std::string TextKey(std::string_view text) {
     std::string key;
     key.reserve(text.size() * 2 + 1);
+    AppendTextKey(key, text);
+    return key;
+}
+
+void AppendTextKey(std::string &key, std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (const char *as = kPrimary.letters[c])
@@ -65,7 +70,6 @@ std::string TextKey(std::string_view text) {
     // before "ü" (0xFC), so the plain letter comes first.
     key.push_back(kSeparator);
     key.append(text);
-    return key;
 }
 
 std::string DateKey(std::string_view date) {
@@ -83,15 +87,22 @@ std::string DateKey(std::string_view date) {
 }
 
 std::string NumberKey(std::string_view digits) {
+    std::string key;
+    AppendNumberKey(key, digits);
+    return key;
+}
+
+void AppendNumberKey(std::string &key, std::string_view digits) {
     constexpr size_t kWidth = 18;
     bool number = !digits.empty() && digits.size() <= kWidth;
     for (char c : digits)
         number = number && c >= '0' && c <= '9';
-    if (!number)
-        return std::string(kWidth, '0');
-    std::string key(kWidth - digits.size(), '0');
+    if (!number) {
+        key.append(kWidth, '0');
+        return;
+    }
+    key.append(kWidth - digits.size(), '0');
     key.append(digits);
-    return key;
 }
 
 } // namespace GermanSort

@@ -669,3 +669,68 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     EXPECT_EQ(Child<QLineEdit>(edit, "Text")->text(), saved);
     EXPECT_EQ(edit->Pyramid().RowCount(), 0u);
 }
+
+namespace {
+
+// What a pyramid window shows of its pyramid: the digit counts, the Quersumme, the triangle
+// counts, the marked tabs, the first rows at the right end and the foot.
+QStringList ShownPyramid(QWidget *window) {
+    QStringList shown;
+    for (const char *name : {"Grundzahl"})
+        shown << window->findChild<QLineEdit *>(QLatin1String(name))->text();
+    const auto *digits = window->findChild<QListWidget *>(QStringLiteral("lstFeldzahlen"));
+    for (int i = 0; i < digits->count(); ++i)
+        shown << digits->item(i)->text();
+    for (const char *name : {"CntDreieckeAll", "CntDreiecke"})
+        shown << window->findChild<QLabel *>(QLatin1String(name))->text();
+    auto *frame = window->findChild<TFrameWB *>(QStringLiteral("FrameWB"));
+    for (int row = 1; row <= 9; ++row)
+        for (int i = 0; i < 9; ++i)
+            shown << QString::number(frame->TabRow(row)->Mark(i));
+    const auto *grid = window->findChild<TPyramidGrid *>(QStringLiteral("Nummern"));
+    QString cells;
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        const bool nearTop = row < 5, nearFoot = row >= grid->RowCount() - 6;
+        for (int column = nearFoot ? 0 : qMax(0, grid->ColumnCount() - 24);
+             (nearTop || nearFoot) && column < grid->ColumnCount(); ++column)
+            cells += grid->CellText(column, row) + (grid->MarkOf(column, row) ? u'*' : u'.');
+        cells += u'|';
+    }
+    shown << cells;
+    return shown;
+}
+
+} // namespace
+
+// Letters typed at the end of a long text and taken back again with Backspace leave the window
+// showing what a window opened with the final text shows.
+TEST_F(PyramidTest, TypingAtTheEndOfALongTextShowsWhatTheWholeTextShows) {
+    TFrmDreiecke *typed = NewWindow();
+    auto *field = typed->findChild<QLineEdit *>(QStringLiteral("Text"));
+    QString text;
+    for (int i = 0; text.size() < 1200; ++i)
+        text += QStringLiteral("Mischfeld Pyramide Kalvora Zahlen ")[i % 34];
+    KeyboardPaste(field, text);
+    KeyboardType(field, QStringLiteral("Äpfel"));
+    KeyboardKey(field, Qt::Key_Backspace);
+    KeyboardKey(field, Qt::Key_Backspace);
+    KeyboardType(field, QStringLiteral("ßüxY"));
+    KeyboardKey(field, Qt::Key_Backspace);
+    KeyboardType(field, QStringLiteral("1q"));
+    Flush();
+    // A digit is not taken by a letter pyramid.
+    ASSERT_EQ(field->text(), text + QStringLiteral("Äpfßüxq"));
+
+    TFrmDreiecke *fresh = NewWindow();
+    KeyboardPaste(fresh->findChild<QLineEdit *>(QStringLiteral("Text")), field->text());
+    Flush();
+    EXPECT_EQ(ShownPyramid(typed), ShownPyramid(fresh));
+    // Every triangle with its count, as the word frame lists them for its tabs.
+    const auto pairs = [](const TFrmDreiecke *w) {
+        QStringList out;
+        for (const auto &[code, count] : w->Pyramid().PairCounts())
+            out << Codec::ToQ(code) + u':' + QString::number(count);
+        return out;
+    };
+    EXPECT_EQ(pairs(typed), pairs(fresh));
+}
