@@ -683,7 +683,7 @@ QStringList ShownPyramid(QWidget *window) {
         shown << digits->item(i)->text();
     for (const char *name : {"CntDreieckeAll", "CntDreiecke"})
         shown << window->findChild<QLabel *>(QLatin1String(name))->text();
-    auto *frame = window->findChild<TFrameWB *>(QStringLiteral("FrameWB"));
+    auto *frame = window->findChild<TFrameWB *>(QStringLiteral("FrameWB1"));
     for (int row = 1; row <= 9; ++row)
         for (int i = 0; i < 9; ++i)
             shown << QString::number(frame->TabRow(row)->Mark(i));
