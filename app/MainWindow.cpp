@@ -47,7 +47,6 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/HelpKey.h"
-#include "platform/LineEdits.h"
 #include "platform/SingleInstance.h"
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrmOpenMFP.h"
@@ -220,7 +219,7 @@ void TMain::CreateMenus() {
     wb->addAction(actWBRestore);
 
     mnuFenster = bar->addMenu(QStringLiteral("&Fenster"));
-    mnuFenster->setObjectName(QStringLiteral("actFensterclick"));
+    mnuFenster->setObjectName(QStringLiteral("mnuFenster"));
     connect(mnuFenster, &QMenu::aboutToShow, this, &TMain::UpdateWindowMenu);
 
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
@@ -1016,8 +1015,8 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
     if (TFrmDreiecke *open = FindPyramide(key)) {
         // The text as asked for (its case, its blanks inside), not the one typed before; a grid
         // cell's leading blank does not go into the field.
-        if (open->InputPanel->isVisibleTo(open))
-            LineEdits::SetMaskedText(open->Text, request.text.trimmed());
+        if (open->HasInputPanel())
+            open->SetInputText(request.text.trimmed());
         else
             open->ShowPyramid(request.text, request.propagate);
         if (request.toFront)
@@ -1031,7 +1030,7 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
         window->SetInputKind(TFrmDreiecke::Date);
     window->ShowInputPanel(request.withInput);
     if (request.withInput)
-        LineEdits::SetMaskedText(window->Text, request.text);
+        window->SetInputText(request.text);
     else
         window->ShowPyramid(request.text, request.propagate);
     window->FitToPyramid();

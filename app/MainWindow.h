@@ -90,37 +90,10 @@ public:
     QString PersonalPath;
     // The folder where the backup dialogs start.
     QString BackupFolder() const;
-    QPointer<TFrmKV> Zahlendeutung;
     TWoerterbuch Pyramiden;
     TVersionsInfo VersionsInfo;
     QString PrinterName; // chosen with "&Drucker auswählen...", empty for the default printer
     QString PrinterFile; // or the PDF file chosen there as the "printer"
-    // The word entry dialog, one for the whole run (the browser and the import set it up).
-    QPointer<TfrmWortEingabe> frmWortEingabe;
-
-    // Commands.
-    QAction *actSpeichern = nullptr;
-    QAction *actDruckerwaehlen = nullptr;
-    QAction *actDrucken = nullptr;
-    QAction *actExtras = nullptr;
-    QAction *actDatenSichern = nullptr;
-    QAction *actDatenRestore = nullptr;
-    QAction *actBeenden = nullptr;
-    QAction *actMFPWorte = nullptr;
-    QAction *actEingabeZahlen = nullptr;
-    QAction *actEingabeBuchstaben_zahlen = nullptr;
-    QAction *actMFPDatum = nullptr;
-    QAction *actMFPOpen = nullptr;
-    QAction *actNumeroskoperstellen = nullptr;
-    QAction *actNumeroskopOpen = nullptr;
-    QAction *actWBopen = nullptr;
-    QAction *actWBImport = nullptr;
-    QAction *actWBExport = nullptr;
-    QAction *actWBRestore = nullptr;
-    QAction *actHelpAnleitung = nullptr;
-    QAction *actHelpdeutungen = nullptr;
-    QAction *actHelpAbout = nullptr;
-    QMenu *mnuFenster = nullptr;
 
 public slots:
     void Speichern1Click();
@@ -182,6 +155,32 @@ private:
     void CloseSelectionLists();
 
     TClientArea *m_clientArea = nullptr;
+    QPointer<TFrmKV> Zahlendeutung;
+    // The word entry dialog, one for the whole run (the browser and the import set it up).
+    QPointer<TfrmWortEingabe> frmWortEingabe;
+    // Commands.
+    QAction *actSpeichern = nullptr;
+    QAction *actDruckerwaehlen = nullptr;
+    QAction *actDrucken = nullptr;
+    QAction *actExtras = nullptr;
+    QAction *actDatenSichern = nullptr;
+    QAction *actDatenRestore = nullptr;
+    QAction *actBeenden = nullptr;
+    QAction *actMFPWorte = nullptr;
+    QAction *actEingabeZahlen = nullptr;
+    QAction *actEingabeBuchstaben_zahlen = nullptr;
+    QAction *actMFPDatum = nullptr;
+    QAction *actMFPOpen = nullptr;
+    QAction *actNumeroskoperstellen = nullptr;
+    QAction *actNumeroskopOpen = nullptr;
+    QAction *actWBopen = nullptr;
+    QAction *actWBImport = nullptr;
+    QAction *actWBExport = nullptr;
+    QAction *actWBRestore = nullptr;
+    QAction *actHelpAnleitung = nullptr;
+    QAction *actHelpdeutungen = nullptr;
+    QAction *actHelpAbout = nullptr;
+    QMenu *mnuFenster = nullptr;
     QPointer<THelpWindow> m_help;
     // The selection lists, one of each at most: windows of their own beside the frame, so that
     // what they open in the frame comes in front of them.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "Parts.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "dictionary/FrmWBImport.h"
@@ -110,7 +111,12 @@ int main(int argc, char **argv) {
                          w->repaint();
                      })},
                      1000);
-        QMenu *selectGet = w->mniAuswaehlenGet, *selectNotGet = w->mniAuswaehlenNotGet;
+        QMenu *selectGet = Part<QMenu>(w, "mniAuswaehlenGet"), *selectNotGet = Part<QMenu>(w, "mniAuswaehlenNotGet");
+        auto *lstGet = Part<TImportList>(w, "lstGet");
+        auto *btnNot = Part<QPushButton>(w, "btnNot");
+        auto *btnGet = Part<QPushButton>(w, "btnGet");
+        auto *btnMerge = Part<QPushButton>(w, "btnMerge");
+        auto *btnCut = Part<QPushButton>(w, "btnCut");
         const auto all = [&](QMenu *m) { Entry(m, QStringLiteral("Alles"))->trigger(); };
         PrintTimings("Auswählen / Alles (400,000 selected)", Runs(5, [&] { all(selectGet); }), 1000);
         PrintTimings("Auswählen / Keins", Runs(5, [&] { Entry(selectGet, QStringLiteral("Keins"))->trigger(); }), 1000);
@@ -123,55 +129,53 @@ int main(int argc, char **argv) {
         std::vector<char> alternate(kWords);
         for (size_t i = 0; i < alternate.size(); ++i)
             alternate[i] = i % 2;
-        w->lstGet->SelectRows(alternate);
-        const QRect first = w->lstGet->visualRect(w->lstGet->Model()->index(0));
-        PrintTimings("Ctrl+click in 200,000 selected ranges",
-                     Runs(3,
-                          [&] {
-                              QTest::mouseClick(w->lstGet->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                                                first.center());
-                          }),
-                     1000);
+        lstGet->SelectRows(alternate);
+        const QRect first = lstGet->visualRect(lstGet->Model()->index(0));
+        PrintTimings(
+            "Ctrl+click in 200,000 selected ranges",
+            Runs(3,
+                 [&] { QTest::mouseClick(lstGet->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center()); }),
+            1000);
         std::vector<double> toNot, toGet;
         for (int i = 0; i < 3; ++i) {
             all(selectGet);
-            toNot.push_back(Time([&] { w->btnNot->click(); }));
+            toNot.push_back(Time([&] { btnNot->click(); }));
             all(selectNotGet);
-            toGet.push_back(Time([&] { w->btnGet->click(); }));
+            toGet.push_back(Time([&] { btnGet->click(); }));
         }
         PrintTimings("move 400,000 to \"Nicht übernehmen\"", toNot, 1000);
         PrintTimings("move 400,000 back to \"Übernehmen\"", toGet, 1000);
         std::vector<double> scatteredNot, scatteredBack;
         for (int i = 0; i < 3; ++i) {
-            w->lstGet->SelectRows(alternate);
-            scatteredNot.push_back(Time([&] { w->btnNot->click(); }));
+            lstGet->SelectRows(alternate);
+            scatteredNot.push_back(Time([&] { btnNot->click(); }));
             all(selectNotGet);
-            w->lstGet->setCurrentRow(1000); // back into the middle of the list
-            scatteredBack.push_back(Time([&] { w->btnGet->click(); }));
+            lstGet->setCurrentRow(1000); // back into the middle of the list
+            scatteredBack.push_back(Time([&] { btnGet->click(); }));
         }
         PrintTimings("move 200,000 scattered to \"Nicht übernehmen\"", scatteredNot, 1000);
         PrintTimings("move 200,000 back, into the middle", scatteredBack, 1000);
         std::vector<double> merge, cut;
         for (int i = 0; i < 3; ++i) {
-            std::vector<char> thousand(static_cast<size_t>(w->lstGet->count()));
+            std::vector<char> thousand(static_cast<size_t>(lstGet->count()));
             for (size_t r = 0; r < thousand.size(); r += thousand.size() / 1000)
                 thousand[r] = 1;
-            w->lstGet->SelectRows(thousand);
-            merge.push_back(Time([&] { w->btnMerge->click(); }));
-            cut.push_back(Time([&] { w->btnCut->click(); }));
+            lstGet->SelectRows(thousand);
+            merge.push_back(Time([&] { btnMerge->click(); }));
+            cut.push_back(Time([&] { btnCut->click(); }));
         }
         PrintTimings("Zusammenfassen of 1,000 scattered words", merge, 1000);
         PrintTimings("Auftrennen of those 1,000 words", cut, 1000);
         all(selectGet);
-        PrintTimings("Zusammenfassen of all 400,000 words", {Time([&] { w->btnMerge->click(); })}, 1000);
-        w->lstGet->setCurrentRow(0);
-        PrintTimings("Auftrennen of that text into 400,000 words", {Time([&] { w->btnCut->click(); })}, 1000);
-        std::printf("words to take over: %d\n", w->lstGet->count());
+        PrintTimings("Zusammenfassen of all 400,000 words", {Time([&] { btnMerge->click(); })}, 1000);
+        lstGet->setCurrentRow(0);
+        PrintTimings("Auftrennen of that text into 400,000 words", {Time([&] { btnCut->click(); })}, 1000);
+        std::printf("words to take over: %d\n", lstGet->count());
         sinceOk.start();
         return static_cast<int>(QDialog::Accepted);
     };
     sinceTrigger.start();
-    main.actWBImport->trigger();
+    Part<QAction>(&main, "actWBImport")->trigger();
     const double addMs = sinceOk.nsecsElapsed() / 1e6;
     PrintTimings("OK: add 400,000 words to the dictionary and save", {addMs}, 1000);
     std::printf("dictionary now %d words\n", main.Woerterbuch.Count());

@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Parts.h"
 #include "QuietAnswerer.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -94,11 +95,11 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
     timer.start();
     std::string note;
     if (kind == "window") {
-        main.actMFPWorte->trigger();
+        Part<QAction>(&main, "actMFPWorte")->trigger();
         auto *w = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
         Flush();
         QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(w->Text, &paste);
+        QApplication::sendEvent(Part<QLineEdit>(w, "Text"), &paste);
         Flush();
         w->repaint();
         note = answerer.messages ? "said: " + answerer.first.toStdString()
@@ -106,7 +107,7 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
         const qint64 opened = timer.elapsed();
         if (const QByteArray grab = qgetenv("GRAB"); !grab.isEmpty()) {
             // GRAB=FILE: a picture of the window scrolled to the foot, to look at.
-            TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+            TPyramidGrid *grid = Part<TPyramidGrid>(w, "Nummern");
             grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
             grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() / 2 -
                                                   grid->viewport()->width() / 2);
@@ -115,7 +116,7 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
         }
         if (!answerer.messages) {
             // Scrolling: one visible screen painted at places all over the pyramid, the foot too.
-            TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+            TPyramidGrid *grid = Part<TPyramidGrid>(w, "Nummern");
             std::vector<double> paints;
             for (int step = 0; step <= 40; ++step) {
                 const int row =
@@ -136,12 +137,12 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
         std::printf("%lld %ld %ld %s\n", static_cast<long long>(opened), PeakKb(), base, note.c_str());
         return 0;
     } else {
-        main.actMFPWorte->trigger();
+        Part<QAction>(&main, "actMFPWorte")->trigger();
         auto *w = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
         TDreiecke pyramid;
         pyramid.SetText(Codec::FromQ(text));
-        w->FrameDreiecke1->LoadPyramid(pyramid);
-        w->FrameDreiecke1->HighlightTriangles(QStringLiteral("123"), pyramid);
+        Part<TFrameDreiecke>(w, "FrameDreiecke1")->LoadPyramid(pyramid);
+        Part<TFrameDreiecke>(w, "FrameDreiecke1")->HighlightTriangles(QStringLiteral("123"), pyramid);
         Flush();
         w->repaint();
         note = "rows " + std::to_string(pyramid.RowCount());

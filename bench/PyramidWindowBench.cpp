@@ -24,6 +24,7 @@
 #include <vector>
 #include <map>
 
+#include "Parts.h"
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
@@ -119,18 +120,18 @@ int main(int argc, char **argv) {
     Flush();
 
     // A second window that follows every code chosen in the first.
-    main.actMFPWorte->trigger();
+    Part<QAction>(&main, "actMFPWorte")->trigger();
     auto *follower = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
-    follower->Text->setText(Letters(120));
-    main.actMFPWorte->trigger();
+    Part<QLineEdit>(follower, "Text")->setText(Letters(120));
+    Part<QAction>(&main, "actMFPWorte")->trigger();
     auto *typing = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
-    typing->Text->setText(Letters(299));
+    Part<QLineEdit>(typing, "Text")->setText(Letters(299));
     Flush();
 
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // "grab FILE": a picture of the main window with both pyramid windows, to compare looks.
     if (only == QLatin1String("grab") && argc > 2) {
-        typing->Text->setText(Letters(40));
+        Part<QLineEdit>(typing, "Text")->setText(Letters(40));
         follower->SubWindow()->move(0, 0);
         typing->SubWindow()->move(500, 200);
         Flush();
@@ -152,13 +153,13 @@ int main(int argc, char **argv) {
         const double cpu = ThreadSeconds();
         const long faults = MinorFaults();
         timer.start();
-        Type(typing->Text, letters[run % 8]);
+        Type(Part<QLineEdit>(typing, "Text"), letters[run % 8]);
         Flush();
         keystroke.push_back(timer.nsecsElapsed() / 1e6);
         if (keystroke.back() > slowMs)
             std::printf("  keystroke %d took %.2f ms, %.2f ms of them on the CPU, %ld page faults\n", run,
                         keystroke.back(), (ThreadSeconds() - cpu) * 1e3, MinorFaults() - faults);
-        typing->Text->backspace();
+        Part<QLineEdit>(typing, "Text")->backspace();
         Flush();
     }
     if (wanted("typing")) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "Parts.h"
 #include "QuietAnswerer.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -76,24 +77,25 @@ int main(int argc, char **argv) {
     });
     TFrmOpenWB browser(main, entry, &main);
     Show(&browser);
+    auto *browserList = Part<TFilteredList>(&browser, "ListView1");
     int toggle = 0;
     const auto refillWB = NineRuns([&] {
         // "4*" and "*" alternately in "Goldenes Dreieck", as typed; the timer's refill is timed.
-        browser.ListView1->FilterBox(2)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("4*"));
+        browserList->FilterBox(2)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("4*"));
         QElapsedTimer timer;
         timer.start();
         browser.FillList();
-        browser.ListView1->View()->viewport()->repaint();
+        browserList->View()->viewport()->repaint();
         return Ms(timer);
     });
-    browser.ListView1->FilterBox(2)->setEditText(QStringLiteral("*"));
+    browserList->FilterBox(2)->setEditText(QStringLiteral("*"));
     browser.FillList();
     int column = 0;
     const auto sortWB = NineRuns([&] {
         QElapsedTimer timer;
         timer.start();
         browser.SortByColumn(column++ % 4);
-        browser.ListView1->View()->viewport()->repaint();
+        browserList->View()->viewport()->repaint();
         return Ms(timer);
     });
 
@@ -117,13 +119,13 @@ int main(int argc, char **argv) {
     TNumeroskopauswahl selection(main, &main);
     selection.LoadList(main.Numeroskope);
     Show(&selection);
+    auto *selectionList = Part<TFilteredList>(&selection, "ListView1");
     const auto refillCharts = NineRuns([&] {
-        selection.ListView1->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*")
-                                                                    : QStringLiteral("NACHNAME1*"));
+        selectionList->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("NACHNAME1*"));
         QElapsedTimer timer;
         timer.start();
-        selection.ListView1->Refill();
-        selection.ListView1->View()->viewport()->repaint();
+        selectionList->Refill();
+        selectionList->View()->viewport()->repaint();
         return Ms(timer);
     });
 

@@ -27,6 +27,7 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, TTitleTyp
     layout->setContentsMargins(0, 2, 2, 2);
     layout->setSpacing(4);
     pnlCaption = new QLabel(name, this);
+    pnlCaption->setObjectName(QStringLiteral("pnlCaption"));
     pnlCaption->setStyleSheet(
         Look::Sheet(QStringLiteral("color: @accent; font-weight: bold; font-size: 13px; padding-left: 4px;")));
     pnlCaption->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -37,12 +38,12 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, TTitleTyp
         menu.exec(pnlCaption->mapToGlobal(pos));
     });
     medtValue = new QLineEdit(this);
+    medtValue->setObjectName(QStringLiteral("medtValue"));
     const QString mask = MaskOfType(type);
     if (!mask.isEmpty())
         LineEdits::ApplyMask(medtValue, mask);
     else
-        LineEdits::RestrictCharacters(medtValue,
-                                      [](QChar c) { return Codec::Takes(c, TNumeroskop::FileCanHoldText); });
+        LineEdits::RestrictCharacters(medtValue, [](QChar c) { return Codec::Takes(c, TNumeroskop::FileCanHoldText); });
     LineEdits::SetMaskedText(medtValue, value);
     LineEdits::CaretToStartOnFocus(medtValue);
     connect(medtValue, &QLineEdit::textChanged, this, [this] { emit valueEdited(m_tag); });
@@ -56,4 +57,9 @@ void TFramePT::SetCaptionWidth(int width) {
 
 QString TFramePT::Value() const {
     return LineEdits::MaskedText(medtValue);
+}
+
+int TFramePT::CaptionTextWidth() {
+    pnlCaption->ensurePolished();
+    return pnlCaption->fontMetrics().horizontalAdvance(pnlCaption->text());
 }

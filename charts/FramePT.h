@@ -17,9 +17,10 @@ public:
     int Tag() const { return m_tag; }
     void SetCaptionWidth(int width);
     QString Value() const;
-
-    QLabel *pnlCaption = nullptr;
-    QLineEdit *medtValue = nullptr;
+    // The width of the caption's text in the font of its style sheet.
+    int CaptionTextWidth();
+    // The editor handles the value field's keys and capitals as those of its own fields.
+    QLineEdit *ValueField() const { return medtValue; }
 
     static QString MaskOfType(TTitleType type);
 
@@ -30,4 +31,6 @@ signals:
 
 private:
     int m_tag;
+    QLabel *pnlCaption = nullptr;
+    QLineEdit *medtValue = nullptr;
 };

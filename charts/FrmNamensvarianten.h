@@ -42,20 +42,6 @@ public:
     // the wish, the spellings and their numbers.
     void PlaceAside(QWidget *window);
 
-    QLineEdit *edtName = nullptr;
-    QSpinBox *spnZiel = nullptr; // 0 shows as empty: no wish yet
-    QLineEdit *edtDreieck = nullptr;
-    QSpinBox *spnAenderungen = nullptr;
-    QCheckBox *chkPersoenlichkeit = nullptr;
-    QCheckBox *chkHerz = nullptr;
-    QPushButton *btnSuchen = nullptr;
-    QTreeWidget *lstVarianten = nullptr;
-    QLabel *lblErgebnis = nullptr;
-    QTreeWidget *lstVorschlaege = nullptr;
-    QPushButton *btnEntfernen = nullptr;
-    QPushButton *btnDrucken = nullptr;
-    QPushButton *btnPdf = nullptr;
-
     // The columns of the list of variants (the tick for the shortlist beside the rank) and of
     // the shortlist.
     enum Column { colNr, colText, colChain, colTriangle, colPersonality, colHeart, colChanges, colRules };
@@ -95,4 +81,17 @@ private:
     QString m_shortlistName; // whose proposals they are: the name as written
     QPointer<QMdiSubWindow> m_chart;
     bool m_aside = false;
+    QLineEdit *edtName = nullptr;
+    QSpinBox *spnZiel = nullptr; // 0 shows as empty: no wish yet
+    QLineEdit *edtDreieck = nullptr;
+    QSpinBox *spnAenderungen = nullptr;
+    QCheckBox *chkPersoenlichkeit = nullptr;
+    QCheckBox *chkHerz = nullptr;
+    QPushButton *btnSuchen = nullptr;
+    QTreeWidget *lstVarianten = nullptr;
+    QLabel *lblErgebnis = nullptr;
+    QTreeWidget *lstVorschlaege = nullptr;
+    QPushButton *btnEntfernen = nullptr;
+    QPushButton *btnDrucken = nullptr;
+    QPushButton *btnPdf = nullptr;
 };

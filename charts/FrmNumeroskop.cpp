@@ -82,76 +82,12 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
 
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
+    strngrdAusgabe->setObjectName(QStringLiteral("strngrdAusgabe"));
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
     CreateGridMenu();
-    // F2 shows the path of the grid's current row.
-    auto *f2 = new QAction(this);
-    f2->setShortcut(QKeySequence(Qt::Key_F2));
-    f2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(f2, &QAction::triggered, this, &TFrmNumeroskop::ShowRechenwegOfCurrentRow);
-    addAction(f2);
-    // The grid takes F2 as its edit key before any shortcut: it is asked here first.
-    strngrdAusgabe->installEventFilter(this);
-    connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const int row = strngrdAusgabe->GridRowAt(pos);
-        strngrdAusgabe->Model()->SetContextRow(row < 0 ? 0 : row);
-        PreparePyramidMenu();
-        GridMenu->popup(strngrdAusgabe->viewport()->mapToGlobal(pos));
-    });
-    connect(strngrdAusgabe, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (TErgebnisModel::GridColumn(index) == 1)
-            OpenPyramidOfCell(TErgebnisModel::GridRow(index));
-    });
-
-    auto *left = new QWidget(this);
-    left->setObjectName(QStringLiteral("Inputs"));
-    left->setMinimumWidth(323);
-    left->setMaximumWidth(480);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    leftLayout->addWidget(CreateInputs());
-    leftLayout->addWidget(CreateTitleArea(), 1);
-    left->setMinimumHeight(left->minimumSizeHint().height());
-    // On a low screen the inputs scroll; the buttons below stay in view.
-    auto *leftScroll = new QScrollArea(this);
-    leftScroll->setObjectName(QStringLiteral("InputScroll"));
-    leftScroll->setWidget(left);
-    leftScroll->setWidgetResizable(true);
-    leftScroll->setFrameShape(QFrame::NoFrame);
-    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
-    leftScroll->setMaximumWidth(480);
-    leftScroll->setStyleSheet(Look::Sheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
-
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(leftScroll);
-    splitter->addWidget(strngrdAusgabe);
-    splitter->setStretchFactor(1, 1);
-    splitter->setHandleWidth(4);
-    splitter->setSizes({323, 648});
-
-    btnSpeichern = new QPushButton(QStringLiteral("Speichern"), this);
-    btnDrucken = new QPushButton(QStringLiteral("Drucken"), this);
-    btnSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
-    connect(btnSpeichern, &QPushButton::clicked, this, [this] { Speichern(false); });
-    connect(btnDrucken, &QPushButton::clicked, this, [this] { Drucken(false); });
-    connect(btnSchliessen, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 6, 6, 6);
-    bottom->addStretch();
-    for (QPushButton *b : {btnSpeichern, btnDrucken, btnSchliessen}) {
-        b->setMinimumWidth(96);
-        b->setStyleSheet(Look::ButtonSheet());
-        bottom->addWidget(b);
-    }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    CreateActions();
+    ConnectGrid();
+    CreateLayout();
 
     m_grid.SetRowType(TNumeroskopRechnung::rowGeburtsdatum, 1);
     m_grid.SetRowType(TNumeroskopRechnung::rowGeburtszeit, 2);
@@ -166,6 +102,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
 // the data report.
 void TFrmNumeroskop::CreateGridMenu() {
     GridMenu = new QMenu(this);
+    GridMenu->setObjectName(QStringLiteral("GridMenu"));
     mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
         Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
     });
@@ -195,6 +132,98 @@ void TFrmNumeroskop::CreateGridMenu() {
         QMetaObject::invokeMethod(
             this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
     });
+    const std::pair<QAction *, const char *> names[] = {{mniPyramideOeffnen, "mniPyramideOeffnen"},
+                                                        {mniPyramideSchliessen, "mniPyramideSchliessen"},
+                                                        {mniPyramideSpeichern, "mniPyramideSpeichern"},
+                                                        {mniRechenweg, "mniRechenweg"},
+                                                        {mniNamensvarianten, "mniNamensvarianten"}};
+    for (const auto &[action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
+}
+
+void TFrmNumeroskop::CreateActions() {
+    // F2 shows the path of the grid's current row.
+    auto *f2 = new QAction(this);
+    f2->setShortcut(QKeySequence(Qt::Key_F2));
+    f2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(f2, &QAction::triggered, this, &TFrmNumeroskop::ShowRechenwegOfCurrentRow);
+    addAction(f2);
+}
+
+void TFrmNumeroskop::ConnectGrid() {
+    // The grid takes F2 as its edit key before any shortcut: it is asked here first.
+    strngrdAusgabe->installEventFilter(this);
+    connect(strngrdAusgabe, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int row = strngrdAusgabe->GridRowAt(pos);
+        strngrdAusgabe->Model()->SetContextRow(row < 0 ? 0 : row);
+        PreparePyramidMenu();
+        GridMenu->popup(strngrdAusgabe->viewport()->mapToGlobal(pos));
+    });
+    connect(strngrdAusgabe, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (TErgebnisModel::GridColumn(index) == 1)
+            OpenPyramidOfCell(TErgebnisModel::GridRow(index));
+    });
+}
+
+void TFrmNumeroskop::CreateLayout() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateSplitter(), 1);
+    layout->addLayout(CreateButtons());
+}
+
+QSplitter *TFrmNumeroskop::CreateSplitter() {
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("Inputs"));
+    left->setMinimumWidth(323);
+    left->setMaximumWidth(480);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(CreateInputs());
+    leftLayout->addWidget(CreateTitleArea(), 1);
+    left->setMinimumHeight(left->minimumSizeHint().height());
+    // On a low screen the inputs scroll; the buttons below stay in view.
+    auto *leftScroll = new QScrollArea(this);
+    leftScroll->setObjectName(QStringLiteral("InputScroll"));
+    leftScroll->setWidget(left);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
+    leftScroll->setMaximumWidth(480);
+    leftScroll->setStyleSheet(Look::Sheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(leftScroll);
+    splitter->addWidget(strngrdAusgabe);
+    splitter->setStretchFactor(1, 1);
+    splitter->setHandleWidth(4);
+    splitter->setSizes({323, 648});
+    return splitter;
+}
+
+QHBoxLayout *TFrmNumeroskop::CreateButtons() {
+    btnSpeichern = new QPushButton(QStringLiteral("Speichern"), this);
+    btnSpeichern->setObjectName(QStringLiteral("btnSpeichern"));
+    btnDrucken = new QPushButton(QStringLiteral("Drucken"), this);
+    btnDrucken->setObjectName(QStringLiteral("btnDrucken"));
+    btnSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    btnSchliessen->setObjectName(QStringLiteral("btnSchliessen"));
+    connect(btnSpeichern, &QPushButton::clicked, this, [this] { Speichern(false); });
+    connect(btnDrucken, &QPushButton::clicked, this, [this] { Drucken(false); });
+    connect(btnSchliessen, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 6, 6, 6);
+    bottom->addStretch();
+    for (QPushButton *b : {btnSpeichern, btnDrucken, btnSchliessen}) {
+        b->setMinimumWidth(96);
+        b->setStyleSheet(Look::ButtonSheet());
+        bottom->addWidget(b);
+    }
+    return bottom;
 }
 
 TFrmNumeroskop::~TFrmNumeroskop() = default;
@@ -280,6 +309,7 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
     headingLayout->setSpacing(0);
     headingLayout->addWidget(Heading(QStringLiteral("Weitere Daten"), heading), 1);
     btnNeu = new QPushButton(QStringLiteral("Neu"), heading);
+    btnNeu->setObjectName(QStringLiteral("btnNeu"));
     btnNeu->setFixedSize(44, 24);
     btnNeu->setStyleSheet(Look::ButtonSheet());
     connect(btnNeu, &QPushButton::clicked, this, &TFrmNumeroskop::AddTitle);
@@ -288,6 +318,7 @@ QWidget *TFrmNumeroskop::CreateTitleArea() {
 
     m_titleStack = new QStackedWidget(area);
     pnlKeineTitel = new QLabel(QStringLiteral("Keine persönlichen Titel vorhanden"), m_titleStack);
+    pnlKeineTitel->setObjectName(QStringLiteral("pnlKeineTitel"));
     pnlKeineTitel->setAlignment(Qt::AlignCenter);
     pnlKeineTitel->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent;")));
     pnlKeineTitel->installEventFilter(this);
@@ -560,12 +591,12 @@ void TFrmNumeroskop::ShowChart(const TNumeroskop &chart) {
 void TFrmNumeroskop::RebuildTitles() {
     m_titleStack->setCurrentIndex(m_chart.TitleCount() == 0 ? 0 : 1);
     // A frame may still be on the stack (its menu, its event handler): it goes later.
-    for (TFramePT *frame : Frames) {
+    for (TFramePT *frame : m_frames) {
         m_framesLayout->removeWidget(frame);
         frame->hide();
         frame->deleteLater();
     }
-    Frames.clear();
+    m_frames.clear();
     m_grid.BuildTitleRows(m_chart);
     strngrdAusgabe->Model()->Refresh();
     QWidget *container = m_framesLayout->parentWidget();
@@ -574,7 +605,7 @@ void TFrmNumeroskop::RebuildTitles() {
     for (int i = 0; m_chart.GetTitle(i, title); ++i) {
         auto *frame = new TFramePT(i, Codec::ToQ(title.Name), Codec::ToQ(title.Value), title.Type, container);
         connect(frame, &TFramePT::valueEdited, this, &TFrmNumeroskop::TitleValueChanged);
-        frame->medtValue->installEventFilter(this);
+        frame->ValueField()->installEventFilter(this);
         // Queued: the commands rebuild the frames, so they run after the frame's menu has closed.
         connect(frame, &TFramePT::changeRequested, this, &TFrmNumeroskop::ChangeTitle, Qt::QueuedConnection);
         connect(frame, &TFramePT::deleteRequested, this, &TFrmNumeroskop::DeleteTitle, Qt::QueuedConnection);
@@ -582,11 +613,10 @@ void TFrmNumeroskop::RebuildTitles() {
         connect(frame, &QWidget::customContextMenuRequested, this,
                 [this, frame](const QPoint &pos) { ExecAddTitleMenu(frame->mapToGlobal(pos)); });
         m_framesLayout->insertWidget(i, frame);
-        frame->pnlCaption->ensurePolished(); // measured in the font of its style sheet
-        widest = qMax(widest, frame->pnlCaption->fontMetrics().horizontalAdvance(frame->pnlCaption->text()));
-        Frames.push_back(frame);
+        widest = qMax(widest, frame->CaptionTextWidth());
+        m_frames.push_back(frame);
     }
-    for (TFramePT *frame : Frames)
+    for (TFramePT *frame : m_frames)
         frame->SetCaptionWidth(qMax(105, widest + 8));
     m_framesLayout->activate();
     strngrdAusgabe->AdaptColumnWidths();
@@ -594,9 +624,9 @@ void TFrmNumeroskop::RebuildTitles() {
 
 void TFrmNumeroskop::TitleValueChanged(int index) {
     TNumeroskop::TPT title;
-    if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(Frames.size()))
+    if (!m_chart.GetTitle(index, title) || index >= static_cast<int>(m_frames.size()))
         return;
-    QLineEdit *field = Frames[static_cast<size_t>(index)]->medtValue;
+    QLineEdit *field = m_frames[static_cast<size_t>(index)]->ValueField();
     const FString typed = Codec::FromQ(LineEdits::MaskedText(field));
     if (title.Type == TTitleType::Text)
         CapitalizedField(field); // the capitals show in the field as they are typed

@@ -13,10 +13,12 @@
 #include "engine/Rechenweg.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QVBoxLayout;
 class TBalloon;
@@ -49,11 +51,6 @@ public:
     // "Mischfeld-Pyramide Speichern": the text into the pyramid store, or why it cannot go there.
     void SavePyramidOf(const QString &text);
     void OpenPyramidOfCell(int row);
-    QAction *mniPyramideOeffnen = nullptr;
-    QAction *mniPyramideSchliessen = nullptr;
-    QAction *mniPyramideSpeichern = nullptr;
-    QAction *mniRechenweg = nullptr;
-    QAction *mniNamensvarianten = nullptr;
     void ShowNamensvarianten(int row);
     static bool IsNameRow(int row);
     // Beside the editor where the screen has room, the window narrowed down to narrowest at most
@@ -64,25 +61,8 @@ public:
     void ShowRechenweg(int row);
     void ShowRechenwegOfCurrentRow();
     QPointer<TRechenwegView> Rechenweg() const { return m_rechenweg; }
-    QMenu *GridMenu = nullptr;
-
-    QLineEdit *edtVornamen = nullptr;
-    QLineEdit *edtNachname = nullptr;
-    QLineEdit *edtGeburtsname = nullptr;
-    QLineEdit *edtRufname = nullptr;
-    QLineEdit *edtKosename = nullptr;
-    QLineEdit *medtGeburtstag = nullptr;
-    QLineEdit *medtGeburtszeit = nullptr;
-    QLineEdit *edtGeburtsort = nullptr;
-    QLineEdit *edtPraegeort = nullptr;
-    QLineEdit *edtWohnort = nullptr;
-    QPushButton *btnSpeichern = nullptr;
-    QPushButton *btnDrucken = nullptr;
-    QPushButton *btnSchliessen = nullptr;
-    QPushButton *btnNeu = nullptr;
-    QLabel *pnlKeineTitel = nullptr;
-    TErgebnisGrid *strngrdAusgabe = nullptr;
-    std::vector<TFramePT *> Frames;
+    // The title frames in their order (for tests).
+    const std::vector<TFramePT *> &Frames() const { return m_frames; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,8 +70,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *CreateInputs();
     void CreateGridMenu();
+    void CreateActions();
+    void ConnectGrid();
+    void CreateLayout();
+    QSplitter *CreateSplitter();
+    QHBoxLayout *CreateButtons();
+    QWidget *CreateInputs();
     QWidget *CreateTitleArea();
     void ExecAddTitleMenu(const QPoint &globalPos);
     QString ContextText() const;
@@ -147,4 +132,28 @@ private:
     // Hidden while another document window is active; shown again with this one.
     bool m_rechenwegAside = false;
     TBalloon *m_balloon = nullptr;
+    std::vector<TFramePT *> m_frames;
+    QAction *mniPyramideOeffnen = nullptr;
+    QAction *mniPyramideSchliessen = nullptr;
+    QAction *mniPyramideSpeichern = nullptr;
+    QAction *mniRechenweg = nullptr;
+    QAction *mniNamensvarianten = nullptr;
+    QMenu *GridMenu = nullptr;
+
+    QLineEdit *edtVornamen = nullptr;
+    QLineEdit *edtNachname = nullptr;
+    QLineEdit *edtGeburtsname = nullptr;
+    QLineEdit *edtRufname = nullptr;
+    QLineEdit *edtKosename = nullptr;
+    QLineEdit *medtGeburtstag = nullptr;
+    QLineEdit *medtGeburtszeit = nullptr;
+    QLineEdit *edtGeburtsort = nullptr;
+    QLineEdit *edtPraegeort = nullptr;
+    QLineEdit *edtWohnort = nullptr;
+    QPushButton *btnSpeichern = nullptr;
+    QPushButton *btnDrucken = nullptr;
+    QPushButton *btnSchliessen = nullptr;
+    QPushButton *btnNeu = nullptr;
+    QLabel *pnlKeineTitel = nullptr;
+    TErgebnisGrid *strngrdAusgabe = nullptr;
 };

@@ -33,6 +33,7 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     layout->setContentsMargins(10, 8, 10, 8);
     auto *nameLabel = new QLabel(QStringLiteral("Bezeichnung"), this);
     edtBezeichnung = new QLineEdit(this);
+    edtBezeichnung->setObjectName(QStringLiteral("edtBezeichnung"));
     edtBezeichnung->setMaxLength(15);
     // "=" separates a title's parts in the chart file: neither typed, pasted nor dropped.
     LineEdits::FilterKeys(edtBezeichnung, [](QChar c) { return c != u'='; });
@@ -46,6 +47,7 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     types->setContentsMargins(12, 0, 0, 0);
     for (int t = 0; t < 4; ++t) {
         rbTypes[t] = new QRadioButton(QString::fromUtf8(kTypeLabels[t]), this);
+        rbTypes[t]->setObjectName(QStringLiteral("rbTypes%1").arg(t));
         types->addWidget(rbTypes[t]);
         connect(rbTypes[t], &QRadioButton::clicked, this, [this, t] { SelectType(static_cast<TTitleType>(t)); });
     }

@@ -19,12 +19,11 @@ public:
     QString Bezeichnung() const;
     void SetBezeichnung(const QString &name);
 
-    QLineEdit *edtBezeichnung = nullptr;
-    QRadioButton *rbTypes[4] = {};
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     TTitleType m_type = TTitleType::Text;
+    QLineEdit *edtBezeichnung = nullptr;
+    QRadioButton *rbTypes[4] = {};
 };

@@ -93,16 +93,21 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     m_rebuild->setSingleShot(true);
     connect(m_rebuild, &QTimer::timeout, this, &TNumeroskopauswahl::Rebuild);
     ListView1 = new TFilteredList(Columns(), QStringLiteral("nach dem "), this);
+
+    ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->RememberSortAs(QStringLiteral("Numeroskope"), 0);
     pnlCount = new QLabel(this);
     pnlCount->setObjectName(QStringLiteral("pnlCount"));
     pnlCount->setToolTip(QStringLiteral("Anzahl Numeroskope gesamt/gefiltert"));
     btnOk = new QPushButton(QStringLiteral("Ö&ffnen"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
     btnDel = new QPushButton(QStringLiteral("Löschen"), this);
+    btnDel->setObjectName(QStringLiteral("btnDel"));
     btnDel->setEnabled(false);
     btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnOk, &QPushButton::clicked, this, &TNumeroskopauswahl::btnOkClick);
     connect(btnDel, &QPushButton::clicked, this, &TNumeroskopauswahl::Lschen1Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -141,6 +146,7 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
 
 void TNumeroskopauswahl::CreatePopupMenu() {
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("Öffnen"), this, &TNumeroskopauswahl::btnOkClick);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);

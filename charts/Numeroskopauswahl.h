@@ -26,13 +26,6 @@ public:
     void btnOkClick();
     void Lschen1Click();
 
-    TFilteredList *ListView1 = nullptr;
-    QLabel *pnlCount = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnDel = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-
 private:
     class TSource;
     void CreatePopupMenu();
@@ -49,4 +42,10 @@ private:
     std::unique_ptr<TSource> m_source;
     // Changes of the store made elsewhere (an editor saves) are shown once they are done.
     QTimer *m_rebuild = nullptr;
+    TFilteredList *ListView1 = nullptr;
+    QLabel *pnlCount = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnDel = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 };

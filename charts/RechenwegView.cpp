@@ -77,6 +77,7 @@ TRechenwegView::TRechenwegView(QWidget *parent) : QDialog(parent, Qt::Tool) {
     setWindowTitle(QStringLiteral("Rechenweg"));
     resize(420, 520);
     Text = new QTextBrowser(this);
+    Text->setObjectName(QStringLiteral("Text"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Text);

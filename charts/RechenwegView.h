@@ -25,6 +25,7 @@ public:
     static QStringList Lines(const QString &caption, const FString &text, TRechenweg::TKind kind,
                              TRechenweg::TPart part = TRechenweg::TPart::Whole);
 
+private:
     QTextBrowser *Text = nullptr;
 
 private:

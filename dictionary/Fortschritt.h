@@ -15,15 +15,20 @@ public:
     explicit TFortschritt(QWidget *parent = nullptr);
 
     bool Cancelled() const { return m_cancelled; }
-
-    QLabel *Label1 = nullptr;
-    QProgressBar *pb1 = nullptr;
-    QProgressBar *pb2 = nullptr;
-    QPushButton *btnCancel = nullptr;
+    // How many files the reading goes through.
+    void SetFileCount(int count);
+    // The file being read (its index and name); its own progress starts at 0.
+    void ShowFile(int index, const QString &name);
+    // How far through the file, in thousandths.
+    void ShowFileProgress(int permille);
 
 protected:
     void reject() override;
 
 private:
     bool m_cancelled = false;
+    QLabel *Label1 = nullptr;
+    QProgressBar *pb1 = nullptr;
+    QProgressBar *pb2 = nullptr;
+    QPushButton *btnCancel = nullptr;
 };

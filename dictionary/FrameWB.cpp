@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -173,7 +174,8 @@ QVariant TWordModel::data(const QModelIndex &index, int role) const {
 
 // ---- TFrameWB ----
 
-TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
+TFrameWB::TFrameWB(const TWoerterbuch &dictionary, const std::vector<TDreiecke::TPair> &triangles, QWidget *parent)
+    : QWidget(parent), m_dictionary(dictionary), m_triangles(triangles) {
     setObjectName(QStringLiteral("FrameWB"));
     setMinimumSize(446, 306);
     auto *layout = new QVBoxLayout(this);
@@ -182,7 +184,9 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     // The places of the tab rows above and below the words. The rows themselves are children of
     // the frame, set onto these places: a row that changes sides only moves.
     pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
     pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
 
     auto *panel2 = new QWidget(this);
     auto *panel2Layout = new QVBoxLayout(panel2);
@@ -190,7 +194,23 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     panel2Layout->setSpacing(0);
     m_stack = new QStackedWidget(panel2);
     m_words = new TWordModel(this);
-    strngrdWoerterbuch = new QTableView(m_stack);
+    CreateWordList(m_stack);
+    m_stack->addWidget(CreateEmptyPanel(m_stack));
+    m_stack->addWidget(strngrdWoerterbuch);
+    panel2Layout->addWidget(m_stack, 1);
+    panel2Layout->addWidget(CreateCounts(panel2));
+
+    layout->addWidget(pnlTop);
+    layout->addWidget(panel2, 1);
+    layout->addWidget(pnlBottom);
+
+    CreateTabRows();
+    ArrangeTabRows(1);
+    m_stack->setCurrentIndex(0);
+}
+
+void TFrameWB::CreateWordList(QWidget *parent) {
+    strngrdWoerterbuch = new QTableView(parent);
     strngrdWoerterbuch->setObjectName(QStringLiteral("strngrdWoerterbuch"));
     strngrdWoerterbuch->setModel(m_words);
     strngrdWoerterbuch->horizontalHeader()->hide();
@@ -212,10 +232,15 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     gridStyle->setParent(strngrdWoerterbuch);
     strngrdWoerterbuch->setStyle(gridStyle);
     strngrdWoerterbuch->setVerticalScrollBar(new TCachedScrollBar(Qt::Vertical));
-    auto *panel4 = new QWidget(m_stack);
+    connect(strngrdWoerterbuch, &QAbstractItemView::doubleClicked, this, &TFrameWB::wordActivated);
+}
+
+QWidget *TFrameWB::CreateEmptyPanel(QWidget *parent) {
+    auto *panel4 = new QWidget(parent);
     panel4->setStyleSheet(Look::Sheet(QStringLiteral("background: @background;")));
     auto *panel4Layout = new QVBoxLayout(panel4);
     Label1 = new QLabel(QStringLiteral("Keine passenden Wörter gefunden"), panel4);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     QFont big = BoldArial(24);
@@ -223,18 +248,18 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
     Label1->setFont(big);
     Label1->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
     panel4Layout->addWidget(Label1);
-    m_stack->addWidget(panel4);
-    m_stack->addWidget(strngrdWoerterbuch);
-    panel2Layout->addWidget(m_stack, 1);
+    return panel4;
+}
 
-    auto *pnlDC = new QWidget(panel2);
+QWidget *TFrameWB::CreateCounts(QWidget *parent) {
+    auto *pnlDC = new QWidget(parent);
     pnlDC->setFixedHeight(25);
     auto *dcLayout = new QHBoxLayout(pnlDC);
     dcLayout->setContentsMargins(0, 0, 0, 0);
     dcLayout->setSpacing(0);
     CntDreieckeAll = new TFitLabel(pnlDC);
-    CntDreiecke = new TFitLabel(pnlDC);
     CntDreieckeAll->setObjectName(QStringLiteral("CntDreieckeAll"));
+    CntDreiecke = new TFitLabel(pnlDC);
     CntDreiecke->setObjectName(QStringLiteral("CntDreiecke"));
     CntDreieckeAll->setStyleSheet(Look::Sheet(QStringLiteral("background: @present; color: @background;")));
     CntDreiecke->setStyleSheet(Look::Sheet(QStringLiteral("background: @chosen; color: @background;")));
@@ -244,19 +269,25 @@ TFrameWB::TFrameWB(QWidget *parent) : QWidget(parent) {
         dcLayout->addWidget(l, 1);
     }
     m_dcLayout = dcLayout;
-    panel2Layout->addWidget(pnlDC);
+    return pnlDC;
+}
 
-    layout->addWidget(pnlTop);
-    layout->addWidget(panel2, 1);
-    layout->addWidget(pnlBottom);
-
+void TFrameWB::CreateTabRows() {
     for (int n = 1; n <= 9; ++n) {
         auto *row = new TTabRow(n, this);
         m_rows[static_cast<size_t>(n - 1)] = row;
         connect(row, &TTabRow::tabClicked, this, [this, row](int index) { TabChanged(row, index); });
     }
-    ArrangeTabRows(1);
-    m_stack->setCurrentIndex(0);
+}
+
+void TFrameWB::SetWordMenu(QMenu *menu) {
+    strngrdWoerterbuch->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(strngrdWoerterbuch, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint &pos) {
+        const QModelIndex index = strngrdWoerterbuch->indexAt(pos);
+        if (index.isValid())
+            strngrdWoerterbuch->setCurrentIndex(index);
+        menu->exec(strngrdWoerterbuch->viewport()->mapToGlobal(pos));
+    });
 }
 
 void TFrameWB::resizeEvent(QResizeEvent *event) {
@@ -297,15 +328,14 @@ void TFrameWB::TabChanged(TTabRow *row, int index) {
             other->SetCurrentQuietly(-1);
     row->SetCurrentQuietly(index);
     ArrangeTabRows(row->Row());
-    SelectedTriangle = index >= 0 ? row->Code(index) : QString();
-    ShowWords(SelectedTriangle);
+    m_selectedTriangle = index >= 0 ? row->Code(index) : QString();
+    ShowWords(m_selectedTriangle);
     emit triangleChanged();
 }
 
 void TFrameWB::ShowWords(const QString &code) {
     std::vector<FString> list;
-    if (Dictionary)
-        Dictionary->WordsOfTriangle(Codec::FromQ(code), list);
+    m_dictionary.WordsOfTriangle(Codec::FromQ(code), list);
     // The same words as shown (the usual case while a text is typed): only the counts change.
     // The words of the code on show are those kept sorted for it.
     const auto kept = m_sortedWords.constFind(code);
@@ -345,14 +375,11 @@ void TFrameWB::ShowWords(const QString &code) {
 
 void TFrameWB::ShowCounts(const QString &code) {
     int count = 0;
-    qsizetype lines = 0;
-    if (Triangles) {
-        lines = static_cast<qsizetype>(Triangles->size());
-        const FString key = Codec::FromQ(code);
-        for (const auto &[triangle, n] : *Triangles)
-            if (triangle == key)
-                count = n;
-    }
+    const auto lines = static_cast<qsizetype>(m_triangles.size());
+    const FString key = Codec::FromQ(code);
+    for (const auto &[triangle, n] : m_triangles)
+        if (triangle == key)
+            count = n;
     CntDreiecke->setText(QStringLiteral(" Anzahl des aktiven Dreiecks: %1").arg(count));
     CntDreieckeAll->setText(QStringLiteral(" Anzahl aller vorhandenen Dreiecke: %1").arg(lines));
     // Shared by the length of their texts; a text still too long shrinks, its number stays whole.
@@ -366,7 +393,7 @@ void TFrameWB::SelectTriangle(const QString &code) {
     for (TTabRow *row : m_rows) {
         const int i = row->IndexOf(code);
         if (i >= 0 && row->Mark(i) != 0) {
-            if (row->Current() != i || SelectedTriangle != code)
+            if (row->Current() != i || m_selectedTriangle != code)
                 TabChanged(row, i);
             return;
         }
@@ -403,5 +430,5 @@ void TFrameWB::ShowTriangles(const TDreiecke &pyramid) {
     const QString golden = Codec::ToQ(golden8);
     SelectTriangle(golden);
     // The counts belong to the new pyramid even when the chosen code stayed the same.
-    ShowWords(SelectedTriangle);
+    ShowWords(m_selectedTriangle);
 }

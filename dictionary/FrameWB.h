@@ -17,6 +17,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class TFitLabel;
 class QStackedWidget;
 class QTableView;
@@ -99,41 +100,50 @@ private:
 class TFrameWB final : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrameWB(QWidget *parent = nullptr);
+    // The words come from dictionary, the counts from triangles (the pyramid's pairs); both
+    // outlive the frame.
+    TFrameWB(const TWoerterbuch &dictionary, const std::vector<TDreiecke::TPair> &triangles, QWidget *parent);
 
     void ShowWords(const QString &code);
     void ShowTriangles(const TDreiecke &pyramid);
     void SelectTriangle(const QString &code);
+    const QString &SelectedTriangle() const { return m_selectedTriangle; }
     QString SelectedWord() const;
     void ArrangeTabRows(int row);
     void PlaceTabRows();
-
-    QString SelectedTriangle;
-    const std::vector<TDreiecke::TPair> *Triangles = nullptr;
-    // Where the words come from; set by the pyramid window.
-    const TWoerterbuch *Dictionary = nullptr;
+    // The menu that a right click on the words opens, on the word under the pointer.
+    void SetWordMenu(QMenu *menu);
 
     TTabRow *TabRow(int row) const { return m_rows[static_cast<size_t>(row - 1)]; }
+    TWordModel *Words() const { return m_words; }
+
+signals:
+    // Another tab was chosen (SelectedTriangle() holds its code).
+    void triangleChanged();
+    // A word was double-clicked (SelectedWord() holds it).
+    void wordActivated();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void CreateWordList(QWidget *parent);
+    QWidget *CreateEmptyPanel(QWidget *parent);
+    QWidget *CreateCounts(QWidget *parent);
+    void CreateTabRows();
+    // The change event of a row: -1 chooses nothing.
+    void TabChanged(TTabRow *row, int index);
+    void ShowCounts(const QString &code);
+
+    const TWoerterbuch &m_dictionary;
+    const std::vector<TDreiecke::TPair> &m_triangles;
+    QString m_selectedTriangle;
     QTableView *strngrdWoerterbuch = nullptr;
     QLabel *Label1 = nullptr;
     TFitLabel *CntDreieckeAll = nullptr;
     TFitLabel *CntDreiecke = nullptr;
     QWidget *pnlTop = nullptr;
     QWidget *pnlBottom = nullptr;
-    TWordModel *Words() const { return m_words; }
-
-signals:
-    // Another tab was chosen (SelectedTriangle holds its code).
-    void triangleChanged();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    // The change event of a row: -1 chooses nothing.
-    void TabChanged(TTabRow *row, int index);
-    void ShowCounts(const QString &code);
-
     std::array<TTabRow *, 9> m_rows{};
     // The code whose words are on show: the list is sorted and reset only when they change.
     QString m_shownWordsCode;

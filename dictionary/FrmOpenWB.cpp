@@ -25,7 +25,10 @@
 #include "util/Cp1252.h"
 
 TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent)
-    : QDialog(parent), m_host(host), m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
+    : TWordListDialog(
+          host, WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
+          parent),
+      m_words(host.WoerterbuchStore()), m_wortEingabe(wortEingabe) {
     setObjectName(QStringLiteral("FrmOpenWB"));
     setWindowTitle(QStringLiteral("Wörterbuch öffnen"));
     // F1 reaches the main window's help, which asks the front window for its page.
@@ -39,83 +42,24 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
 
     m_rebuild = new QTimer(this);
     m_rebuild->setSingleShot(true);
-    connect(m_rebuild, &QTimer::timeout, this, [this] { SortByColumn(ListView1->SortColumn()); });
-    ListView1 = new TFilteredList(
-        WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
-        QStringLiteral("nach "), this);
-    m_source = std::make_unique<TWordListSource>(m_sorted);
-    ListView1->SetSource(m_source.get());
-    pnlCount = new QLabel(this);
-    pnlCount->setObjectName(QStringLiteral("pnlCount"));
-    pnlCount->setToolTip(QStringLiteral("Wortanzahl gesamt/gefiltert"));
+    connect(m_rebuild, &QTimer::timeout, this, [this] { SortByColumn(List()->SortColumn()); });
     btnNeuesWort = new QPushButton(QStringLiteral("&Neues Wort hinzufügen"), this);
+    btnNeuesWort->setObjectName(QStringLiteral("btnNeuesWort"));
     btnCancel = new QPushButton(QStringLiteral("&Schließen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnNeuesWort, &QPushButton::clicked, this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    PopupMenu1 = new QMenu(this);
-    Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        if (const QString text = RowText(m_menuRow); !text.isEmpty() && !PyramidOf(text))
-            OpenPyramid(text);
-        m_menuRow = -1;
-    });
-    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schließen"), this, [this] {
-        if (TFrmDreiecke *window = PyramidOf(RowText(m_menuRow)))
-            window->CloseWindow();
-        m_menuRow = -1;
-    });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Selektiertes Wort korrigieren..."), this,
-                          &TFrmOpenWB::SelektiertesWortndern1Click);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Selektiertes Wort löschen"), this, &TFrmOpenWB::Lschen1Click);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->addAction(QStringLiteral("Neues Wort hinzufügen..."), this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
-
-    connect(ListView1, &TFilteredList::headerClicked, this, &TFrmOpenWB::ColumnClick);
-    connect(ListView1, &TFilteredList::refilled, this, &TFrmOpenWB::ShowCount);
-    connect(ListView1, &TFilteredList::headerMenuRequested, this, [this](int column, const QPoint &globalPos) {
-        if (column == 0)
-            PopupMenu2->popup(globalPos);
-    });
-    connect(ListView1, &TFilteredList::rowMenuRequested, this, [this](int row, const QPoint &globalPos) {
-        const QString text = RowText(row);
-        if (text.isEmpty())
-            return;
-        m_menuRow = row;
-        const bool open = PyramidOf(text) != nullptr;
-        Pyramideffnen1->setEnabled(!open);
-        Pyramideschliessen1->setEnabled(open);
-        PopupMenu1->popup(globalPos);
-    });
-    connect(ListView1, &TFilteredList::rowClicked, this, [this](int row) {
+    CreateMenus();
+    connect(List(), &TFilteredList::rowClicked, this, [this](int row) {
         // A word whose pyramid is open: its window comes up to date and to the front of the
         // frame; the browser, where the user is choosing, stays in front.
         if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
-            OpenPyramid(text, false);
+            ShowPyramidOf(text, false);
     });
-    connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
-        const QString text = RowText(row);
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
-        else if (!text.isEmpty())
-            OpenPyramid(text);
-    });
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 6, 6, 6);
-    bottom->addWidget(pnlCount, 1);
-    bottom->addWidget(btnNeuesWort);
-    bottom->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ListView1, 1);
-    layout->addLayout(bottom);
+    AddButtonBar({btnNeuesWort, btnCancel});
 
     // FormCreate: sorted as the user left the list.
-    ListView1->RememberSortAs(QStringLiteral("Woerterbuch"), 0);
-    SortByColumn(ListView1->SortColumn());
+    RememberSortAs(QStringLiteral("Woerterbuch"));
     m_listening = m_words.Changed.Connect([this](bool done) { StoreChanging(done); });
 }
 
@@ -130,50 +74,70 @@ void TFrmOpenWB::StoreChanging(bool done) {
     }
     // The listing points into the dictionary: nothing of it is shown or read until it is made
     // again after the change.
-    ListView1->SourceChanging();
-    m_sorted.clear();
+    List()->SourceChanging();
+    Sorted().clear();
     std::vector<TWoerterbuch::TWort>().swap(m_listing);
 }
 
+void TFrmOpenWB::CreateMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        if (const QString text = RowText(MenuRow()); !text.isEmpty() && !PyramidOf(text))
+            OpenPyramid(text);
+        ForgetMenuRow();
+    });
+    Pyramideffnen1->setObjectName(QStringLiteral("Pyramideffnen1"));
+    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schließen"), this, [this] {
+        if (TFrmDreiecke *window = PyramidOf(RowText(MenuRow())))
+            window->CloseWindow();
+        ForgetMenuRow();
+    });
+    Pyramideschliessen1->setObjectName(QStringLiteral("Pyramideschliessen1"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Selektiertes Wort korrigieren..."), this,
+                          &TFrmOpenWB::SelektiertesWortndern1Click);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Selektiertes Wort löschen"), this, &TFrmOpenWB::Lschen1Click);
+    SetRowMenu(PopupMenu1, Pyramideffnen1, Pyramideschliessen1);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(QStringLiteral("Neues Wort hinzufügen..."), this, &TFrmOpenWB::NeuesWorthinzufgen1Click);
+    connect(List(), &TFilteredList::headerMenuRequested, this, [this](int column, const QPoint &globalPos) {
+        if (column == 0)
+            PopupMenu2->popup(globalPos);
+    });
+}
+
+void TFrmOpenWB::Sort() {
+    SortByColumn(List()->SortColumn());
+}
+
 void TFrmOpenWB::SortByColumn(int column) {
-    m_words.SortedWords(m_listing, m_sorted, ListView1->SortImage(column) == 1, column);
+    m_words.SortedWords(m_listing, Sorted(), List()->SortImage(column) == 1, column);
     FillList();
     m_rebuild->stop();
 }
 
 void TFrmOpenWB::FillList() {
-    ListView1->Refill();
+    List()->Refill();
 }
 
-void TFrmOpenWB::ShowCount() {
-    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
+void TFrmOpenWB::OpenPyramid(const QString &text) {
+    ShowPyramidOf(text, true);
 }
 
-void TFrmOpenWB::ColumnClick(int column) {
-    ListView1->ToggleSort(column);
-    SortByColumn(column);
-}
-
-QString TFrmOpenWB::RowText(int listRow) const {
-    const int row = ListView1->SourceRow(listRow);
-    return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
-}
-
-TFrmDreiecke *TFrmOpenWB::PyramidOf(const QString &text) const {
-    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
-}
-
-void TFrmOpenWB::OpenPyramid(const QString &text, bool toFront) {
+void TFrmOpenWB::ShowPyramidOf(const QString &text, bool toFront) {
     // An open window of the same key shows this text now.
-    if (TFrmDreiecke *open = PyramidOf(text); open && !open->InputPanel->isVisible())
+    if (TFrmDreiecke *open = PyramidOf(text); open && !open->HasInputPanel())
         open->ShowPyramid(text, false);
     TPyramidRequest request{text};
     request.toFront = toFront;
-    m_host.OpenPyramide(request);
+    Host().OpenPyramide(request);
 }
 
 void TFrmOpenWB::SelectWord(const QString &text) {
-    ListView1->SelectRow(ListView1->FindRow(text));
+    List()->SelectRow(List()->FindRow(text));
 }
 
 void TFrmOpenWB::NeuesWorthinzufgen1Click() {
@@ -193,9 +157,9 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
                 return;
             m_words.Add(Codec::FromQ(word));
             m_words.Save();
-            SortByColumn(ListView1->SortColumn());
+            SortByColumn(List()->SortColumn());
             SelectWord(word);
-            m_host.ShowStatus(
+            Host().ShowStatus(
                 QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(word)));
             return;
         }
@@ -209,7 +173,7 @@ void TFrmOpenWB::NeuesWorthinzufgen1Click() {
 }
 
 void TFrmOpenWB::SelektiertesWortndern1Click() {
-    const QString old = RowText(ListView1->CurrentRow());
+    const QString old = RowText(List()->CurrentRow());
     if (old.isEmpty())
         return;
     m_wortEingabe.Store = &m_words;
@@ -242,16 +206,16 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     }
     m_words.Add(Codec::FromQ(corrected));
     m_words.Save();
-    SortByColumn(ListView1->SortColumn());
+    SortByColumn(List()->SortColumn());
     SelectWord(corrected);
-    m_host.ShowStatus(QStringLiteral("Das Wort %1 wurde im Wörterbuch zu %2 korrigiert.")
+    Host().ShowStatus(QStringLiteral("Das Wort %1 wurde im Wörterbuch zu %2 korrigiert.")
                           .arg(Dialogs::Quoted(old), Dialogs::Quoted(corrected)));
     if (window)
         window->ShowPyramid(corrected, false);
 }
 
 void TFrmOpenWB::Lschen1Click() {
-    int row = ListView1->CurrentRow();
+    int row = List()->CurrentRow();
     const QString word = RowText(row);
     if (word.isEmpty())
         return;
@@ -264,10 +228,10 @@ void TFrmOpenWB::Lschen1Click() {
     QPointer<TFrmDreiecke> window = PyramidOf(word);
     m_words.Remove(Codec::FromQ(word));
     m_words.Save();
-    SortByColumn(ListView1->SortColumn());
-    if (row >= ListView1->RowCount())
-        row = ListView1->RowCount() - 1;
-    ListView1->SelectRow(row);
+    SortByColumn(List()->SortColumn());
+    if (row >= List()->RowCount())
+        row = List()->RowCount() - 1;
+    List()->SelectRow(row);
     if (window)
         window->CloseWindow();
 }

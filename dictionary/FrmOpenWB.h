@@ -4,23 +4,16 @@
 // four filtered columns; adds, corrects and deletes words and opens their pyramids.
 //   filter boxes -> TFilteredList -> SortedWords of the dictionary.
 
-#include <QDialog>
-#include <vector>
-
-#include "dictionary/Woerterbuch.h"
+#include "dictionary/WordListDialog.h"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
 class TDocumentHost;
-class TFilteredList;
-class TWordListSource;
-class TFrmDreiecke;
 class TfrmWortEingabe;
 
-class TFrmOpenWB final : public QDialog {
+class TFrmOpenWB final : public TWordListDialog {
     Q_OBJECT
 public:
     TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent);
@@ -33,33 +26,25 @@ public:
     void SelektiertesWortndern1Click();
     void Lschen1Click();
 
-    TFilteredList *ListView1 = nullptr;
-    QLabel *pnlCount = nullptr;
+private:
+    void CreateMenus();
+    void Sort() override;
+    void OpenPyramid(const QString &text) override;
+    void ShowPyramidOf(const QString &text, bool toFront);
+    void SelectWord(const QString &text);
+    void StoreChanging(bool done);
+
+    TWoerterbuch &m_words;
+    TfrmWortEingabe &m_wortEingabe;
+    // The words of the listing, owned here so that no other listing of the store can take them.
+    std::vector<TWoerterbuch::TWort> m_listing;
+    int m_listening = 0;
+    // Changes of the dictionary made elsewhere are shown once they are done.
+    QTimer *m_rebuild = nullptr;
     QPushButton *btnNeuesWort = nullptr;
     QPushButton *btnCancel = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *Pyramideffnen1 = nullptr;
     QAction *Pyramideschliessen1 = nullptr;
-
-private:
-    void ColumnClick(int column);
-    void ShowCount();
-    QString RowText(int listRow) const;
-    TFrmDreiecke *PyramidOf(const QString &text) const;
-    void OpenPyramid(const QString &text, bool toFront = true);
-    void SelectWord(const QString &text);
-    void StoreChanging(bool done);
-
-    TDocumentHost &m_host;
-    TWoerterbuch &m_words;
-    TfrmWortEingabe &m_wortEingabe;
-    // The words of the listing, owned here so that no other listing of the store can take them.
-    std::vector<TWoerterbuch::TWort> m_listing;
-    std::vector<const TWoerterbuch::TWort *> m_sorted;
-    std::unique_ptr<TWordListSource> m_source;
-    int m_menuRow = -1;
-    int m_listening = 0;
-    // Changes of the dictionary made elsewhere are shown once they are done.
-    QTimer *m_rebuild = nullptr;
 };

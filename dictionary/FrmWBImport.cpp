@@ -208,21 +208,21 @@ void TImportList::SelectRows(const std::vector<char> &mask) {
 }
 
 void TImportList::dragEnterEvent(QDragEnterEvent *event) {
-    if (event->source() == Partner)
+    if (event->source() == m_partner)
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TImportList::dragMoveEvent(QDragMoveEvent *event) {
-    if (event->source() == Partner)
+    if (event->source() == m_partner)
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TImportList::dropEvent(QDropEvent *event) {
-    if (event->source() != Partner) {
+    if (event->source() != m_partner) {
         event->ignore();
         return;
     }
@@ -281,25 +281,33 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     lstGet->setObjectName(QStringLiteral("lstGet"));
     lstNotGet = new TImportList(this);
     lstNotGet->setObjectName(QStringLiteral("lstNotGet"));
-    lstGet->Partner = lstNotGet;
-    lstNotGet->Partner = lstGet;
+    lstGet->SetPartner(lstNotGet);
+    lstNotGet->SetPartner(lstGet);
 
     btnGet = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), QString(), this);
+
+    btnGet->setObjectName(QStringLiteral("btnGet"));
     btnGet->setToolTip(QStringLiteral("Übernehmen"));
     btnMerge = new QPushButton(QStringLiteral("Zusammen\nfassen"), this);
+    btnMerge->setObjectName(QStringLiteral("btnMerge"));
     btnCut = new QPushButton(QStringLiteral("Auftrennen"), this);
+    btnCut->setObjectName(QStringLiteral("btnCut"));
     btnEdit = new QPushButton(QStringLiteral("Korrigieren..."), this);
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
     btnNot = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), QString(), this);
+    btnNot->setObjectName(QStringLiteral("btnNot"));
     btnNot->setToolTip(QStringLiteral("Nicht übernehmen"));
     for (QPushButton *b : {btnGet, btnMerge, btnCut, btnEdit, btnNot}) {
         b->setEnabled(false);
         b->setMinimumHeight(36);
     }
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setStyleSheet(Look::Sheet(QStringLiteral("QPushButton { font-weight: bold; color: @background; }"
                                                     "QPushButton:disabled { color: @disabled; }")));
     btnCancel =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     // Return presses no button, so that it never throws the user's sorting away.
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
@@ -323,18 +331,27 @@ TfrmWBImport::TfrmWBImport(const TWoerterbuch &dictionary, TfrmWortEingabe &wort
     connect(lstNotGet, &TImportList::droppedFromPartner, this, &TfrmWBImport::btnNotClick);
 
     pm1 = new QMenu(this);
+
+    pm1->setObjectName(QStringLiteral("pm1"));
     mniAuswaehlenGet = SelectMenu(lstGet);
+    mniAuswaehlenGet->setObjectName(QStringLiteral("mniAuswaehlenGet"));
     pm1->addMenu(mniAuswaehlenGet);
     pm1->addSeparator();
     mniZusammenfassen = pm1->addAction(QStringLiteral("Worte Zusammenfassen"), this, &TfrmWBImport::btnMergeClick);
+    mniZusammenfassen->setObjectName(QStringLiteral("mniZusammenfassen"));
     mniAuftrennen = pm1->addAction(QStringLiteral("Zusammenfassung auftrennen"), this, &TfrmWBImport::btnCutClick);
+    mniAuftrennen->setObjectName(QStringLiteral("mniAuftrennen"));
     pm1->addSeparator();
     mniNichtUebernehmen = pm1->addAction(QStringLiteral("Nicht übernehmen"), this, &TfrmWBImport::btnNotClick);
+    mniNichtUebernehmen->setObjectName(QStringLiteral("mniNichtUebernehmen"));
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     mniAuswaehlenNotGet = SelectMenu(lstNotGet);
+    mniAuswaehlenNotGet->setObjectName(QStringLiteral("mniAuswaehlenNotGet"));
     PopupMenu1->addMenu(mniAuswaehlenNotGet);
     PopupMenu1->addSeparator();
     mniUebernehmen = PopupMenu1->addAction(QStringLiteral("Übernehmen"), this, &TfrmWBImport::btnGetClick);
+    mniUebernehmen->setObjectName(QStringLiteral("mniUebernehmen"));
     for (auto [list, menu] : {std::pair{lstGet, pm1}, std::pair{lstNotGet, PopupMenu1}}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -410,7 +427,7 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
     lstNotGet->Model()->SetTexts({});
     m_changed = false;
     TFortschritt progress(parentWidget());
-    progress.pb1->setRange(0, qMax(0, static_cast<int>(files.size()) - 1));
+    progress.SetFileCount(static_cast<int>(files.size()));
     progress.show();
     TWordCutter cutter(m_dictionary, ReplaceDictionary);
     QElapsedTimer sinceUpdate;
@@ -427,13 +444,11 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
     int read = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString name = QFileInfo(files[i]).fileName();
-        progress.pb1->setValue(static_cast<int>(i));
-        progress.Label1->setText(QStringLiteral("Importiere \n") + name);
-        progress.pb2->setRange(0, 1000);
-        progress.pb2->setValue(0);
+        progress.ShowFile(static_cast<int>(i), name);
         const auto result =
             WordImport::ReadFile(QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
-                progress.pb2->setValue(static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
+                progress.ShowFileProgress(
+                    static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
                 return breathe(false);
             });
         switch (result) {

@@ -50,7 +50,8 @@ class TImportList final : public QListView {
     Q_OBJECT
 public:
     explicit TImportList(QWidget *parent);
-    QListView *Partner = nullptr;
+    // The list that drags come from and go to.
+    void SetPartner(QListView *partner) { m_partner = partner; }
 
     TWordListModel *Model() const { return m_model; }
     int count() const { return static_cast<int>(m_model->Texts().size()); }
@@ -73,6 +74,7 @@ protected:
 
 private:
     TWordListModel *m_model;
+    QListView *m_partner = nullptr;
 };
 
 class TfrmWBImport final : public QDialog {
@@ -100,6 +102,18 @@ public:
     // Esc, "Abbrechen" and closing ask before the user's sorting is thrown away.
     void reject() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Move(TImportList *source, TImportList *target);
+    bool InDictionary(const QString &text) const;
+    QMenu *SelectMenu(TImportList *list);
+    void Refresh(TImportList *list);
+
+    const TWoerterbuch &m_dictionary;
+    TfrmWortEingabe &m_wortEingabe;
+    bool m_changed = false; // the user has sorted the words since the reading
     TImportList *lstGet = nullptr;
     TImportList *lstNotGet = nullptr;
     QLabel *lblGetCount = nullptr;
@@ -119,17 +133,4 @@ public:
     QAction *mniAuftrennen = nullptr;
     QAction *mniNichtUebernehmen = nullptr;
     QAction *mniUebernehmen = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void Move(TImportList *source, TImportList *target);
-    bool InDictionary(const QString &text) const;
-    QMenu *SelectMenu(TImportList *list);
-    void Refresh(TImportList *list);
-
-    const TWoerterbuch &m_dictionary;
-    TfrmWortEingabe &m_wortEingabe;
-    bool m_changed = false; // the user has sorted the words since the reading
 };

@@ -31,6 +31,7 @@ TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     lblPrompt = new QLabel(this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     edtText = new QLineEdit(this);
+    edtText->setObjectName(QStringLiteral("edtText"));
     LineEdits::FilterKeys(edtText, &TfrmWortEingabe::Accepts);
     // A paste or a drop brings no character that the dictionary file cannot hold.
     LineEdits::RestrictCharacters(edtText, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); });
@@ -42,8 +43,10 @@ TfrmWortEingabe::TfrmWortEingabe(QWidget *parent) : QDialog(parent) {
     lblMsg->setSizePolicy(keep);
     lblMsg->hide();
     btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     btnESC = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+    btnESC->setObjectName(QStringLiteral("btnESC"));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnESC, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtText, &QLineEdit::textChanged, this, &TfrmWortEingabe::edtTextChange);

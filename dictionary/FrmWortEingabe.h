@@ -22,12 +22,6 @@ public:
     bool EditMode() const { return m_editMode; }
     QString Text() const;
 
-    QLabel *lblPrompt = nullptr;
-    QLineEdit *edtText = nullptr;
-    QLabel *lblMsg = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnESC = nullptr;
-
     // A character that may be typed into the word (code page 1252).
     static bool Accepts(QChar c);
 
@@ -39,4 +33,9 @@ private:
 
     bool m_editMode = false;
     QString m_original;
+    QLabel *lblPrompt = nullptr;
+    QLineEdit *edtText = nullptr;
+    QLabel *lblMsg = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnESC = nullptr;
 };

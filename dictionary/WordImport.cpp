@@ -44,41 +44,48 @@ void TEncodingSniffer::Feed(std::string_view bytes) {
         if (m_head.size() < 3)
             m_head += ch;
         m_controlBytes += IsControlByte(b);
-        if (m_bytes % 2 == 0) {
-            m_evenByte = b;
-        } else {
-            m_zeroHighLE += b == 0;
-            m_zeroHighBE += m_evenByte == 0;
-            m_controlUnitsLE += IsControlUnit(static_cast<uint32_t>(b) << 8 | m_evenByte);
-            m_controlUnitsBE += IsControlUnit(static_cast<uint32_t>(m_evenByte) << 8 | b);
-        }
+        CountUtf16(b);
         ++m_bytes;
-        if (!m_utf8Valid)
-            continue;
-        if (m_utf8Need > 0) {
-            m_utf8Valid = b >= m_utf8Low && b <= m_utf8High;
-            --m_utf8Need;
-            m_utf8Low = 0x80;
-            m_utf8High = 0xBF;
-            continue;
-        }
-        if (b < 0x80)
-            continue;
-        // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-        m_utf8Wide = true;
-        if (b >= 0xC2 && b <= 0xDF) {
-            m_utf8Need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            m_utf8Need = 2;
-            m_utf8Low = b == 0xE0 ? 0xA0 : 0x80;
-            m_utf8High = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            m_utf8Need = 3;
-            m_utf8Low = b == 0xF0 ? 0x90 : 0x80;
-            m_utf8High = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            m_utf8Valid = false;
-        }
+        if (m_utf8Valid)
+            CheckUtf8(b);
+    }
+}
+
+void TEncodingSniffer::CountUtf16(unsigned char b) {
+    if (m_bytes % 2 == 0) {
+        m_evenByte = b;
+        return;
+    }
+    m_zeroHighLE += b == 0;
+    m_zeroHighBE += m_evenByte == 0;
+    m_controlUnitsLE += IsControlUnit(static_cast<uint32_t>(b) << 8 | m_evenByte);
+    m_controlUnitsBE += IsControlUnit(static_cast<uint32_t>(m_evenByte) << 8 | b);
+}
+
+void TEncodingSniffer::CheckUtf8(unsigned char b) {
+    if (m_utf8Need > 0) {
+        m_utf8Valid = b >= m_utf8Low && b <= m_utf8High;
+        --m_utf8Need;
+        m_utf8Low = 0x80;
+        m_utf8High = 0xBF;
+        return;
+    }
+    if (b < 0x80)
+        return;
+    // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+    m_utf8Wide = true;
+    if (b >= 0xC2 && b <= 0xDF) {
+        m_utf8Need = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        m_utf8Need = 2;
+        m_utf8Low = b == 0xE0 ? 0xA0 : 0x80;
+        m_utf8High = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        m_utf8Need = 3;
+        m_utf8Low = b == 0xF0 ? 0x90 : 0x80;
+        m_utf8High = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        m_utf8Valid = false;
     }
 }
 
@@ -148,6 +155,7 @@ void TTextDecoder::Decode(std::string_view bytes, std::string &out) {
         out.append(bytes);
         return;
     }
+    // The bytes of a character that the last piece cut off come first.
     std::string joined;
     if (!m_pending.empty()) {
         joined = m_pending + std::string(bytes);
@@ -155,66 +163,81 @@ void TTextDecoder::Decode(std::string_view bytes, std::string &out) {
         m_pending.clear();
     }
     out.reserve(out.size() + bytes.size());
+    if (m_kind == Kind::Utf8)
+        DecodeUtf8(bytes, out);
+    else
+        DecodeUtf16(bytes, m_kind == Kind::Utf16LE, out);
+}
+
+void TTextDecoder::DecodeUtf8(std::string_view bytes, std::string &out) {
     size_t i = 0;
-    if (m_kind == Kind::Utf8) {
-        while (i < bytes.size()) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b < 0x80) {
-                out += static_cast<char>(b);
-                ++i;
-                continue;
-            }
-            const size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (length == 1 || b >= 0xF8) { // a stray continuation byte or an impossible lead
-                out += '?';
-                ++i;
-                continue;
-            }
-            if (bytes.size() - i < length) {
-                m_pending.assign(bytes.substr(i));
-                return;
-            }
-            uint32_t cp = b & (0xFF >> (length + 1));
-            bool valid = true;
-            for (size_t k = 1; k < length; ++k) {
-                const auto c = static_cast<unsigned char>(bytes[i + k]);
-                valid = valid && (c & 0xC0) == 0x80;
-                cp = (cp << 6) | (c & 0x3F);
-            }
-            if (!valid) {
-                out += '?';
-                ++i;
-                continue;
-            }
-            PutCodePoint(cp, out);
-            i += length;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
         }
-        return;
+        const size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (length == 1 || b >= 0xF8) { // a stray continuation byte or an impossible lead
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (bytes.size() - i < length) {
+            m_pending.assign(bytes.substr(i));
+            return;
+        }
+        const std::optional<uint32_t> cp = Utf8Sequence(bytes.substr(i, length));
+        if (!cp) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        PutCodePoint(*cp, out);
+        i += length;
     }
-    const bool little = m_kind == Kind::Utf16LE;
+}
+
+std::optional<uint32_t> TTextDecoder::Utf8Sequence(std::string_view sequence) {
+    uint32_t cp = static_cast<unsigned char>(sequence[0]) & (0xFF >> (sequence.size() + 1));
+    for (size_t k = 1; k < sequence.size(); ++k) {
+        const auto c = static_cast<unsigned char>(sequence[k]);
+        if ((c & 0xC0) != 0x80)
+            return std::nullopt;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return cp;
+}
+
+void TTextDecoder::DecodeUtf16(std::string_view bytes, bool little, std::string &out) {
+    size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
         const auto lo = static_cast<unsigned char>(bytes[i + (little ? 0 : 1)]);
         const auto hi = static_cast<unsigned char>(bytes[i + (little ? 1 : 0)]);
-        const uint32_t unit = (static_cast<uint32_t>(hi) << 8) | lo;
-        if (unit >= 0xD800 && unit < 0xDC00) {
-            if (m_highSurrogate)
-                out += '?';
-            m_highSurrogate = unit;
-            continue;
-        }
-        if (unit >= 0xDC00 && unit < 0xE000) {
-            out += '?'; // a pair or a stray low surrogate: no 1252 form either way
-            m_highSurrogate = 0;
-            continue;
-        }
-        if (m_highSurrogate) {
-            out += '?';
-            m_highSurrogate = 0;
-        }
-        PutCodePoint(unit, out);
+        PutUtf16Unit((static_cast<uint32_t>(hi) << 8) | lo, out);
     }
     if (i < bytes.size())
         m_pending.assign(bytes.substr(i));
+}
+
+void TTextDecoder::PutUtf16Unit(uint32_t unit, std::string &out) {
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        if (m_highSurrogate)
+            out += '?';
+        m_highSurrogate = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) {
+        out += '?'; // a pair or a stray low surrogate: no 1252 form either way
+        m_highSurrogate = 0;
+        return;
+    }
+    if (m_highSurrogate) {
+        out += '?';
+        m_highSurrogate = 0;
+    }
+    PutCodePoint(unit, out);
 }
 
 void TTextDecoder::Finish(std::string &out) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -28,6 +29,11 @@ public:
     TTextEncoding Result() const;
 
 private:
+    // The byte as half of a UTF-16 unit, in both byte orders.
+    void CountUtf16(unsigned char b);
+    // The byte as part of strict UTF-8.
+    void CheckUtf8(unsigned char b);
+
     uint64_t m_bytes = 0;
     std::string m_head; // the first bytes, for a byte-order mark
     uint64_t m_controlBytes = 0;
@@ -53,6 +59,11 @@ public:
 private:
     enum class Kind { Unknown, Cp1252, Utf8, Utf16LE, Utf16BE };
     void Decode(std::string_view bytes, std::string &out);
+    void DecodeUtf8(std::string_view bytes, std::string &out);
+    // The code point of a whole UTF-8 sequence, none when a continuation byte is wrong.
+    static std::optional<uint32_t> Utf8Sequence(std::string_view sequence);
+    void DecodeUtf16(std::string_view bytes, bool little, std::string &out);
+    void PutUtf16Unit(uint32_t unit, std::string &out);
     void PutCodePoint(uint32_t cp, std::string &out);
 
     Kind m_kind = Kind::Unknown;

@@ -16,11 +16,6 @@ public:
     void Tick();
     QTimer *FadeTimer() { return &m_timer; }
 
-    QLabel *ProductVersion = nullptr;
-    QLabel *Credits = nullptr;
-    QLabel *WebLink = nullptr;
-    QPushButton *OKButton = nullptr;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -36,4 +31,8 @@ private:
     int m_step = 5;
     QString m_url;
     QPixmap m_picture;
+    QLabel *ProductVersion = nullptr;
+    QLabel *Credits = nullptr;
+    QLabel *WebLink = nullptr;
+    QPushButton *OKButton = nullptr;
 };

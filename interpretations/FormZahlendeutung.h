@@ -11,6 +11,7 @@ class TFormZahlendeutung final : public TFrmKV {
 public:
     explicit TFormZahlendeutung(TDocumentHost &host);
 
+private:
     QTextBrowser *RichEdit1 = nullptr;
 };
 

@@ -15,6 +15,7 @@ TfrmDlgZahlendeutung::TfrmDlgZahlendeutung(QWidget *parent) : QDialog(parent) {
     setFixedSize(645, 429);
     setStyleSheet(Look::Sheet(QStringLiteral("TfrmDlgZahlendeutung { background: @background; }")));
     RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -29,8 +30,11 @@ TfrmDlgZahlendeutung::TfrmDlgZahlendeutung(QWidget *parent) : QDialog(parent) {
     RichEdit1->setPalette(palette);
 
     Panel1 = new QWidget(this);
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
     OKButton = new QPushButton(QStringLiteral("OK"), Panel1);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     OKButton->setFixedSize(90, 27);
     OKButton->setStyleSheet(QStringLiteral("color: #0000FF; font-weight: bold;"));

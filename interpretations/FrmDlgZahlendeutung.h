@@ -16,10 +16,11 @@ public:
     int ShowDigit(const QString &digit);
     void LoadDigit(const QString &digit);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QTextEdit *RichEdit1 = nullptr;
     QWidget *Panel1 = nullptr;
     QPushButton *OKButton = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

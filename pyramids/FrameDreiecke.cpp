@@ -26,7 +26,7 @@ void TFrameDreiecke::paintEvent(QPaintEvent *event) {
     Look::PaintBackground(this, event->region());
 }
 
-TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
+TFrameDreiecke::TFrameDreiecke(const TDocumentHost &host, QWidget *parent) : QWidget(parent), m_host(host) {
     setObjectName(QStringLiteral("FrameDreiecke"));
     setMinimumSize(229, 109);
     // Painted here rather than by a style sheet, which would slow every child's painting;
@@ -34,6 +34,7 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(39);
     auto *top = new QHBoxLayout(Panel1);
     top->setContentsMargins(6, 4, 6, 4);
@@ -47,6 +48,7 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     top->addWidget(Grundzahl, 1);
 
     Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(kPanel2Width);
     auto *left = new QVBoxLayout(Panel2);
     left->setContentsMargins(0, 0, 0, 0);
@@ -64,9 +66,11 @@ TFrameDreiecke::TFrameDreiecke(QWidget *parent) : QWidget(parent) {
     left->addWidget(lstFeldzahlen, 1);
 
     Nummern = new TPyramidGrid(this);
+    Nummern->setObjectName(QStringLiteral("Nummern"));
     connect(Nummern, &TPyramidGrid::cellClicked, this, &TFrameDreiecke::NummernClick);
     connect(Nummern, &TPyramidGrid::cellHovered, this, &TFrameDreiecke::NummernMouseMove);
     BalloonHint1 = new TBalloon(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
     connect(Nummern, &TPyramidGrid::left, BalloonHint1, &QWidget::hide);
 
     auto *body = new QHBoxLayout;
@@ -135,6 +139,11 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
     Nummern->Repaint();
 }
 
+QSize TFrameDreiecke::PyramidSize() const {
+    return {Nummern->ColumnCount() * (Nummern->DefaultColumnWidth() + 1) + Panel2->width(),
+            Panel1->height() + Nummern->RowCount() * (Nummern->DefaultRowHeight() + 1)};
+}
+
 void TFrameDreiecke::HighlightTriangles(const QString &code, const TDreiecke &pyramid) {
     // The grid reads the marks of what it paints from the pyramid it shows.
     Q_UNUSED(pyramid);
@@ -154,7 +163,7 @@ QString TFrameDreiecke::TriangleCodeOfCurrentCell() const {
 
 void TFrameDreiecke::NummernMouseMove(int column, int row, const QPoint &globalPos) {
     const QString text = column >= 0 && row >= 1 ? Nummern->CellText(column, row) : QString();
-    const QString shortText = text.isEmpty() || !m_host ? QString() : m_host->ZahlText(text);
+    const QString shortText = text.isEmpty() ? QString() : m_host.ZahlText(text);
     // No short text (also for 0): no balloon rather than an empty one.
     if (shortText.isEmpty()) {
         BalloonHint1->hide();

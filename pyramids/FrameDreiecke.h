@@ -16,22 +16,16 @@ class TPyramidGrid;
 class TFrameDreiecke final : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrameDreiecke(QWidget *parent = nullptr);
+    // The short meanings of the digits come from host.
+    TFrameDreiecke(const TDocumentHost &host, QWidget *parent);
 
     void LoadPyramid(const TDreiecke &pyramid);
     void HighlightTriangles(const QString &code, const TDreiecke &pyramid);
     // The code of the small triangle whose top left digit is the current cell, or empty.
     QString TriangleCodeOfCurrentCell() const;
     void OpenInterpretation();
-    // Where the short meanings of the digits come from.
-    void SetHost(const TDocumentHost *host) { m_host = host; }
-
-    TPyramidGrid *Nummern = nullptr;
-    QListWidget *lstFeldzahlen = nullptr;
-    QLineEdit *Grundzahl = nullptr;
-    QWidget *Panel1 = nullptr;
-    QWidget *Panel2 = nullptr;
-    TBalloon *BalloonHint1 = nullptr;
+    // The size that shows the whole pyramid with its headings, without scroll bars.
+    QSize PyramidSize() const;
 
 signals:
     void NummernClick();
@@ -42,5 +36,11 @@ protected:
 private:
     void NummernMouseMove(int column, int row, const QPoint &globalPos);
 
-    const TDocumentHost *m_host = nullptr;
+    const TDocumentHost &m_host;
+    TPyramidGrid *Nummern = nullptr;
+    QListWidget *lstFeldzahlen = nullptr;
+    QLineEdit *Grundzahl = nullptr;
+    QWidget *Panel1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    TBalloon *BalloonHint1 = nullptr;
 };

@@ -13,7 +13,6 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,7 +25,6 @@
 #include "platform/Dialogs.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
-#include "pyramids/PyramidGrid.h"
 #include "pyramids/FrameDreiecke.h"
 
 namespace {
@@ -55,44 +53,64 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(860, 619);
 
-    FrameDreiecke1 = new TFrameDreiecke(this);
-    FrameWB1 = new TFrameWB(this);
+    CreateFrames();
+    CreateMenus();
+    QWidget *inputBar = CreateInputBar();
+    QWidget *buttonBar = CreateButtonBar();
+    CreateLayout(inputBar, buttonBar);
+    ConnectSignals();
+    // FormCreate
+    ShowInputPanel(true);
+    setWindowTitle(KindTitle().trimmed());
+    setFocusProxy(Text);
+}
+
+void TFrmDreiecke::CreateFrames() {
+    FrameDreiecke1 = new TFrameDreiecke(Host(), this);
+    FrameDreiecke1->setObjectName(QStringLiteral("FrameDreiecke1"));
+    FrameWB1 = new TFrameWB(Host().WoerterbuchStore(), m_pyramid.PairCounts(), this);
+    FrameWB1->setObjectName(QStringLiteral("FrameWB1"));
     FrameWB1->setFixedWidth(446);
+}
+
+void TFrmDreiecke::CreateMenus() {
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("Pyramide anzeigen"), this, &TFrmDreiecke::Pyramideanzeigen1Click);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TFrmDreiecke::Lschen1Click);
-    FrameWB1->strngrdWoerterbuch->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FrameWB1->strngrdWoerterbuch, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex index = FrameWB1->strngrdWoerterbuch->indexAt(pos);
-        if (index.isValid())
-            FrameWB1->strngrdWoerterbuch->setCurrentIndex(index);
-        PopupMenu1->exec(FrameWB1->strngrdWoerterbuch->viewport()->mapToGlobal(pos));
-    });
-    connect(FrameWB1->strngrdWoerterbuch, &QAbstractItemView::doubleClicked, this,
-            &TFrmDreiecke::Pyramideanzeigen1Click);
-    connect(FrameDreiecke1, &TFrameDreiecke::NummernClick, this, [this] {
-        const QString code = FrameDreiecke1->TriangleCodeOfCurrentCell();
-        if (!code.isEmpty())
-            FrameWB1->SelectTriangle(code);
-    });
+    FrameWB1->SetWordMenu(PopupMenu1);
+}
 
-    auto *topArea = new QHBoxLayout;
-    topArea->setContentsMargins(0, 0, 0, 0);
-    topArea->setSpacing(4);
-    topArea->addWidget(FrameDreiecke1, 1);
-    topArea->addWidget(FrameWB1);
-
-    // Input bar: the input panel and, at the right, the add button's panel.
+// The input panel and, at the right, the add button's panel.
+QWidget *TFrmDreiecke::CreateInputBar() {
     auto *inputBar = new QWidget(this);
     inputBar->setFixedHeight(36);
     auto *inputLayout = new QHBoxLayout(inputBar);
     inputLayout->setContentsMargins(4, 2, 4, 2);
     InputPanel = new QWidget(inputBar);
+    InputPanel->setObjectName(QStringLiteral("InputPanel"));
     auto *panelLayout = new QHBoxLayout(InputPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(QStringLiteral("EINGABE:"), InputPanel);
     label->setStyleSheet(Look::Sheet(QStringLiteral("color: @accent; font-weight: bold; font-size: 14px;")));
+    CreateInputField();
+    panelLayout->addWidget(label);
+    panelLayout->addWidget(Text, 1);
+    m_addPanel = new QWidget(inputBar);
+    auto *addLayout = new QHBoxLayout(m_addPanel);
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    // Alt+W opens the main window's menu "Wörterbuch"; Z is the key of no menu.
+    btnAddToWB = new QPushButton(QStringLiteral("&Zum Wörterbuch hinzufügen"), m_addPanel);
+    btnAddToWB->setObjectName(QStringLiteral("btnAddToWB"));
+    btnAddToWB->setEnabled(false);
+    addLayout->addWidget(btnAddToWB);
+    inputLayout->addWidget(InputPanel, 1);
+    inputLayout->addWidget(m_addPanel);
+    return inputBar;
+}
+
+void TFrmDreiecke::CreateInputField() {
     Text = new QLineEdit(InputPanel);
     Text->setObjectName(QStringLiteral("Text"));
     Text->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
@@ -110,55 +128,57 @@ TFrmDreiecke::TFrmDreiecke(TDocumentHost &host) : TFrmKV(host, host.DocumentOwne
             m_refusedDigits = digits;
             return false;
         });
-    connect(Text, &QLineEdit::inputRejected, this, [this] {
-        if (m_refusedDigits)
-            SayTooLong(m_refusedDigits, true);
-    });
-    connect(Text, &QLineEdit::textChanged, this, [this] { ShowPyramid(LineEdits::MaskedText(Text), false); });
-    panelLayout->addWidget(label);
-    panelLayout->addWidget(Text, 1);
-    m_addPanel = new QWidget(inputBar);
-    auto *addLayout = new QHBoxLayout(m_addPanel);
-    addLayout->setContentsMargins(0, 0, 0, 0);
-    // Alt+W opens the main window's menu "Wörterbuch"; Z is the key of no menu.
-    btnAddToWB = new QPushButton(QStringLiteral("&Zum Wörterbuch hinzufügen"), m_addPanel);
-    btnAddToWB->setEnabled(false);
-    connect(btnAddToWB, &QPushButton::clicked, this, &TFrmDreiecke::btnAddToWBClick);
-    addLayout->addWidget(btnAddToWB);
-    inputLayout->addWidget(InputPanel, 1);
-    inputLayout->addWidget(m_addPanel);
+}
 
+QWidget *TFrmDreiecke::CreateButtonBar() {
     auto *buttonBar = new QWidget(this);
     buttonBar->setFixedHeight(49);
     auto *buttons = new QHBoxLayout(buttonBar);
     buttons->setContentsMargins(6, 6, 6, 6);
     btnSave = new QPushButton(QStringLiteral("Speichern"), buttonBar);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setEnabled(false);
-    connect(btnSave, &QPushButton::clicked, this, [this] { Speichern(false); });
     btnClose =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), buttonBar);
-    connect(btnClose, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
     for (QPushButton *button : {btnAddToWB, btnSave, btnClose})
         button->setStyleSheet(Look::ButtonSheet());
+    return buttonBar;
+}
 
+void TFrmDreiecke::CreateLayout(QWidget *inputBar, QWidget *buttonBar) {
+    auto *topArea = new QHBoxLayout;
+    topArea->setContentsMargins(0, 0, 0, 0);
+    topArea->setSpacing(4);
+    topArea->addWidget(FrameDreiecke1, 1);
+    topArea->addWidget(FrameWB1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(2);
     layout->addLayout(topArea, 1);
     layout->addWidget(inputBar);
     layout->addWidget(buttonBar);
+}
 
-    // FormCreate
-    FrameWB1->Triangles = &m_pyramid.PairCounts();
-    FrameWB1->Dictionary = &Host().WoerterbuchStore();
+void TFrmDreiecke::ConnectSignals() {
+    connect(FrameWB1, &TFrameWB::wordActivated, this, &TFrmDreiecke::Pyramideanzeigen1Click);
+    connect(FrameDreiecke1, &TFrameDreiecke::NummernClick, this, [this] {
+        const QString code = FrameDreiecke1->TriangleCodeOfCurrentCell();
+        if (!code.isEmpty())
+            FrameWB1->SelectTriangle(code);
+    });
+    connect(Text, &QLineEdit::inputRejected, this, [this] {
+        if (m_refusedDigits)
+            SayTooLong(m_refusedDigits, true);
+    });
+    connect(Text, &QLineEdit::textChanged, this, [this] { ShowPyramid(LineEdits::MaskedText(Text), false); });
+    connect(btnAddToWB, &QPushButton::clicked, this, &TFrmDreiecke::btnAddToWBClick);
+    connect(btnSave, &QPushButton::clicked, this, [this] { Speichern(false); });
+    connect(btnClose, &QPushButton::clicked, this, &TFrmKV::CloseWindow);
     connect(FrameWB1, &TFrameWB::triangleChanged, this, &TFrmDreiecke::TriangleChanged);
-    FrameDreiecke1->SetHost(&Host());
-    ShowInputPanel(true);
-    setWindowTitle(KindTitle().trimmed());
-    setFocusProxy(Text);
 }
 
 bool TFrmDreiecke::Accepts(QChar c) const {
@@ -180,6 +200,10 @@ void TFrmDreiecke::SetInputKind(TInputKind kind) {
     btnAddToWB->setVisible(kind == Letters);
     SetHelpContext(kKinds[kind].helpContext);
     setWindowTitle(KindTitle().trimmed());
+}
+
+void TFrmDreiecke::SetInputText(const QString &text) {
+    LineEdits::SetMaskedText(Text, text);
 }
 
 void TFrmDreiecke::ShowInputPanel(bool visible) {
@@ -247,7 +271,7 @@ void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
     }
     FrameDreiecke1->LoadPyramid(m_pyramid);
     FrameWB1->ShowTriangles(m_pyramid);
-    ShowTriangleCode(FrameWB1->SelectedTriangle, propagate);
+    ShowTriangleCode(FrameWB1->SelectedTriangle(), propagate);
     UpdateButtons(tested);
 }
 
@@ -265,7 +289,7 @@ void TFrmDreiecke::ShowTriangleCode(const QString &code, bool propagate) {
 }
 
 void TFrmDreiecke::TriangleChanged() {
-    ShowTriangleCode(FrameWB1->SelectedTriangle, m_propagateSelection);
+    ShowTriangleCode(FrameWB1->SelectedTriangle(), m_propagateSelection);
 }
 
 void TFrmDreiecke::FollowTriangleCode(const QString &code) {
@@ -275,10 +299,9 @@ void TFrmDreiecke::FollowTriangleCode(const QString &code) {
 }
 
 void TFrmDreiecke::FitToPyramid() {
-    const TPyramidGrid *grid = FrameDreiecke1->Nummern;
-    int width = grid->ColumnCount() * (grid->DefaultColumnWidth() + 1) + FrameWB1->width() + 8 +
-                FrameDreiecke1->Panel2->width() + 24;
-    int height = FrameDreiecke1->Panel1->height() + grid->RowCount() * (grid->DefaultRowHeight() + 1) + 36 + 49 + 24;
+    const QSize pyramid = FrameDreiecke1->PyramidSize();
+    int width = pyramid.width() + FrameWB1->width() + 8 + 24;
+    int height = pyramid.height() + 36 + 49 + 24;
     height = qMax(height, FrameWB1->minimumHeight() + 36 + 49 + 16);
     QMdiSubWindow *sub = SubWindow();
     // Never larger than the frame's client area: long texts scroll inside the view.
@@ -328,11 +351,11 @@ void TFrmDreiecke::btnAddToWBClick() {
                           text, WordRefusal::TStore::Woerterbuch))
         return;
     dictionary.Add(Codec::FromQ(text));
-    FrameWB1->ShowWords(FrameWB1->SelectedTriangle);
+    FrameWB1->ShowWords(FrameWB1->SelectedTriangle());
     dictionary.Save();
     btnAddToWB->setEnabled(false);
     Host().ShowStatus(QStringLiteral("Das Wort %1 wurde ins Wörterbuch aufgenommen.").arg(Dialogs::Quoted(text)));
-    ShowTriangleCode(FrameWB1->SelectedTriangle, true);
+    ShowTriangleCode(FrameWB1->SelectedTriangle(), true);
 }
 
 void TFrmDreiecke::Pyramideanzeigen1Click() {
@@ -354,7 +377,7 @@ void TFrmDreiecke::Lschen1Click() {
     // Every other change of the dictionary is written at once; so is this one.
     Host().WoerterbuchStore().Save();
     FrameWB1->ShowTriangles(m_pyramid);
-    ShowTriangleCode(FrameWB1->SelectedTriangle, true);
+    ShowTriangleCode(FrameWB1->SelectedTriangle(), true);
 }
 
 void TFrmDreiecke::paintEvent(QPaintEvent *event) {

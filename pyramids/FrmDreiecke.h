@@ -31,6 +31,9 @@ public:
     void TriangleChanged();
     void FollowTriangleCode(const QString &code);
     void ShowInputPanel(bool visible);
+    bool HasInputPanel() const { return m_inputPanelVisible; }
+    // Puts a text into the input field as if typed there (a date through the field's mask).
+    void SetInputText(const QString &text);
     void FitToPyramid();
 
     // The text that "Speichern" stores: the input field's, or the shown text when the window
@@ -42,15 +45,6 @@ public:
     void btnAddToWBClick();
     void Pyramideanzeigen1Click();
     void Lschen1Click();
-
-    TFrameDreiecke *FrameDreiecke1 = nullptr;
-    TFrameWB *FrameWB1 = nullptr;
-    QWidget *InputPanel = nullptr;
-    QLineEdit *Text = nullptr;
-    QPushButton *btnAddToWB = nullptr;
-    QPushButton *btnSave = nullptr;
-    QPushButton *btnClose = nullptr;
-    QMenu *PopupMenu1 = nullptr;
 
 signals:
     // The user chose a triangle code here; the other pyramid windows may follow it.
@@ -66,6 +60,13 @@ protected:
     static QString TooLongText(size_t digits, bool input);
 
 private:
+    void CreateFrames();
+    void CreateMenus();
+    QWidget *CreateInputBar();
+    void CreateInputField();
+    QWidget *CreateButtonBar();
+    void CreateLayout(QWidget *inputBar, QWidget *buttonBar);
+    void ConnectSignals();
     void SayTooLong(size_t digits, bool input);
     bool Accepts(QChar c) const;
     void UpdateButtons(const QString &testedText);
@@ -79,4 +80,12 @@ private:
     size_t m_refusedDigits = 0; // of the edit the input just refused
     bool m_tooLongQueued = false;
     QWidget *m_addPanel = nullptr;
+    TFrameDreiecke *FrameDreiecke1 = nullptr;
+    TFrameWB *FrameWB1 = nullptr;
+    QWidget *InputPanel = nullptr;
+    QLineEdit *Text = nullptr;
+    QPushButton *btnAddToWB = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnClose = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 };

@@ -22,7 +22,11 @@
 #include "util/Cp1252.h"
 
 TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
-    : QDialog(parent), m_host(host), m_store(host.PyramidenStore()) {
+    : TWordListDialog(host,
+                      WordListColumns(QStringLiteral("Mischfeld-Pyramide"),
+                                      QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-1234567890.:"), 160, 145),
+                      parent),
+      m_store(host.PyramidenStore()) {
     setObjectName(QStringLiteral("frmOpenMFP"));
     setWindowTitle(QStringLiteral("Mischfeld-Pyramide(n) öffnen"));
     // F1 reaches the main window's help, which asks the front window for its page.
@@ -36,77 +40,18 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
     m_rebuild = new QTimer(this);
     m_rebuild->setSingleShot(true);
     connect(m_rebuild, &QTimer::timeout, this, &TfrmOpenMFP::Sort);
-    ListView1 =
-        new TFilteredList(WordListColumns(QStringLiteral("Mischfeld-Pyramide"),
-                                          QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-1234567890.:"), 160, 145),
-                          QStringLiteral("nach "), this);
-    m_source = std::make_unique<TWordListSource>(m_sorted);
-    ListView1->SetSource(m_source.get());
-    pnlCount = new QLabel(this);
-    pnlCount->setObjectName(QStringLiteral("pnlCount"));
-    pnlCount->setToolTip(QStringLiteral("Wortanzahl gesamt/gefiltert"));
-    btnOpen = new QPushButton(QStringLiteral("Ö&ffnen"), this);
-    btnOpen->setToolTip(QStringLiteral("Öffnet die selektierte(n) Mischfeld-Pyramide(n)"));
-    btnOpen->setEnabled(false);
-    btnDel = new QPushButton(QStringLiteral("Löschen"), this);
-    btnDel->setEnabled(false);
-    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), this);
-    btnCancel->setToolTip(QStringLiteral("Dialog schließen"));
-    connect(btnOpen, &QPushButton::clicked, this, &TfrmOpenMFP::btnOpenClick);
-    connect(btnDel, &QPushButton::clicked, this, &TfrmOpenMFP::Lschen1Click);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    PopupMenu1 = new QMenu(this);
-    Pyramideffnen1 =
-        PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) öffnen"), this, &TfrmOpenMFP::btnOpenClick);
-    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) schließen"), this,
-                                                &TfrmOpenMFP::Pyramideschliessen1Click);
-    PopupMenu1->addSeparator();
-    Lschen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide löschen"), this, &TfrmOpenMFP::Lschen1Click);
-    Lschen1->setEnabled(false);
-
-    connect(ListView1, &TFilteredList::headerClicked, this, &TfrmOpenMFP::ColumnClick);
-    connect(ListView1, &TFilteredList::refilled, this, [this] {
-        pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
-        UpdateButtons();
-    });
-    connect(ListView1->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    CreateButtons();
+    CreateMenus();
+    connect(List(), &TFilteredList::refilled, this, &TfrmOpenMFP::UpdateButtons);
+    connect(List()->View()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmOpenMFP::UpdateButtons);
-    connect(ListView1, &TFilteredList::rowMenuRequested, this, [this](int row, const QPoint &globalPos) {
-        const QString text = RowText(row);
-        if (text.isEmpty())
-            return;
-        const bool open = PyramidOf(text) != nullptr;
-        Pyramideffnen1->setEnabled(!open);
-        Pyramideschliessen1->setEnabled(open);
-        PopupMenu1->popup(globalPos);
-    });
-    connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
-        const QString text = RowText(row);
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
-        else if (!text.isEmpty())
-            m_host.OpenPyramide({text, -1, true});
-    });
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(6, 6, 6, 6);
-    bottom->addWidget(pnlCount, 1);
-    for (QPushButton *b : {btnOpen, btnDel, btnCancel})
-        bottom->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ListView1, 1);
-    layout->addLayout(bottom);
-
-    ListView1->RememberSortAs(QStringLiteral("Pyramiden"), 0);
-    Sort();
+    AddButtonBar({btnOpen, btnDel, btnCancel});
+    RememberSortAs(QStringLiteral("Pyramiden"));
     m_listening = m_store.Changed.Connect([this](bool done) {
         if (done)
             m_rebuild->start(0);
         else
-            ListView1->SourceChanging();
+            List()->SourceChanging();
     });
 }
 
@@ -114,64 +59,87 @@ TfrmOpenMFP::~TfrmOpenMFP() {
     m_store.Changed.Disconnect(m_listening);
 }
 
+void TfrmOpenMFP::CreateButtons() {
+    btnOpen = new QPushButton(QStringLiteral("Ö&ffnen"), this);
+    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnOpen->setToolTip(QStringLiteral("Öffnet die selektierte(n) Mischfeld-Pyramide(n)"));
+    btnOpen->setEnabled(false);
+    btnDel = new QPushButton(QStringLiteral("Löschen"), this);
+    btnDel->setObjectName(QStringLiteral("btnDel"));
+    btnDel->setEnabled(false);
+    btnCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("Dialog schließen"));
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmOpenMFP::btnOpenClick);
+    connect(btnDel, &QPushButton::clicked, this, &TfrmOpenMFP::Lschen1Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmOpenMFP::CreateMenus() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pyramideffnen1 =
+        PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) öffnen"), this, &TfrmOpenMFP::btnOpenClick);
+    Pyramideffnen1->setObjectName(QStringLiteral("Pyramideffnen1"));
+    Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide(n) schließen"), this,
+                                                &TfrmOpenMFP::Pyramideschliessen1Click);
+    Pyramideschliessen1->setObjectName(QStringLiteral("Pyramideschliessen1"));
+    PopupMenu1->addSeparator();
+    Lschen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide löschen"), this, &TfrmOpenMFP::Lschen1Click);
+    Lschen1->setObjectName(QStringLiteral("Lschen1"));
+    Lschen1->setEnabled(false);
+    SetRowMenu(PopupMenu1, Pyramideffnen1, Pyramideschliessen1);
+}
+
+void TfrmOpenMFP::OpenPyramid(const QString &text) {
+    Host().OpenPyramide({text, -1, true});
+}
+
 void TfrmOpenMFP::Sort() {
-    const int column = ListView1->SortColumn();
+    const int column = List()->SortColumn();
     // A pyramid is counted as the window that opens it counts it, by the same rule for its kind.
     m_entries.clear();
     m_entries.reserve(static_cast<size_t>(m_store.Count()));
     for (const auto &[key, entry] : m_store.Words())
         m_entries.push_back(TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
-    m_sorted.clear();
+    std::vector<const TWoerterbuch::TWort *> &sorted = Sorted();
+    sorted.clear();
     for (const TWoerterbuch::TWort &entry : m_entries)
-        m_sorted.push_back(&entry);
-    TWoerterbuch::SortWords(m_sorted, ListView1->SortImage(column) == 1, column);
+        sorted.push_back(&entry);
+    TWoerterbuch::SortWords(sorted, List()->SortImage(column) == 1, column);
     FillList();
     m_rebuild->stop();
 }
 
 void TfrmOpenMFP::FillList() {
-    ListView1->Refill();
-}
-
-void TfrmOpenMFP::ColumnClick(int column) {
-    ListView1->ToggleSort(column);
-    Sort();
+    List()->Refill();
 }
 
 void TfrmOpenMFP::UpdateButtons() {
-    const bool selected = !ListView1->SelectedRows().isEmpty();
+    const bool selected = !List()->SelectedRows().isEmpty();
     btnOpen->setEnabled(selected);
     btnDel->setEnabled(selected);
     Lschen1->setEnabled(selected);
 }
 
-QString TfrmOpenMFP::RowText(int listRow) const {
-    const int row = ListView1->SourceRow(listRow);
-    return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
-}
-
-TFrmDreiecke *TfrmOpenMFP::PyramidOf(const QString &text) const {
-    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
-}
-
 void TfrmOpenMFP::btnOpenClick() {
     QStringList texts;
-    for (int row : ListView1->SelectedRows())
+    for (int row : List()->SelectedRows())
         texts << RowText(row);
     for (const QString &text : texts)
         if (!PyramidOf(text))
-            m_host.OpenPyramide({text, -1, true});
+            Host().OpenPyramide({text, -1, true});
 }
 
 void TfrmOpenMFP::Pyramideschliessen1Click() {
-    for (int row : ListView1->SelectedRows())
+    for (int row : List()->SelectedRows())
         if (TFrmDreiecke *window = PyramidOf(RowText(row)))
             window->CloseWindow();
 }
 
 void TfrmOpenMFP::Lschen1Click() {
-    int current = ListView1->CurrentRow();
-    const QList<int> rows = ListView1->SelectedRows();
+    int current = List()->CurrentRow();
+    const QList<int> rows = List()->SelectedRows();
     if (rows.isEmpty())
         return;
     QStringList texts;
@@ -197,7 +165,7 @@ void TfrmOpenMFP::Lschen1Click() {
         Dialogs::ShowError(this, QString::fromUtf8(e.what()));
     }
     Sort();
-    if (current >= ListView1->RowCount())
-        current = ListView1->RowCount() - 1;
-    ListView1->SelectRow(current);
+    if (current >= List()->RowCount())
+        current = List()->RowCount() - 1;
+    List()->SelectRow(current);
 }

@@ -36,7 +36,7 @@ protected:
         QDir().mkpath(folder);
         answerer.fileAnswers.push_back({folder});
         answerer.messages.clear();
-        main->actDatenSichern->trigger();
+        Child<QAction>(main, "actDatenSichern")->trigger();
         const QStringList archives = QDir(folder).entryList({QStringLiteral("KVBACKUP_*.kvbk")});
         EXPECT_EQ(archives.size(), 1);
         return archives.isEmpty() ? QString() : folder + u'/' + archives.first();
@@ -45,7 +45,7 @@ protected:
         answerer.fileAnswers.push_back({archive});
         answerer.messageAnswers.push_back(answer);
         answerer.messages.clear();
-        main->actDatenRestore->trigger();
+        Child<QAction>(main, "actDatenRestore")->trigger();
     }
     QByteArray Data(const char *file) const { return ReadFile(DataFolder() + QString::fromLatin1(file)); }
     void StoreChart(const char *first) {
@@ -88,12 +88,12 @@ TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
     main->OpenNumeroskop(main->Numeroskope.Item(0));
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
-    editor->edtRufname->setText(QStringLiteral("Maxi"));
+    Child<QLineEdit>(editor, "edtRufname")->setText(QStringLiteral("Maxi"));
 
     answerer.fileAnswers.push_back({archive});
     answerer.messageAnswers = {Dialogs::Yes, Dialogs::No}; // restore; do not save the editor's changes
     answerer.messages.clear();
-    main->actDatenRestore->trigger();
+    Child<QAction>(main, "actDatenRestore")->trigger();
     Flush();
     ASSERT_EQ(answerer.messages.size(), 3u);
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Daten zurückspielen"));
@@ -158,13 +158,13 @@ TEST_F(BackupTest, NothingToBackUpIsSaidAndAnUnwritableFolderFails) {
     StartMain();
     QFile::remove(DataFolder() + QStringLiteral("WB.KVWB"));
     answerer.fileAnswers.push_back({home->path()});
-    main->actDatenSichern->trigger();
+    Child<QAction>(main, "actDatenSichern")->trigger();
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Es gibt noch keine Daten, die gesichert werden könnten."));
     EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("*.kvbk")}).isEmpty());
 
     main->Woerterbuch.Save();
     answerer.fileAnswers.push_back({home->path() + QStringLiteral("/gibt/es/nicht")});
-    main->actDatenSichern->trigger();
+    Child<QAction>(main, "actDatenSichern")->trigger();
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
     EXPECT_EQ(answerer.messages.back().icon, Dialogs::Icon::Error);
 }
@@ -259,7 +259,7 @@ TEST_F(BackupTest, AnEmptyArchiveOrOneWithADamagedStoreIsRefusedWithTheReason) {
     main->OpenNumeroskop(main->Numeroskope.Item(0));
     const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk");
     std::string fiveCharts = charts.toStdString();
-    fiveCharts[0] = 5; // a count beyond the records
+    fiveCharts[0] = 5;                                                             // a count beyond the records
     const std::string halfWords = words.toStdString().substr(0, words.size() / 2); // sections missing
     const struct {
         const char *what;
@@ -329,7 +329,8 @@ TEST_F(BackupTest, ARestoreKilledMidwayIsFinishedAtTheNextStart) {
     charts.Store(erika);
     TFileTransaction replace;
     replace.Add(folder / "Numeroskope.kvsk", charts.SaveToBytes());
-    replace.Add(folder / "MFP.KVMFP", "#################################################################################");
+    replace.Add(folder / "MFP.KVMFP",
+                "#################################################################################");
     TFileTransaction::StopAfterStepForTesting(6); // new files and journal written, the first renamed
     replace.Commit();
     TFileTransaction::StopAfterStepForTesting(0);
@@ -357,12 +358,13 @@ TEST_F(BackupTest, ABackupClearsWhatAKilledBackupLeftInItsFolder) {
         file.write("alt");
     }
     answerer.fileAnswers.push_back({folder});
-    main->actDatenSichern->trigger();
+    Child<QAction>(main, "actDatenSichern")->trigger();
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden gesichert"));
     QStringList now = QDir(folder).entryList(QDir::Files);
-    now.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("KVBACKUP_20")) &&
-                                                  name.endsWith(QStringLiteral(".kvbk")) &&
-                                                  name != QStringLiteral("KVBACKUP_20170303_090507.kvbk"); });
+    now.removeIf([](const QString &name) {
+        return name.startsWith(QStringLiteral("KVBACKUP_20")) && name.endsWith(QStringLiteral(".kvbk")) &&
+               name != QStringLiteral("KVBACKUP_20170303_090507.kvbk");
+    });
     QStringList expected = kept;
     expected.sort();
     now.sort();
@@ -372,7 +374,7 @@ TEST_F(BackupTest, ABackupClearsWhatAKilledBackupLeftInItsFolder) {
     const QStringList before = QDir(folder).entryList(QDir::Files);
     FileIO::SetFaultForTesting(FileIO::TFault::ShortWrite);
     answerer.fileAnswers.push_back({folder});
-    main->actDatenSichern->trigger();
+    Child<QAction>(main, "actDatenSichern")->trigger();
     FileIO::SetFaultForTesting(FileIO::TFault::None);
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
@@ -384,7 +386,7 @@ TEST_F(BackupTest, TheDialogsStartWhereTheLastBackupWentAndTheQuestionNamesTheAr
     StartMain();
     StoreChart("Max");
     answerer.messages.clear();
-    main->actDatenSichern->trigger(); // cancelled
+    Child<QAction>(main, "actDatenSichern")->trigger(); // cancelled
     ASSERT_EQ(answerer.fileRequests.size(), 1u);
     EXPECT_NE(answerer.fileRequests[0].directory, QDir::currentPath());
     const QString archive = BackUp();
@@ -403,8 +405,8 @@ TEST_F(BackupTest, TheDialogsStartWhereTheLastBackupWentAndTheQuestionNamesTheAr
     main.reset();
     StartMain();
     answerer.fileRequests.clear();
-    main->actDatenSichern->trigger(); // cancelled
-    main->actDatenRestore->trigger(); // cancelled
+    Child<QAction>(main, "actDatenSichern")->trigger(); // cancelled
+    Child<QAction>(main, "actDatenRestore")->trigger(); // cancelled
     ASSERT_EQ(answerer.fileRequests.size(), 2u);
     for (const Dialogs::FileRequest &request : answerer.fileRequests)
         EXPECT_EQ(QFileInfo(request.directory).absoluteFilePath(), folder) << request.caption.toStdString();

@@ -54,7 +54,7 @@ using Step = std::function<void(TfrmPersTitel *)>;
 Step Ok(const QString &name, int type) {
     return [=](TfrmPersTitel *d) {
         d->SetBezeichnung(name);
-        d->rbTypes[type]->click();
+        Child<QRadioButton>(d, QStringLiteral("rbTypes%1").arg(type))->click();
         d->accept();
     };
 }
@@ -66,7 +66,7 @@ protected:
         if (!main)
             StartMain();
         answerer.messages.clear();
-        main->actNumeroskoperstellen->trigger();
+        Child<QAction>(main, "actNumeroskoperstellen")->trigger();
         return qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     }
 
@@ -77,13 +77,13 @@ protected:
     }
 
     static void FillComplete(TFrmNumeroskop *w) {
-        Type(w->edtVornamen, QStringLiteral("max"));
-        Type(w->edtNachname, QStringLiteral("mustermann"));
-        w->medtGeburtstag->setFocus();
-        w->medtGeburtstag->setCursorPosition(0);
-        TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
-        Type(w->edtGeburtsort, QStringLiteral("hamburg"));
-        Type(w->edtWohnort, QStringLiteral("köln"));
+        Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
+        Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("mustermann"));
+        Child<QLineEdit>(w, "medtGeburtstag")->setFocus();
+        Child<QLineEdit>(w, "medtGeburtstag")->setCursorPosition(0);
+        TypeHere(Child<QLineEdit>(w, "medtGeburtstag"), QStringLiteral("29021960"));
+        Type(Child<QLineEdit>(w, "edtGeburtsort"), QStringLiteral("hamburg"));
+        Type(Child<QLineEdit>(w, "edtWohnort"), QStringLiteral("köln"));
     }
 
     static QString Cell(TFrmNumeroskop *w, int row, int column) { return Codec::ToQ(w->Grid().Cell(row, column)); }
@@ -130,60 +130,60 @@ TEST_F(ChartEditorTest, TypingCapitalisesFiltersAndComputes) {
     TFrmNumeroskop *w = NewEditor();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Numeroskop "));
-    Type(w->edtNachname, QStringLiteral("müller"));
-    EXPECT_EQ(w->edtNachname->text(), QStringLiteral("Müller"));
+    Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("müller"));
+    EXPECT_EQ(Child<QLineEdit>(w, "edtNachname")->text(), QStringLiteral("Müller"));
     EXPECT_EQ(Cell(w, rowNachname, colDaten), QStringLiteral(" Müller"));
-    Type(w->edtNachname, QStringLiteral("-'7."));
-    EXPECT_EQ(w->edtNachname->text(), QStringLiteral("Müller"));
-    Type(w->edtVornamen, QStringLiteral("max peter"));
-    EXPECT_EQ(w->edtVornamen->text(), QStringLiteral("Max Peter"));
+    Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("-'7."));
+    EXPECT_EQ(Child<QLineEdit>(w, "edtNachname")->text(), QStringLiteral("Müller"));
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max peter"));
+    EXPECT_EQ(Child<QLineEdit>(w, "edtVornamen")->text(), QStringLiteral("Max Peter"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Numeroskop für Max Peter Müller"));
     EXPECT_EQ(Cell(w, rowGesamtName, colDaten), QStringLiteral(" Max Peter Müller"));
     EXPECT_EQ(Cell(w, rowMonogrammzahl, colDaten), QStringLiteral(" MPM"));
-    Type(w->edtRufname, QStringLiteral("maxi"));
+    Type(Child<QLineEdit>(w, "edtRufname"), QStringLiteral("maxi"));
     EXPECT_EQ(Cell(w, rowRufname, colDaten), QStringLiteral("  Maxi"));
     EXPECT_EQ(Codec::ToQ(w->Chart().Rufname), QStringLiteral("Maxi"));
-    EXPECT_GE(w->strngrdAusgabe->GridColumnWidth(2), TErgebnisGrid::kDefaultColumnWidth);
+    EXPECT_GE(Child<TErgebnisGrid>(w, "strngrdAusgabe")->GridColumnWidth(2), TErgebnisGrid::kDefaultColumnWidth);
 
     // The date rows follow the masked field, blanks included.
-    w->medtGeburtstag->setFocus();
-    TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
+    Child<QLineEdit>(w, "medtGeburtstag")->setFocus();
+    TypeHere(Child<QLineEdit>(w, "medtGeburtstag"), QStringLiteral("29021960"));
     EXPECT_EQ(Cell(w, rowGeburtsdatum, colQuersumme), QStringLiteral(" 29 / 11 / 2"));
     EXPECT_EQ(Cell(w, rowSternzeichen, colDaten), QStringLiteral(" Fische"));
-    QTest::keyClick(w->medtGeburtstag, Qt::Key_End);
-    QTest::keyClick(w->medtGeburtstag, Qt::Key_Backspace);
+    QTest::keyClick(Child<QLineEdit>(w, "medtGeburtstag"), Qt::Key_End);
+    QTest::keyClick(Child<QLineEdit>(w, "medtGeburtstag"), Qt::Key_Backspace);
     EXPECT_EQ(Cell(w, rowSchicksalszahl, colQuersumme), QString());
     EXPECT_EQ(Cell(w, rowSternzeichen, colDaten), QString());
-    TypeHere(w->medtGeburtstag, QStringLiteral("0"));
+    TypeHere(Child<QLineEdit>(w, "medtGeburtstag"), QStringLiteral("0"));
     EXPECT_EQ(Cell(w, rowJahr, colQuersumme), QStringLiteral(" 7"));
 }
 
 TEST_F(ChartEditorTest, EnterMovesToTheNextFieldAndTheCaretStartsAtTheBeginning) {
     TFrmNumeroskop *w = NewEditor();
-    w->edtVornamen->setFocus();
-    QTest::keyClick(w->edtVornamen, Qt::Key_Return);
-    EXPECT_TRUE(w->edtNachname->hasFocus());
-    w->medtGeburtstag->setFocus();
+    Child<QLineEdit>(w, "edtVornamen")->setFocus();
+    QTest::keyClick(Child<QLineEdit>(w, "edtVornamen"), Qt::Key_Return);
+    EXPECT_TRUE(Child<QLineEdit>(w, "edtNachname")->hasFocus());
+    Child<QLineEdit>(w, "medtGeburtstag")->setFocus();
     QTest::qWait(5);
-    EXPECT_EQ(w->medtGeburtstag->cursorPosition(), 0);
+    EXPECT_EQ(Child<QLineEdit>(w, "medtGeburtstag")->cursorPosition(), 0);
 }
 
 TEST_F(ChartEditorTest, SavingNeedsTheYellowFields) {
     TFrmNumeroskop *w = NewEditor();
-    Type(w->edtVornamen, QStringLiteral("max"));
-    Type(w->edtNachname, QStringLiteral("mustermann"));
-    w->medtGeburtstag->setFocus();
-    TypeHere(w->medtGeburtstag, QStringLiteral("29"));
-    Type(w->edtGeburtsort, QStringLiteral("hamburg"));
-    Type(w->edtWohnort, QStringLiteral("köln"));
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
+    Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("mustermann"));
+    Child<QLineEdit>(w, "medtGeburtstag")->setFocus();
+    TypeHere(Child<QLineEdit>(w, "medtGeburtstag"), QStringLiteral("29"));
+    Type(Child<QLineEdit>(w, "edtGeburtsort"), QStringLiteral("hamburg"));
+    Type(Child<QLineEdit>(w, "edtWohnort"), QStringLiteral("köln"));
     answerer.messages.clear();
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnSpeichern")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \n"
                                                         "damit das Numeroskop gespeichert werden kann !!"));
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Numeroskop unvollständig"));
     EXPECT_EQ(main->Numeroskope.Count(), 0);
-    w->btnDrucken->click();
+    Child<QPushButton>(w, "btnDrucken")->click();
     EXPECT_TRUE(answerer.messages.back().text.contains(QStringLiteral("gedruckt werden kann !!")));
     EXPECT_TRUE(Closes(w)); // an incomplete chart closes without a question
     EXPECT_EQ(answerer.messages.size(), 2u);
@@ -193,9 +193,9 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
     main->Datei1Click();
-    EXPECT_TRUE(main->actSpeichern->isEnabled());
-    EXPECT_TRUE(main->actDrucken->isEnabled());
-    main->actSpeichern->trigger();
+    EXPECT_TRUE(Child<QAction>(main, "actSpeichern")->isEnabled());
+    EXPECT_TRUE(Child<QAction>(main, "actDrucken")->isEnabled());
+    Child<QAction>(main, "actSpeichern")->trigger();
     EXPECT_TRUE(answerer.messages.empty());
     // No dialog; a quiet note in the status bar that goes by itself.
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Numeroskop für 'Max Mustermann' gespeichert."));
@@ -211,9 +211,9 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
     main->OpenNumeroskop(main->Numeroskope.Item(0));
     auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->edtNachname->text(), QStringLiteral("Mustermann"));
-    Type(again->edtNachname, QStringLiteral("frau"));
-    again->btnSpeichern->click();
+    EXPECT_EQ(Child<QLineEdit>(again, "edtNachname")->text(), QStringLiteral("Mustermann"));
+    Type(Child<QLineEdit>(again, "edtNachname"), QStringLiteral("frau"));
+    Child<QPushButton>(again, "btnSpeichern")->click();
     EXPECT_EQ(main->Numeroskope.Count(), 2);
 }
 
@@ -241,12 +241,12 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
         TFrmNumeroskop *w = NewEditor();
         FillComplete(w);
         if (s.storedFirst) {
-            w->btnSpeichern->click();
+            Child<QPushButton>(w, "btnSpeichern")->click();
             ASSERT_TRUE(Closes(w)) << s.scenario;
             main->OpenNumeroskop(main->Numeroskope.Item(0));
             w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
         }
-        Type(w->edtRufname, QString::fromUtf8(s.callName));
+        Type(Child<QLineEdit>(w, "edtRufname"), QString::fromUtf8(s.callName));
         answerer.messages.clear();
         if (s.answer)
             answerer.messageAnswers.push_back(s.answer);
@@ -272,7 +272,7 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
 
     // The program does not end over a chart whose question was cancelled.
     main->OpenNumeroskop(main->Numeroskope.Item(0));
-    Type(qobject_cast<TFrmNumeroskop *>(main->ActiveDocument())->edtKosename, QStringLiteral("mäxchen"));
+    Type(Child<QLineEdit>(main->ActiveDocument(), "edtKosename"), QStringLiteral("mäxchen"));
     answerer.messageAnswers.push_back(Dialogs::Cancel);
     EXPECT_FALSE(main->close());
 }
@@ -284,8 +284,8 @@ TEST_F(ChartEditorTest, QuittingAsksAboutEachUnsavedChartWithThatChartInFront) {
     FillComplete(max);
     TFrmNumeroskop *erika = NewEditor();
     FillComplete(erika);
-    erika->edtVornamen->clear();
-    Type(erika->edtVornamen, QStringLiteral("erika"));
+    Child<QLineEdit>(erika, "edtVornamen")->clear();
+    Type(Child<QLineEdit>(erika, "edtVornamen"), QStringLiteral("erika"));
     main->OpenPyramide({QStringLiteral("Anna")});
     ASSERT_NE(main->ActiveDocument(), max);
     ASSERT_NE(main->ActiveDocument(), erika);
@@ -306,21 +306,21 @@ TEST_F(ChartEditorTest, QuittingAsksAboutEachUnsavedChartWithThatChartInFront) {
 // text again, and its input field shows it as the chart writes it.
 TEST_F(ChartEditorTest, ADoubleClickGivesAnOpenPyramidWindowTheTextAgain) {
     StartMain();
-    main->actMFPWorte->trigger();
+    Child<QAction>(main, "actMFPWorte")->trigger();
     auto *pyramid = qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
     ASSERT_NE(pyramid, nullptr);
-    TypeHere(pyramid->Text, QStringLiteral("max"));
+    TypeHere(Child<QLineEdit>(pyramid, "Text"), QStringLiteral("max"));
     TFrmNumeroskop *w = NewEditor();
-    Type(w->edtVornamen, QStringLiteral("max"));
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
     const int windows = main->DocumentWindows().size();
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     const QPoint cell = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
     // As the platform delivers it: a click, then the second press as a double click.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(main->DocumentWindows().size(), windows);
     EXPECT_EQ(main->ActiveDocument(), pyramid);
-    EXPECT_EQ(pyramid->Text->text(), QStringLiteral("Max"));
+    EXPECT_EQ(Child<QLineEdit>(pyramid, "Text")->text(), QStringLiteral("Max"));
     EXPECT_TRUE(pyramid->windowTitle().endsWith(QStringLiteral("Max"))) << pyramid->windowTitle().toStdString();
 }
 
@@ -334,8 +334,8 @@ TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
     main->OpenNumeroskop(chart);
     EXPECT_EQ(main->DocumentWindows().size(), 1);
     auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
-    EXPECT_EQ(w->Frames.size(), 1u);
-    EXPECT_EQ(w->Frames[0]->Value(), QStringLiteral("12.06.1985"));
+    EXPECT_EQ(w->Frames().size(), 1u);
+    EXPECT_EQ(w->Frames()[0]->Value(), QStringLiteral("12.06.1985"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Hochzeit"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colQuersumme), QStringLiteral(" 32 / 5"));
     EXPECT_TRUE(w->Chart().Equals(chart));
@@ -343,16 +343,16 @@ TEST_F(ChartEditorTest, OpeningAnOpenChartOpensNoSecondWindow) {
 
 TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
     TFrmNumeroskop *w = NewEditor();
-    EXPECT_TRUE(w->pnlKeineTitel->isVisible());
+    EXPECT_TRUE(Child<QLabel>(w, "pnlKeineTitel")->isVisible());
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
-    w->btnNeu->click();
-    ASSERT_EQ(w->Frames.size(), 1u);
-    EXPECT_FALSE(w->pnlKeineTitel->isVisible());
-    EXPECT_TRUE(w->Frames[0]->medtValue->inputMask().isEmpty());
+    Child<QPushButton>(w, "btnNeu")->click();
+    ASSERT_EQ(w->Frames().size(), 1u);
+    EXPECT_FALSE(Child<QLabel>(w, "pnlKeineTitel")->isVisible());
+    EXPECT_TRUE(Child<QLineEdit>(w->Frames()[0], "medtValue")->inputMask().isEmpty());
     EXPECT_EQ(w->Grid().RowCount(), 31);
     EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Beruf"));
-    Type(w->Frames[0]->medtValue, QStringLiteral("bäcker"));
-    EXPECT_EQ(w->Frames[0]->medtValue->text(), QStringLiteral("Bäcker"));
+    Type(Child<QLineEdit>(w->Frames()[0], "medtValue"), QStringLiteral("bäcker"));
+    EXPECT_EQ(Child<QLineEdit>(w->Frames()[0], "medtValue")->text(), QStringLiteral("Bäcker"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colDaten), QStringLiteral(" Bäcker"));
 
     // The same name again: asked whether to repeat; Yes shows the dialog with the name.
@@ -363,25 +363,25 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
         d->reject();
     });
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    w->btnNeu->click();
+    Child<QPushButton>(w, "btnNeu")->click();
     EXPECT_EQ(shownAgain, QStringLiteral("Beruf"));
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Der Titel existiert bereits. Vorgang wiederholen ?"));
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Titel hinzufügen fehlgeschlagen"));
-    EXPECT_EQ(w->Frames.size(), 1u);
+    EXPECT_EQ(w->Frames().size(), 1u);
 
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
-    w->btnNeu->click();
+    Child<QPushButton>(w, "btnNeu")->click();
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
-    w->btnNeu->click();
-    ASSERT_EQ(w->Frames.size(), 3u);
-    Type(w->Frames[1]->medtValue, QStringLiteral("12061985"));
+    Child<QPushButton>(w, "btnNeu")->click();
+    ASSERT_EQ(w->Frames().size(), 3u);
+    Type(Child<QLineEdit>(w->Frames()[1], "medtValue"), QStringLiteral("12061985"));
     EXPECT_EQ(Cell(w, rowFirstTitle + 1, colQuersumme), QStringLiteral(" 32 / 5"));
 
     // A type change empties the value and switches the mask.
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 3));
     w->ChangeTitle(1);
-    EXPECT_EQ(w->Frames[1]->Value().trimmed(), QString());
-    EXPECT_EQ(w->Frames[1]->medtValue->inputMask(), QStringLiteral("00000000000000000000;_"));
+    EXPECT_EQ(w->Frames()[1]->Value().trimmed(), QString());
+    EXPECT_EQ(Child<QLineEdit>(w->Frames()[1], "medtValue")->inputMask(), QStringLiteral("00000000000000000000;_"));
     // Renaming onto another title's name is refused.
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
     answerer.messageAnswers.push_back(Dialogs::No);
@@ -390,14 +390,14 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
 
     // Deleting the first moves the others up.
     QApplication::processEvents();
-    const int secondY = w->Frames[1]->y();
+    const int secondY = w->Frames()[1]->y();
     answerer.messageAnswers.push_back(Dialogs::Yes);
     w->DeleteTitle(0);
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Möchten Sie die Rubrik\n'Beruf'\nwirklich löschen?"));
     EXPECT_EQ(answerer.messages.back().defaultButton, Dialogs::No);
-    ASSERT_EQ(w->Frames.size(), 2u);
+    ASSERT_EQ(w->Frames().size(), 2u);
     QApplication::processEvents();
-    EXPECT_EQ(w->Frames[0]->y(), secondY - 32);
+    EXPECT_EQ(w->Frames()[0]->y(), secondY - 32);
     EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Hochzeit"));
     EXPECT_EQ(Cell(w, rowFirstTitle + 1, colCaption), QStringLiteral(" Los"));
     EXPECT_EQ(w->Grid().RowCount(), 32);
@@ -405,10 +405,10 @@ TEST_F(ChartEditorTest, PersonalTitlesAreAddedChangedAndDeleted) {
 
 TEST_F(ChartEditorTest, TitleNamesHaveAtMostFifteenCharactersAndNoEqualsSign) {
     TfrmPersTitel dialog;
-    TypeHere(dialog.edtBezeichnung, QStringLiteral("Ab=cdefghijklmnopq"));
+    TypeHere(Child<QLineEdit>(&dialog, "edtBezeichnung"), QStringLiteral("Ab=cdefghijklmnopq"));
     EXPECT_EQ(dialog.Bezeichnung(), QStringLiteral("Abcdefghijklmno"));
     dialog.SelectType(TTitleType::Time);
-    EXPECT_TRUE(dialog.rbTypes[2]->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(&dialog, "rbTypes2")->isChecked());
     EXPECT_EQ(dialog.SelectedType(), TTitleType::Time);
 }
 
@@ -429,40 +429,42 @@ TEST_F(ChartEditorTest, TitleNamesAndValuesKeepOutWhatTheChartFileCannotHold) {
         qputenv("XDG_DATA_HOME", home->path().toUtf8());
         TFrmNumeroskop *w = NewEditor();
         FillComplete(w);
-        way.put(w->edtRufname, QStringLiteral("Ma") + nul + QStringLiteral("xił"));
-        EXPECT_EQ(w->edtRufname->text(), QStringLiteral("Maxi"));
+        way.put(Child<QLineEdit>(w, "edtRufname"), QStringLiteral("Ma") + nul + QStringLiteral("xił"));
+        EXPECT_EQ(Child<QLineEdit>(w, "edtRufname")->text(), QStringLiteral("Maxi"));
         PushTitleStep([&](TfrmPersTitel *d) {
-            way.put(d->edtBezeichnung, QStringLiteral("Be=ruf") + nul);
+            way.put(Child<QLineEdit>(d, "edtBezeichnung"), QStringLiteral("Be=ruf") + nul);
             EXPECT_EQ(d->Bezeichnung(), QStringLiteral("Beruf"));
             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        w->btnNeu->click();
-        ASSERT_EQ(w->Frames.size(), 1u);
-        way.put(w->Frames[0]->medtValue, QStringLiteral("leh") + nul + QStringLiteral("rer=in"));
-        EXPECT_EQ(w->Frames[0]->Value(), QStringLiteral("Lehrer=in"));
+        Child<QPushButton>(w, "btnNeu")->click();
+        ASSERT_EQ(w->Frames().size(), 1u);
+        way.put(Child<QLineEdit>(w->Frames()[0], "medtValue"), QStringLiteral("leh") + nul + QStringLiteral("rer=in"));
+        EXPECT_EQ(w->Frames()[0]->Value(), QStringLiteral("Lehrer=in"));
 
         // "Rubrik ändern" the same way; an emptied name is refused as "Neu" refuses it.
         PushTitleStep([&](TfrmPersTitel *d) {
-            d->edtBezeichnung->clear();
-            way.put(d->edtBezeichnung, QStringLiteral("Ar=beit"));
+            Child<QLineEdit>(d, "edtBezeichnung")->clear();
+            way.put(Child<QLineEdit>(d, "edtBezeichnung"), QStringLiteral("Ar=beit"));
             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0]->pnlCaption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
-        ASSERT_EQ(w->Frames.size(), 1u);
-        EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5),
+                                          QStringLiteral("Rubrik ändern")));
+        ASSERT_EQ(w->Frames().size(), 1u);
+        EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Arbeit"));
         PushTitleStep([&](TfrmPersTitel *d) {
-            d->edtBezeichnung->selectAll();
-            QTest::keyClick(d->edtBezeichnung, Qt::Key_Delete);
-            way.put(d->edtBezeichnung, QStringLiteral("="));
+            Child<QLineEdit>(d, "edtBezeichnung")->selectAll();
+            QTest::keyClick(Child<QLineEdit>(d, "edtBezeichnung"), Qt::Key_Delete);
+            way.put(Child<QLineEdit>(d, "edtBezeichnung"), QStringLiteral("="));
             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0]->pnlCaption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
-        ASSERT_EQ(w->Frames.size(), 1u);
-        EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5),
+                                          QStringLiteral("Rubrik ändern")));
+        ASSERT_EQ(w->Frames().size(), 1u);
+        EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Arbeit"));
         ASSERT_EQ(w->Chart().TitleCount(), 1);
         EXPECT_EQ(Codec::ToQ(w->Chart().TitleAt(0).Name), QStringLiteral("Arbeit"));
 
-        w->btnSpeichern->click();
+        Child<QPushButton>(w, "btnSpeichern")->click();
         const TNumeroskop typed = w->Chart();
         TNumeroskopList reread;
         reread.FileName = main->Numeroskope.FileName;
@@ -490,7 +492,7 @@ TEST_F(ChartEditorTest, AChartTheFileCannotHoldIsNotSavedAndTheWindowSaysSo) {
     chart.AddOrUpdateTitle({FString("Be=ruf"), FString("Lehrer"), TTitleType::Text});
     TFrmNumeroskop *w = NewEditor();
     w->ShowChart(chart);
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnSpeichern")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_TRUE(answerer.messages[0].text.startsWith(QStringLiteral("Das Numeroskop kann nicht gespeichert werden")))
         << answerer.messages[0].text.toStdString();
@@ -503,10 +505,10 @@ TEST_F(ChartEditorTest, AChartTheFileCannotHoldIsNotSavedAndTheWindowSaysSo) {
 TEST_F(ChartEditorTest, SavingTheMixedFieldPyramidOfACellTheStoreRefusesSaysWhy) {
     TFrmNumeroskop *w = NewEditor();
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
-    w->btnNeu->click();
-    ASSERT_EQ(w->Frames.size(), 1u);
-    Type(w->Frames[0]->medtValue, QStringLiteral("2000"));
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    Child<QPushButton>(w, "btnNeu")->click();
+    ASSERT_EQ(w->Frames().size(), 1u);
+    Type(Child<QLineEdit>(w->Frames()[0], "medtValue"), QStringLiteral("2000"));
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     grid->scrollTo(grid->Model()->IndexOf(rowFirstTitle, colDaten));
     Flush();
     const QPoint at = grid->visualRect(grid->Model()->IndexOf(rowFirstTitle, colDaten)).center();
@@ -525,17 +527,19 @@ TEST_F(ChartEditorTest, ContextRowAndMouseWheel) {
     TFrmNumeroskop *w = NewEditor();
     w->SubWindow()->resize(700, 350);
     QApplication::processEvents();
-    w->strngrdAusgabe->Model()->SetContextRow(rowGesamtName);
-    EXPECT_EQ(w->strngrdAusgabe->Model()
-                  ->data(w->strngrdAusgabe->Model()->IndexOf(rowGesamtName, colDaten), Qt::BackgroundRole)
+    Child<TErgebnisGrid>(w, "strngrdAusgabe")->Model()->SetContextRow(rowGesamtName);
+    EXPECT_EQ(Child<TErgebnisGrid>(w, "strngrdAusgabe")
+                  ->Model()
+                  ->data(Child<TErgebnisGrid>(w, "strngrdAusgabe")->Model()->IndexOf(rowGesamtName, colDaten),
+                         Qt::BackgroundRole)
                   .value<QColor>(),
               QColor(0xFF, 0xA0, 0x78));
-    QScrollBar *bar = w->strngrdAusgabe->verticalScrollBar();
+    QScrollBar *bar = Child<TErgebnisGrid>(w, "strngrdAusgabe")->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 4);
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w->strngrdAusgabe->viewport(), &wheel);
-    EXPECT_EQ(w->strngrdAusgabe->TopGridRow(), 5);
+    QApplication::sendEvent(Child<TErgebnisGrid>(w, "strngrdAusgabe")->viewport(), &wheel);
+    EXPECT_EQ(Child<TErgebnisGrid>(w, "strngrdAusgabe")->TopGridRow(), 5);
 }
 
 TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
@@ -556,7 +560,7 @@ TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
     EXPECT_EQ(main->Numeroskope.Count(), 1);
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnSpeichern")->click();
     // Kept under a name of its own beside the file.
     const QString kept = QString::fromStdString(main->Numeroskope.DamagedCopyPath().string());
     EXPECT_TRUE(kept.startsWith(DataFolder() + QStringLiteral("Numeroskope.kvsk."))) << kept.toStdString();
@@ -568,15 +572,15 @@ TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
 TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
-    w->medtGeburtszeit->setFocus();
-    w->medtGeburtszeit->setCursorPosition(0);
-    TypeHere(w->medtGeburtszeit, QStringLiteral("2350"));
+    Child<QLineEdit>(w, "medtGeburtszeit")->setFocus();
+    Child<QLineEdit>(w, "medtGeburtszeit")->setCursorPosition(0);
+    TypeHere(Child<QLineEdit>(w, "medtGeburtszeit"), QStringLiteral("2350"));
     EXPECT_EQ(Cell(w, rowGeburtszeit, colQuersumme), QStringLiteral(" 10 / 1"));
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
-    w->btnNeu->click();
-    ASSERT_EQ(w->Frames.size(), 1u);
-    Type(w->Frames[0]->medtValue, QStringLiteral("12061985"));
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnNeu")->click();
+    ASSERT_EQ(w->Frames().size(), 1u);
+    Type(Child<QLineEdit>(w->Frames()[0], "medtValue"), QStringLiteral("12061985"));
+    Child<QPushButton>(w, "btnSpeichern")->click();
     EXPECT_TRUE(Closes(w));
 
     main.reset();
@@ -604,8 +608,8 @@ TEST_F(ChartEditorTest, ADateWithABlankComesBackAsItWasStored) {
     chart.Geburtszeit = FString("7 :05");
     main->OpenNumeroskop(chart);
     auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
-    EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtstag), QStringLiteral("1 .02.1960"));
-    EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtszeit), QStringLiteral("7 :05"));
+    EXPECT_EQ(LineEdits::MaskedText(Child<QLineEdit>(w, "medtGeburtstag")), QStringLiteral("1 .02.1960"));
+    EXPECT_EQ(LineEdits::MaskedText(Child<QLineEdit>(w, "medtGeburtszeit")), QStringLiteral("7 :05"));
     EXPECT_EQ(Cell(w, rowGeburtsdatum, colDaten), QStringLiteral(" 1 .02.1960"));
     EXPECT_TRUE(w->Chart().Equals(chart));
 }
@@ -614,99 +618,100 @@ TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) 
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
-    w->btnNeu->click();
-    ASSERT_EQ(w->Frames.size(), 1u);
-    QLabel *caption = w->Frames[0]->pnlCaption;
+    Child<QPushButton>(w, "btnNeu")->click();
+    ASSERT_EQ(w->Frames().size(), 1u);
+    QLabel *caption = Child<QLabel>(w->Frames()[0], "pnlCaption");
 
     // A rename only: the frame that opened the menu is rebuilt under it.
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Arbeit"), 0));
     ASSERT_TRUE(ChooseFromContextMenu(caption, QPoint(5, 5), QStringLiteral("Rubrik ändern")));
-    ASSERT_EQ(w->Frames.size(), 1u);
-    EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Arbeit"));
+    ASSERT_EQ(w->Frames().size(), 1u);
+    EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Arbeit"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colCaption), QStringLiteral(" Arbeit"));
 
     // The frame's own menu adds a title.
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hobby"), 0));
-    ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0], QPoint(2, 2), QStringLiteral("Rubrik hinzufügen")));
-    ASSERT_EQ(w->Frames.size(), 2u);
+    ASSERT_TRUE(ChooseFromContextMenu(w->Frames()[0], QPoint(2, 2), QStringLiteral("Rubrik hinzufügen")));
+    ASSERT_EQ(w->Frames().size(), 2u);
 
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    ASSERT_TRUE(ChooseFromContextMenu(w->Frames[0]->pnlCaption, QPoint(5, 5), QStringLiteral("Rubrik löschen")));
+    ASSERT_TRUE(ChooseFromContextMenu(Child<QLabel>(w->Frames()[0], "pnlCaption"), QPoint(5, 5),
+                                      QStringLiteral("Rubrik löschen")));
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Rubrik löschen"));
-    ASSERT_EQ(w->Frames.size(), 1u);
-    EXPECT_EQ(w->Frames[0]->pnlCaption->text(), QStringLiteral("Hobby"));
+    ASSERT_EQ(w->Frames().size(), 1u);
+    EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Hobby"));
     EXPECT_EQ(Codec::ToQ(w->Chart().Nachname), QStringLiteral("Mustermann"));
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnSpeichern")->click();
     EXPECT_EQ(main->Numeroskope.Count(), 1);
 }
 
 TEST_F(ChartEditorTest, ANumberTitleTakesBlanksBetweenItsDigits) {
     TFrmNumeroskop *w = NewEditor();
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Los"), 3));
-    w->btnNeu->click();
-    ASSERT_EQ(w->Frames.size(), 1u);
-    Type(w->Frames[0]->medtValue, QStringLiteral("12 345"));
-    EXPECT_EQ(w->Frames[0]->Value().trimmed(), QStringLiteral("12 345"));
+    Child<QPushButton>(w, "btnNeu")->click();
+    ASSERT_EQ(w->Frames().size(), 1u);
+    Type(Child<QLineEdit>(w->Frames()[0], "medtValue"), QStringLiteral("12 345"));
+    EXPECT_EQ(w->Frames()[0]->Value().trimmed(), QStringLiteral("12 345"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colDaten), QStringLiteral(" 12 345"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colQuersumme), QStringLiteral(" 15 / 6"));
     EXPECT_EQ(Cell(w, rowFirstTitle, colDreieck), QStringLiteral(" 3 / 3 / 6"));
 
     // The birth date takes a blank too, keeping its length.
-    w->medtGeburtstag->setFocus();
-    w->medtGeburtstag->setCursorPosition(0);
-    TypeHere(w->medtGeburtstag, QStringLiteral("1 021960"));
-    EXPECT_EQ(LineEdits::MaskedText(w->medtGeburtstag), QStringLiteral("1 .02.1960"));
+    Child<QLineEdit>(w, "medtGeburtstag")->setFocus();
+    Child<QLineEdit>(w, "medtGeburtstag")->setCursorPosition(0);
+    TypeHere(Child<QLineEdit>(w, "medtGeburtstag"), QStringLiteral("1 021960"));
+    EXPECT_EQ(LineEdits::MaskedText(Child<QLineEdit>(w, "medtGeburtstag")), QStringLiteral("1 .02.1960"));
 }
 
 TEST_F(ChartEditorTest, TheTitleDialogOpensEmptyWithTheFocusInTheName) {
     TFrmNumeroskop *w = NewEditor();
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Hochzeit"), 1));
-    w->btnNeu->click();
+    Child<QPushButton>(w, "btnNeu")->click();
     QString shownName = QStringLiteral("unset");
     TTitleType shownType = TTitleType::Text;
     PushTitleStep([&](TfrmPersTitel *d) {
         shownName = d->Bezeichnung();
         shownType = d->SelectedType();
-        ASSERT_EQ(d->focusWidget(), d->edtBezeichnung);
+        ASSERT_EQ(d->focusWidget(), Child<QLineEdit>(d, "edtBezeichnung"));
         TypeHere(d->focusWidget(), QStringLiteral("Umzug"));
         QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     });
-    w->btnNeu->click();
+    Child<QPushButton>(w, "btnNeu")->click();
     EXPECT_EQ(shownName, QString());
     EXPECT_EQ(shownType, TTitleType::Date); // the type stays chosen
-    ASSERT_EQ(w->Frames.size(), 2u);
-    EXPECT_EQ(w->Frames[1]->pnlCaption->text(), QStringLiteral("Umzug"));
+    ASSERT_EQ(w->Frames().size(), 2u);
+    EXPECT_EQ(Child<QLabel>(w->Frames()[1], "pnlCaption")->text(), QStringLiteral("Umzug"));
     EXPECT_TRUE(answerer.messages.empty());
 }
 
 TEST_F(ChartEditorTest, TitleCaptionsWidenToTheLongestName) {
     TFrmNumeroskop *w = NewEditor();
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
-    w->btnNeu->click();
+    Child<QPushButton>(w, "btnNeu")->click();
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Lieblingsuhrzei"), 2));
-    w->btnNeu->click();
+    Child<QPushButton>(w, "btnNeu")->click();
     Flush();
-    ASSERT_EQ(w->Frames.size(), 2u);
-    for (const TFramePT *frame : w->Frames) {
-        const QLabel *caption = frame->pnlCaption;
-        EXPECT_EQ(caption->width(), w->Frames[0]->pnlCaption->width());
+    ASSERT_EQ(w->Frames().size(), 2u);
+    for (const TFramePT *frame : w->Frames()) {
+        const QLabel *caption = Child<QLabel>(frame, "pnlCaption");
+        EXPECT_EQ(caption->width(), Child<QLabel>(w->Frames()[0], "pnlCaption")->width());
         EXPECT_GE(caption->width(), 105);
     }
-    const QLabel *longest = w->Frames[1]->pnlCaption;
+    const QLabel *longest = Child<QLabel>(w->Frames()[1], "pnlCaption");
     EXPECT_GE(longest->contentsRect().width(), longest->fontMetrics().horizontalAdvance(longest->text()));
 }
 
 TEST_F(ChartEditorTest, SavingOverAnotherStoredChartAsksFirst) {
     TFrmNumeroskop *first = NewEditor();
     FillComplete(first);
-    Type(first->edtRufname, QStringLiteral("maxi"));
-    first->btnSpeichern->click();
+    Type(Child<QLineEdit>(first, "edtRufname"), QStringLiteral("maxi"));
+    Child<QPushButton>(first, "btnSpeichern")->click();
     ASSERT_EQ(main->Numeroskope.Count(), 1);
 
     TFrmNumeroskop *second = NewEditor();
     FillComplete(second);
     answerer.messageAnswers.push_back(Dialogs::No);
-    second->btnSpeichern->click();
+    Child<QPushButton>(second, "btnSpeichern")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     const Dialogs::MessageRequest &question = answerer.messages[0];
     EXPECT_EQ(question.text, QStringLiteral("Ein Numeroskop für Max Mustermann mit diesem Geburtsdatum ist bereits "
@@ -714,7 +719,7 @@ TEST_F(ChartEditorTest, SavingOverAnotherStoredChartAsksFirst) {
     EXPECT_EQ(question.buttons, Dialogs::Yes | Dialogs::No);
     EXPECT_EQ(question.defaultButton, Dialogs::No);
     EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QStringLiteral("Maxi"));
-    EXPECT_EQ(second->edtVornamen->text(), QStringLiteral("Max"));
+    EXPECT_EQ(Child<QLineEdit>(second, "edtVornamen")->text(), QStringLiteral("Max"));
 
     // Closing asks to save; saving asks again, and No keeps the window open.
     answerer.messageAnswers = {Dialogs::Yes, Dialogs::No};
@@ -723,43 +728,43 @@ TEST_F(ChartEditorTest, SavingOverAnotherStoredChartAsksFirst) {
 
     answerer.messages.clear();
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    second->btnSpeichern->click();
+    Child<QPushButton>(second, "btnSpeichern")->click();
     EXPECT_EQ(answerer.messages.size(), 1u);
     ASSERT_EQ(main->Numeroskope.Count(), 1);
     EXPECT_TRUE(main->Numeroskope.Item(0).Rufname.IsEmpty());
     // Now it is this editor's stored chart: saving again asks nothing.
-    Type(second->edtKosename, QStringLiteral("mäxchen"));
-    second->btnSpeichern->click();
+    Type(Child<QLineEdit>(second, "edtKosename"), QStringLiteral("mäxchen"));
+    Child<QPushButton>(second, "btnSpeichern")->click();
     EXPECT_EQ(answerer.messages.size(), 1u);
     // The first editor saved this chart itself: like an opened chart, it asks nothing.
-    first->btnSpeichern->click();
+    Child<QPushButton>(first, "btnSpeichern")->click();
     EXPECT_EQ(answerer.messages.size(), 1u);
 }
 
 TEST_F(ChartEditorTest, TheNoTitlesBalloonHidesWithItsPanel) {
     TFrmNumeroskop *w = NewEditor();
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(w->pnlKeineTitel, &enter);
+    QApplication::sendEvent(Child<QLabel>(w, "pnlKeineTitel"), &enter);
     auto *balloon = w->findChild<TBalloon *>();
     ASSERT_NE(balloon, nullptr);
     EXPECT_TRUE(balloon->isVisible());
     EXPECT_EQ(balloon->Body(), QStringLiteral("Klicken Sie auf die rechte Maustaste, \num das Menü zu öffnen"));
     PushTitleStep(TitleDialog::Ok(QStringLiteral("Beruf"), 0));
-    w->btnNeu->click();
-    EXPECT_FALSE(w->pnlKeineTitel->isVisible());
+    Child<QPushButton>(w, "btnNeu")->click();
+    EXPECT_FALSE(Child<QLabel>(w, "pnlKeineTitel")->isVisible());
     EXPECT_FALSE(balloon->isVisible());
 }
 
 TEST_F(ChartEditorTest, ASaveThatCannotWriteSaysSoInGermanAndKeepsTheFile) {
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnSpeichern")->click();
     const QString file = DataFolder() + QStringLiteral("Numeroskope.kvsk");
     const QByteArray saved = ReadFile(file);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    Type(w->edtRufname, QStringLiteral("maxi"));
+    Type(Child<QLineEdit>(w, "edtRufname"), QStringLiteral("maxi"));
     answerer.messages.clear();
-    w->btnSpeichern->click();
+    Child<QPushButton>(w, "btnSpeichern")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].icon, Dialogs::Icon::Error);
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("schreibgeschützt")))
@@ -771,8 +776,8 @@ TEST_F(ChartEditorTest, ASaveThatCannotWriteSaysSoInGermanAndKeepsTheFile) {
 
 TEST_F(ChartEditorTest, TheCalculationPathOfARowFollowsItsInput) {
     TFrmNumeroskop *w = NewEditor();
-    Type(w->edtVornamen, QStringLiteral("max"));
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
     ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
     ASSERT_TRUE(w->Rechenweg());
@@ -780,13 +785,13 @@ TEST_F(ChartEditorTest, TheCalculationPathOfARowFollowsItsInput) {
     EXPECT_TRUE(w->Rechenweg()->PlainText().contains(QStringLiteral("Summe: 4 + 1 + 5 = 10")))
         << w->Rechenweg()->PlainText().toStdString();
     // It follows the row as the name changes.
-    Type(w->edtVornamen, QStringLiteral("i"));
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("i"));
     EXPECT_TRUE(w->Rechenweg()->PlainText().contains(QStringLiteral("Summe: 4 + 1 + 5 + 1 = 11")));
 
     // F2 on the birth date row: the date's groups.
-    w->medtGeburtstag->setFocus();
-    w->medtGeburtstag->setCursorPosition(0);
-    TypeHere(w->medtGeburtstag, QStringLiteral("29021960"));
+    Child<QLineEdit>(w, "medtGeburtstag")->setFocus();
+    Child<QLineEdit>(w, "medtGeburtstag")->setCursorPosition(0);
+    TypeHere(Child<QLineEdit>(w, "medtGeburtstag"), QStringLiteral("29021960"));
     grid->setFocus();
     grid->setCurrentIndex(grid->Model()->IndexOf(rowGeburtsdatum, colDaten));
     QTest::keyClick(grid, Qt::Key_F2);
@@ -799,9 +804,9 @@ TEST_F(ChartEditorTest, TheCalculationPathOfARowFollowsItsInput) {
 // number; a double click opens one as a pyramid window. Other rows offer no variants.
 TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     TFrmNumeroskop *w = NewEditor();
-    Type(w->edtVornamen, QStringLiteral("max"));
-    Type(w->edtNachname, QStringLiteral("mustermann"));
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
+    Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("mustermann"));
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     const QPoint dateRow = grid->visualRect(grid->Model()->IndexOf(rowGeburtsdatum, colDaten)).center();
     EXPECT_FALSE(ChooseFromContextMenu(grid->viewport(), dateRow, QStringLiteral("Namensvarianten...")));
     EXPECT_FALSE(w->Namensvarianten());
@@ -811,49 +816,51 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     TFrmNamensvarianten *variants = w->Namensvarianten();
     ASSERT_TRUE(variants);
     EXPECT_TRUE(variants->isVisible());
-    EXPECT_EQ(variants->edtName->text(), QStringLiteral("Max Mustermann"));
+    EXPECT_EQ(Child<QLineEdit>(variants, "edtName")->text(), QStringLiteral("Max Mustermann"));
     // No wish until the user chooses one; the name's own number leads with the name as written.
-    EXPECT_EQ(variants->spnZiel->value(), 0);
-    EXPECT_EQ(variants->lstVarianten->topLevelItemCount(), 0);
-    variants->spnZiel->setValue(FinalNumber(FString("Max Mustermann")));
-    ASSERT_GT(variants->lstVarianten->topLevelItemCount(), 1);
-    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(TFrmNamensvarianten::colText),
+    EXPECT_EQ(Child<QSpinBox>(variants, "spnZiel")->value(), 0);
+    EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItemCount(), 0);
+    Child<QSpinBox>(variants, "spnZiel")->setValue(FinalNumber(FString("Max Mustermann")));
+    ASSERT_GT(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItemCount(), 1);
+    EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(0)->text(TFrmNamensvarianten::colText),
               QStringLiteral("Max Mustermann"));
-    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(TFrmNamensvarianten::colRules),
+    EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(0)->text(TFrmNamensvarianten::colRules),
               QStringLiteral("wie geschrieben"));
 
     // Another wish lists other spellings at once, each reaching it.
-    variants->spnZiel->setValue(7);
-    ASSERT_GT(variants->lstVarianten->topLevelItemCount(), 0);
-    for (int i = 0; i < variants->lstVarianten->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = variants->lstVarianten->topLevelItem(i);
+    Child<QSpinBox>(variants, "spnZiel")->setValue(7);
+    ASSERT_GT(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItemCount(), 0);
+    for (int i = 0; i < Child<QTreeWidget>(variants, "lstVarianten")->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(i);
         EXPECT_EQ(FinalNumber(Codec::FromQ(item->text(TFrmNamensvarianten::colText))), 7);
         EXPECT_TRUE(item->text(TFrmNamensvarianten::colChain).endsWith(QLatin1Char('7')));
     }
-    EXPECT_TRUE(variants->lblErgebnis->text().contains(QStringLiteral("die besten zuerst")));
+    EXPECT_TRUE(Child<QLabel>(variants, "lblErgebnis")->text().contains(QStringLiteral("die besten zuerst")));
     // A triangle that no spelling reaches (its foot is not the sum of its top) is refused.
-    variants->edtDreieck->setText(QStringLiteral("124"));
-    EXPECT_EQ(variants->lstVarianten->topLevelItemCount(), 0);
-    EXPECT_TRUE(variants->lblErgebnis->text().startsWith(QStringLiteral("Kein Name hat dieses goldene Dreieck")));
-    variants->edtDreieck->clear();
+    Child<QLineEdit>(variants, "edtDreieck")->setText(QStringLiteral("124"));
+    EXPECT_EQ(Child<QTreeWidget>(variants, "lstVarianten")->topLevelItemCount(), 0);
+    EXPECT_TRUE(Child<QLabel>(variants, "lblErgebnis")
+                    ->text()
+                    .startsWith(QStringLiteral("Kein Name hat dieses goldene Dreieck")));
+    Child<QLineEdit>(variants, "edtDreieck")->clear();
 
     // A name of 300 letters answers at once and says that fewer changes were tried.
     QString longName;
     while (longName.size() < 300)
         longName += QStringLiteral("Christoph Schmitt ");
     variants->ShowName(longName);
-    EXPECT_TRUE(variants->lblErgebnis->text().contains(QStringLiteral("Der Name ist so lang")))
-        << variants->lblErgebnis->text().toStdString();
+    EXPECT_TRUE(Child<QLabel>(variants, "lblErgebnis")->text().contains(QStringLiteral("Der Name ist so lang")))
+        << Child<QLabel>(variants, "lblErgebnis")->text().toStdString();
     variants->ShowName(QStringLiteral("Max Mustermann"));
 
     // A double click opens the spelling as a pyramid window.
     Flush();
-    QTreeWidgetItem *first = variants->lstVarianten->topLevelItem(0);
+    QTreeWidgetItem *first = Child<QTreeWidget>(variants, "lstVarianten")->topLevelItem(0);
     const QString spelling = first->text(TFrmNamensvarianten::colText);
-    const QRect cell = variants->lstVarianten->visualItemRect(first);
+    const QRect cell = Child<QTreeWidget>(variants, "lstVarianten")->visualItemRect(first);
     // As the platform delivers it: a click, then the second press as a double click.
-    QTest::mouseClick(variants->lstVarianten->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(variants->lstVarianten->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(Child<QTreeWidget>(variants, "lstVarianten")->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(Child<QTreeWidget>(variants, "lstVarianten")->viewport(), Qt::LeftButton, {}, cell.center());
     TFrmDreiecke *pyramid = main->FindPyramide(NormalizeText(Codec::FromQ(spelling)));
     ASSERT_TRUE(pyramid) << spelling.toStdString();
     EXPECT_TRUE(pyramid->isVisible());
@@ -862,9 +869,9 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
 // The personality number's path shows the consonants of the whole name, and follows it.
 TEST_F(ChartEditorTest, TheCalculationPathOfAPartOfTheName) {
     TFrmNumeroskop *w = NewEditor();
-    Type(w->edtVornamen, QStringLiteral("max"));
-    Type(w->edtNachname, QStringLiteral("mustermann"));
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
+    Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("mustermann"));
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     const QPoint row = grid->visualRect(grid->Model()->IndexOf(rowPersoenlichkeitszahl, colDaten)).center();
     ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row, QStringLiteral("Rechenweg anzeigen\tF2")));
     ASSERT_TRUE(w->Rechenweg());
@@ -872,7 +879,7 @@ TEST_F(ChartEditorTest, TheCalculationPathOfAPartOfTheName) {
     EXPECT_TRUE(path.contains(QStringLiteral("Gezählt werden die Konsonanten"))) << path.toStdString();
     EXPECT_TRUE(path.contains(QStringLiteral("= 36"))) << path.toStdString();
     EXPECT_TRUE(path.contains(QStringLiteral("(36 / 9)"))) << path.toStdString();
-    Type(w->edtNachname, QStringLiteral("s"));
+    Type(Child<QLineEdit>(w, "edtNachname"), QStringLiteral("s"));
     path = w->Rechenweg()->PlainText();
     EXPECT_TRUE(path.contains(QStringLiteral("= 39"))) << path.toStdString();
 
@@ -903,10 +910,10 @@ TEST_F(ChartEditorTest, EveryDocumentWindowOpensWithinASmallScreen) {
     const struct {
         const char *name;
         QAction *action;
-    } kWindows[] = {{"chart editor", main->actNumeroskoperstellen},
-                    {"pyramid of letters and digits", main->actEingabeBuchstaben_zahlen},
-                    {"pyramid of a date", main->actMFPDatum},
-                    {"interpretations", main->actHelpdeutungen}};
+    } kWindows[] = {{"chart editor", Child<QAction>(main, "actNumeroskoperstellen")},
+                    {"pyramid of letters and digits", Child<QAction>(main, "actEingabeBuchstaben_zahlen")},
+                    {"pyramid of a date", Child<QAction>(main, "actMFPDatum")},
+                    {"interpretations", Child<QAction>(main, "actHelpdeutungen")}};
     for (const auto &window : kWindows) {
         SCOPED_TRACE(window.name);
         window.action->trigger();
@@ -945,12 +952,15 @@ TEST_F(ChartEditorTest, ALongChartShowsItsFieldsFromTheBeginningAndItsNumbers) {
     auto *w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(w, nullptr);
     // What a field shows starts with the text's first letter, where an empty field's caret stands.
-    const int start = w->edtRufname->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
-    for (QLineEdit *field : {w->edtVornamen, w->edtNachname, w->edtGeburtsname, w->edtGeburtsort, w->edtWohnort}) {
+    const int start = Child<QLineEdit>(w, "edtRufname")->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    for (QLineEdit *field :
+         {Child<QLineEdit>(w, "edtVornamen"), Child<QLineEdit>(w, "edtNachname"), Child<QLineEdit>(w, "edtGeburtsname"),
+          Child<QLineEdit>(w, "edtGeburtsort"), Child<QLineEdit>(w, "edtWohnort")}) {
         EXPECT_EQ(field->cursorPosition(), 0) << field->objectName().toStdString();
-        EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), start) << field->objectName().toStdString();
+        EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), start)
+            << field->objectName().toStdString();
     }
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     for (int column : {colQuersumme, colDreieck}) {
         const int right = grid->columnViewportPosition(column - 1) + grid->columnWidth(column - 1);
         EXPECT_GE(grid->columnViewportPosition(column - 1), 0) << column;
@@ -969,17 +979,17 @@ TEST_F(ChartEditorTest, TheCalculationPathHidesNoNumberAndFollowsTheActiveChart)
     main->setGeometry(main->screen()->availableGeometry());
     TFrmNumeroskop *first = NewEditor();
     first->SubWindow()->showMaximized();
-    Type(first->edtVornamen, QStringLiteral("max"));
-    TErgebnisGrid *grid = first->strngrdAusgabe;
+    Type(Child<QLineEdit>(first, "edtVornamen"), QStringLiteral("max"));
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(first, "strngrdAusgabe");
     const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
     ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
     QPointer<TRechenwegView> path = first->Rechenweg();
     ASSERT_TRUE(path);
     ASSERT_TRUE(path->isVisible());
     const QRect numbers(grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colQuersumme - 1), 0)),
-                        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(colDreieck - 1) +
-                                                                 grid->columnWidth(colDreieck - 1) - 1,
-                                                             grid->viewport()->height() - 1)));
+                        grid->viewport()->mapToGlobal(
+                            QPoint(grid->columnViewportPosition(colDreieck - 1) + grid->columnWidth(colDreieck - 1) - 1,
+                                   grid->viewport()->height() - 1)));
     EXPECT_FALSE(path->frameGeometry().intersects(numbers))
         << path->frameGeometry().x() << " " << path->frameGeometry().width() << " / " << numbers.x();
     EXPECT_TRUE(main->screen()->availableGeometry().contains(path->geometry()));
@@ -1001,8 +1011,8 @@ TEST_F(ChartEditorTest, TheCalculationPathStandsBesideTheEditorWhereThereIsRoom)
     main->setGeometry(main->screen()->availableGeometry());
     TFrmNumeroskop *w = NewEditor();
     w->SubWindow()->setGeometry(0, 0, 480, 500);
-    Type(w->edtVornamen, QStringLiteral("max"));
-    TErgebnisGrid *grid = w->strngrdAusgabe;
+    Type(Child<QLineEdit>(w, "edtVornamen"), QStringLiteral("max"));
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(w, "strngrdAusgabe");
     const QPoint row1 = grid->visualRect(grid->Model()->IndexOf(rowVornamen, colDaten)).center();
     ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), row1, QStringLiteral("Rechenweg anzeigen\tF2")));
     ASSERT_TRUE(w->Rechenweg());
@@ -1019,10 +1029,10 @@ TEST_F(ChartEditorTest, EveryDialogOpensWithinTheScreen) {
     const struct {
         const char *name;
         QAction *action;
-    } kDialogs[] = {{"chart selection", main->actNumeroskopOpen},
-                    {"pyramid selection", main->actMFPOpen},
-                    {"dictionary browser", main->actWBopen},
-                    {"about box", main->actHelpAbout}};
+    } kDialogs[] = {{"chart selection", Child<QAction>(main, "actNumeroskopOpen")},
+                    {"pyramid selection", Child<QAction>(main, "actMFPOpen")},
+                    {"dictionary browser", Child<QAction>(main, "actWBopen")},
+                    {"about box", Child<QAction>(main, "actHelpAbout")}};
     for (const auto &entry : kDialogs) {
         SCOPED_TRACE(entry.name);
         bool seen = false;

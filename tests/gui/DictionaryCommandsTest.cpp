@@ -28,7 +28,7 @@ TEST_F(DictionaryCommandsTest, ExportWritesOneWordPerLineWithUnderscores) {
     answerer.messages.clear();
     const QString file = home->path() + QStringLiteral("/export.txt");
     answerer.fileAnswers.push_back({file});
-    main->actWBExport->trigger();
+    Child<QAction>(main, "actWBExport")->trigger();
     ASSERT_EQ(answerer.fileRequests.size(), 1u);
     EXPECT_EQ(answerer.fileRequests[0].kind, Dialogs::FileKind::Save);
     EXPECT_EQ(answerer.fileRequests[0].defaultSuffix, QStringLiteral("txt"));
@@ -55,7 +55,7 @@ TEST_F(DictionaryCommandsTest, ExportAsksBeforeOverwritingAndNoLeavesTheFile) {
     answerer.messages.clear();
     answerer.fileAnswers.push_back({file});
     answerer.messageAnswers.push_back(Dialogs::No);
-    main->actWBExport->trigger();
+    Child<QAction>(main, "actWBExport")->trigger();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text,
               QFileInfo(file).absoluteFilePath() +
@@ -67,7 +67,7 @@ TEST_F(DictionaryCommandsTest, ExportAsksBeforeOverwritingAndNoLeavesTheFile) {
 
     // Cancelling the dialog does nothing at all.
     answerer.messages.clear();
-    main->actWBExport->trigger();
+    Child<QAction>(main, "actWBExport")->trigger();
     EXPECT_TRUE(answerer.messages.empty());
 }
 
@@ -78,7 +78,7 @@ TEST_F(DictionaryCommandsTest, RestoreBringsBackTheFactoryStateOnlyAfterYes) {
     answerer.messages.clear();
 
     answerer.messageAnswers.push_back(Dialogs::No);
-    main->actWBRestore->trigger();
+    Child<QAction>(main, "actWBRestore")->trigger();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text,
               QStringLiteral("Das Wörterbuch wird auf den Auslieferzustand zurückgesetzt.\nDadurch werden alle "
@@ -91,7 +91,7 @@ TEST_F(DictionaryCommandsTest, RestoreBringsBackTheFactoryStateOnlyAfterYes) {
 
     answerer.messages.clear();
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    main->actWBRestore->trigger();
+    Child<QAction>(main, "actWBRestore")->trigger();
     ASSERT_EQ(answerer.messages.size(), 2u);
     EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Wörterbuch wurde neu angelegt."));
     EXPECT_FALSE(main->Woerterbuch.Contains(FString("Kalvorawort")));
@@ -120,18 +120,18 @@ TEST_F(DictionaryCommandsTest, APastedWordKeepsOutWhatTheFileCannotHoldAndIsConf
         auto *browser = qobject_cast<TFrmOpenWB *>(dialog);
         ASSERT_NE(browser, nullptr);
         QApplication::clipboard()->setText(QStringLiteral("Zy;xw=u#v"));
-        browser->btnNeuesWort->click();
+        Child<QPushButton>(browser, "btnNeuesWort")->click();
         browser->reject();
     });
     answerer.dialogSteps.push_back([](QDialog *dialog) {
         auto *entry = qobject_cast<TfrmWortEingabe *>(dialog);
         ASSERT_NE(entry, nullptr);
-        entry->edtText->setFocus();
-        QTest::keyClick(entry->edtText, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(entry->edtText->text(), QStringLiteral("Zyxwuv"));
-        entry->btnOk->click();
+        Child<QLineEdit>(entry, "edtText")->setFocus();
+        QTest::keyClick(Child<QLineEdit>(entry, "edtText"), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Zyxwuv"));
+        Child<QPushButton>(entry, "btnOk")->click();
     });
-    main->actWBopen->trigger();
+    Child<QAction>(main, "actWBopen")->trigger();
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwuv")));
     EXPECT_EQ(Codec::ToQ(main->Woerterbuch.Get(FString("Zyxwuv")).Text), QStringLiteral("Zyxwuv"));
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("ZYXWUV=Zyxwuv;"));
@@ -155,12 +155,13 @@ TEST_F(DictionaryCommandsTest, TheImportConfirmsItsWordsAndNamesTheRefusedOnes) 
     answerer.dialogSteps.push_back([](QDialog *dialog) {
         auto *import = qobject_cast<TfrmWBImport *>(dialog);
         ASSERT_NE(import, nullptr);
-        import->btnOk->click();
+        Child<QPushButton>(import, "btnOk")->click();
     });
-    main->actWBImport->trigger();
+    Child<QAction>(main, "actWBImport")->trigger();
     EXPECT_EQ(main->Woerterbuch.Count(), 2);
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("2 Wörter wurden ins Wörterbuch aufgenommen."));
     ASSERT_EQ(answerer.messages.size(), 2u);
-    EXPECT_EQ(answerer.messages[1].text,
-              QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n'--' (weder Buchstaben noch Ziffern)"));
+    EXPECT_EQ(
+        answerer.messages[1].text,
+        QStringLiteral("Diese Texte wurden nicht ins Wörterbuch aufgenommen:\n'--' (weder Buchstaben noch Ziffern)"));
 }

@@ -62,21 +62,22 @@ TEST_F(FakeHostTest, APyramidWindowWorksWithAFakeHost) {
     window->show();
 
     // Its own words and pyramids are the host's stores.
-    TypeHere(window->Text, QStringLiteral("Zyxwu"));
-    ASSERT_TRUE(window->btnAddToWB->isEnabled());
-    window->btnAddToWB->click();
+    TypeHere(Child<QLineEdit>(window, "Text"), QStringLiteral("Zyxwu"));
+    ASSERT_TRUE(Child<QPushButton>(window, "btnAddToWB")->isEnabled());
+    Child<QPushButton>(window, "btnAddToWB")->click();
     EXPECT_TRUE(host.words.Contains(FString("Zyxwu")));
-    window->btnSave->click();
+    Child<QPushButton>(window, "btnSave")->click();
     EXPECT_TRUE(host.pyramids.Contains(FString("Zyxwu")));
 
     // The chosen triangle is announced for the host to pass on to other windows.
-    window->Text->clear();
-    TypeHere(window->Text, QStringLiteral("Ehe"));
+    Child<QLineEdit>(window, "Text")->clear();
+    TypeHere(Child<QLineEdit>(window, "Text"), QStringLiteral("Ehe"));
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_EQ(chosen.last().at(0).toString(), QStringLiteral("112"));
 
     // A word of the list opens its pyramid through the host.
-    window->FrameWB1->strngrdWoerterbuch->setCurrentIndex(window->FrameWB1->Words()->index(0, 0));
+    Child<QTableView>(window, "strngrdWoerterbuch")
+        ->setCurrentIndex(Child<TFrameWB>(window, "FrameWB1")->Words()->index(0, 0));
     window->Pyramideanzeigen1Click();
     EXPECT_EQ(host.opened, QStringList{QStringLiteral("Ehe")});
     delete window;

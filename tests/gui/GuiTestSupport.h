@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,19 @@ class TMain;
 // Failures show texts as texts.
 inline void PrintTo(const QString &text, std::ostream *out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+// A window's part (widget, menu or action) by its object name; fails the test when there is none.
+template <typename T> T *Child(const QObject *parent, const QString &name) {
+    T *child = parent ? parent->findChild<T *>(name) : nullptr;
+    EXPECT_NE(child, nullptr) << "no part named " << name.toStdString();
+    return child;
+}
+template <typename T> T *Child(const QObject *parent, const char *name) {
+    return Child<T>(parent, QString::fromLatin1(name));
+}
+template <typename T, typename Window> T *Child(const std::unique_ptr<Window> &parent, const char *name) {
+    return Child<T>(parent.get(), QString::fromLatin1(name));
 }
 
 // Key events with their text, umlauts included (QTest only knows ASCII).

@@ -44,7 +44,7 @@ protected:
                 ASSERT_NE(w, nullptr);
                 step(w);
             });
-        main->actWBImport->trigger();
+        Child<QAction>(main, "actWBImport")->trigger();
     }
     static QStringList Items(const QAbstractItemView *list) {
         QStringList items;
@@ -77,16 +77,16 @@ protected:
 TEST_F(ImportTest, NewWordsAreListedAndTakenOver) {
     const QString file = File("text.txt", text);
     Import({file}, Dialogs::No, [](TfrmWBImport *w) {
-        EXPECT_EQ(Items(w->lstGet),
+        EXPECT_EQ(Items(Child<TImportList>(w, "lstGet")),
                   (QStringList{"Baum", "und", "Häuser", "Mutter", "heile deinen Körper", "Caf", "e-Mail", "--"}));
-        EXPECT_TRUE(Items(w->lstNotGet).isEmpty());
-        EXPECT_TRUE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnNot->isEnabled());
-        Select(w->lstGet, {"Caf"});
-        EXPECT_TRUE(w->btnNot->isEnabled());
-        w->btnNot->click();
-        EXPECT_EQ(Items(w->lstNotGet), QStringList{"Caf"});
-        w->btnOk->click();
+        EXPECT_TRUE(Items(Child<TImportList>(w, "lstNotGet")).isEmpty());
+        EXPECT_TRUE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnNot")->isEnabled());
+        Select(Child<TImportList>(w, "lstGet"), {"Caf"});
+        EXPECT_TRUE(Child<QPushButton>(w, "btnNot")->isEnabled());
+        Child<QPushButton>(w, "btnNot")->click();
+        EXPECT_EQ(Items(Child<TImportList>(w, "lstNotGet")), QStringList{"Caf"});
+        Child<QPushButton>(w, "btnOk")->click();
     });
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Soll das bisherige Wörterbuch vorher gelöscht werden?"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
@@ -100,11 +100,11 @@ TEST_F(ImportTest, NewWordsAreListedAndTakenOver) {
 TEST_F(ImportTest, ReplacingListsEverythingAndCancelChangesNothing) {
     const QString file = File("text.txt", text);
     Import({file}, Dialogs::Yes, [](TfrmWBImport *w) {
-        EXPECT_EQ(Items(w->lstGet).first(), QStringLiteral("Haus"));
-        w->btnCancel->click();
+        EXPECT_EQ(Items(Child<TImportList>(w, "lstGet")).first(), QStringLiteral("Haus"));
+        Child<QPushButton>(w, "btnCancel")->click();
     });
     EXPECT_EQ(main->Woerterbuch.Count(), 1);
-    Import({file}, Dialogs::Yes, [](TfrmWBImport *w) { w->btnOk->click(); });
+    Import({file}, Dialogs::Yes, [](TfrmWBImport *w) { Child<QPushButton>(w, "btnOk")->click(); });
     EXPECT_EQ(main->Woerterbuch.Count(), 8); // every listed text with a number, one per key
     Import({file}, Dialogs::Cancel, nullptr);
     EXPECT_EQ(main->Woerterbuch.Count(), 8);
@@ -115,35 +115,38 @@ TEST_F(ImportTest, JoiningSplittingAndSelectingByFilter) {
     main->Woerterbuch.Add(FString("deinen"));
     const QString file = File("text.txt", "heile deinen K\xF6rper Hund hund Haus");
     Import({file}, Dialogs::Yes, [&](TfrmWBImport *w) {
-        ASSERT_EQ(Items(w->lstGet), (QStringList{"heile", "deinen", "Körper", "Hund", "Haus"}));
-        Select(w->lstGet, {"heile", "deinen", "Körper"});
-        EXPECT_TRUE(w->btnMerge->isEnabled());
+        ASSERT_EQ(Items(Child<TImportList>(w, "lstGet")), (QStringList{"heile", "deinen", "Körper", "Hund", "Haus"}));
+        Select(Child<TImportList>(w, "lstGet"), {"heile", "deinen", "Körper"});
+        EXPECT_TRUE(Child<QPushButton>(w, "btnMerge")->isEnabled());
         w->ReplaceDictionary = false; // as if asked "No": a joined word of the dictionary moves aside
         w->btnMergeClick();
-        EXPECT_EQ(Items(w->lstNotGet), QStringList{"heile deinen Körper"});
-        EXPECT_EQ(Items(w->lstGet), (QStringList{"Hund", "Haus"}));
+        EXPECT_EQ(Items(Child<TImportList>(w, "lstNotGet")), QStringList{"heile deinen Körper"});
+        EXPECT_EQ(Items(Child<TImportList>(w, "lstGet")), (QStringList{"Hund", "Haus"}));
 
         // Back, then split: "deinen" is in the dictionary and goes aside.
-        Select(w->lstNotGet, {"heile deinen Körper"});
-        w->btnGet->click();
-        Select(w->lstGet, {"heile deinen Körper"});
-        EXPECT_TRUE(w->btnCut->isEnabled());
-        w->btnCut->click();
-        EXPECT_TRUE(Items(w->lstGet).contains(QStringLiteral("heile")));
-        EXPECT_TRUE(Items(w->lstGet).contains(QStringLiteral("Körper")));
-        EXPECT_TRUE(Items(w->lstNotGet).contains(QStringLiteral("deinen")));
+        Select(Child<TImportList>(w, "lstNotGet"), {"heile deinen Körper"});
+        Child<QPushButton>(w, "btnGet")->click();
+        Select(Child<TImportList>(w, "lstGet"), {"heile deinen Körper"});
+        EXPECT_TRUE(Child<QPushButton>(w, "btnCut")->isEnabled());
+        Child<QPushButton>(w, "btnCut")->click();
+        EXPECT_TRUE(Items(Child<TImportList>(w, "lstGet")).contains(QStringLiteral("heile")));
+        EXPECT_TRUE(Items(Child<TImportList>(w, "lstGet")).contains(QStringLiteral("Körper")));
+        EXPECT_TRUE(Items(Child<TImportList>(w, "lstNotGet")).contains(QStringLiteral("deinen")));
 
         // "H*" selects by case: Hund and Haus, not hund.
-        w->lstGet->Model()->Insert(w->lstGet->count(), {QStringLiteral("hund")});
+        Child<TImportList>(w, "lstGet")
+            ->Model()
+            ->Insert(Child<TImportList>(w, "lstGet")->count(), {QStringLiteral("hund")});
         answerer.inputAnswers.push_back(QStringLiteral("H*"));
-        ASSERT_TRUE(ChooseFromContextMenu(w->lstGet->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Filter..."}));
-        EXPECT_EQ(Selected(w->lstGet), (QStringList{"Haus", "Hund"}));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<TImportList>(w, "lstGet")->viewport(), QPoint(10, 5),
+                                          QStringList{"Auswählen", "Filter..."}));
+        EXPECT_EQ(Selected(Child<TImportList>(w, "lstGet")), (QStringList{"Haus", "Hund"}));
         // Inverted: everything else.
-        ASSERT_TRUE(
-            ChooseFromContextMenu(w->lstGet->viewport(), QPoint(10, 5), QStringList{"Auswählen", "Auswahl umkehren"}));
-        EXPECT_EQ(Selected(w->lstGet), (QStringList{"Körper", "heile", "hund"}));
+        ASSERT_TRUE(ChooseFromContextMenu(Child<TImportList>(w, "lstGet")->viewport(), QPoint(10, 5),
+                                          QStringList{"Auswählen", "Auswahl umkehren"}));
+        EXPECT_EQ(Selected(Child<TImportList>(w, "lstGet")), (QStringList{"Körper", "heile", "hund"}));
         answerer.messageAnswers.push_back(Dialogs::Yes); // the sorting is thrown away
-        w->btnCancel->click();
+        Child<QPushButton>(w, "btnCancel")->click();
     });
 }
 
@@ -152,7 +155,7 @@ TEST_F(ImportTest, StoppingTheReadingLeavesTheDictionaryUnchanged) {
     QTimer::singleShot(0, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *progress = qobject_cast<TFortschritt *>(w); progress && progress->isVisible())
-                progress->btnCancel->click();
+                Child<QPushButton>(progress, "btnCancel")->click();
     });
     Import(files, Dialogs::No, nullptr); // the window does not come
     EXPECT_EQ(main->Woerterbuch.Count(), 1);
@@ -194,15 +197,15 @@ TEST_F(ImportTest, AHundredThousandWordsMoveBackAndForthAndAreTakenOver) {
         QAbstractItemView *notGet = ListOf(w, "lstNotGet");
         ASSERT_EQ(get->model()->rowCount(), kWords);
         SelectAllByMenu(get);
-        ASSERT_TRUE(w->btnNot->isEnabled());
-        QTest::mouseClick(w->btnNot, Qt::LeftButton);
+        ASSERT_TRUE(Child<QPushButton>(w, "btnNot")->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(w, "btnNot"), Qt::LeftButton);
         EXPECT_EQ(get->model()->rowCount(), 0);
         ASSERT_EQ(Items(notGet), expected);
         SelectAllByMenu(notGet);
-        QTest::mouseClick(w->btnGet, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(w, "btnGet"), Qt::LeftButton);
         EXPECT_EQ(notGet->model()->rowCount(), 0);
         EXPECT_EQ(Items(get), expected);
-        QTest::mouseClick(w->btnOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(w, "btnOk"), Qt::LeftButton);
     });
     EXPECT_EQ(main->Woerterbuch.Count(), kWords + 1);
     EXPECT_TRUE(main->Woerterbuch.Contains(FString(expected.last().toLatin1().constData())));
@@ -216,11 +219,11 @@ TEST_F(ImportTest, BothListsShowTheirCounts) {
         // Tall enough for the dots of a capital Ö or Ü.
         EXPECT_GE(get->visualRect(get->model()->index(0, 0)).height(), get->fontMetrics().height() + 4);
         QTest::mouseClick(get->viewport(), Qt::LeftButton, {}, get->visualRect(get->model()->index(0, 0)).center());
-        QTest::mouseClick(w->btnNot, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(w, "btnNot"), Qt::LeftButton);
         EXPECT_EQ(CountOf(w, "lblGetCount"), QStringLiteral("7 Wörter"));
         EXPECT_EQ(CountOf(w, "lblNotGetCount"), QStringLiteral("1 Wort"));
         answerer.messageAnswers.push_back(Dialogs::Yes);
-        w->btnCancel->click();
+        Child<QPushButton>(w, "btnCancel")->click();
     });
 }
 
@@ -229,11 +232,12 @@ TEST_F(ImportTest, ReturnDoesNothingAndEscAsksBeforeDiscardingChanges) {
     Import({File("text.txt", text)}, Dialogs::No, [&](TfrmWBImport *w) {
         QAbstractItemView *get = ListOf(w, "lstGet");
         QTest::mouseClick(get->viewport(), Qt::LeftButton, {}, get->visualRect(get->model()->index(0, 0)).center());
-        QTest::mouseClick(w->btnNot, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(w, "btnNot"), Qt::LeftButton);
         const QStringList sorted = Items(get);
         const auto focused = [w] { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
         for (QWidget *target : {static_cast<QWidget *>(get), static_cast<QWidget *>(ListOf(w, "lstNotGet")),
-                                static_cast<QWidget *>(w->btnOk), static_cast<QWidget *>(w->btnCancel)}) {
+                                static_cast<QWidget *>(Child<QPushButton>(w, "btnOk")),
+                                static_cast<QWidget *>(Child<QPushButton>(w, "btnCancel"))}) {
             target->setFocus();
             QTest::keyClick(focused(), Qt::Key_Return);
             QTest::keyClick(focused(), Qt::Key_Enter);
@@ -287,6 +291,6 @@ TEST_F(ImportTest, FilesThatAreNoTextOrHoldNoNewWordsAreSaid) {
 TEST_F(ImportTest, AUtf8FileWithoutAMarkKeepsItsUmlauts) {
     Import({File("utf8.txt", "M\xC3\xBCller und H\xC3\xA4uschen\n")}, Dialogs::No, [](TfrmWBImport *w) {
         EXPECT_EQ(Items(ListOf(w, "lstGet")), (QStringList{"Müller", "und", "Häuschen"}));
-        w->btnCancel->click();
+        Child<QPushButton>(w, "btnCancel")->click();
     });
 }

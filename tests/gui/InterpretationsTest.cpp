@@ -141,45 +141,46 @@ TEST_F(InterpretationsTest, ReaderInsertsTextInRunsAndCapsItsDepth) {
 
 TEST_F(InterpretationsTest, TheWindowOpensOnceAndReopensFresh) {
     StartMain();
-    main->actHelpdeutungen->trigger();
+    Child<QAction>(main, "actHelpdeutungen")->trigger();
     auto *first = qobject_cast<TFormZahlendeutung *>(main->ActiveDocument());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("1 - Zahlendeutung"));
-    EXPECT_TRUE(first->RichEdit1->toPlainText().contains(QStringLiteral("DIE NEUN")));
-    EXPECT_EQ(first->RichEdit1->verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(first->RichEdit1->textCursor().hasSelection());
+    EXPECT_TRUE(Child<QTextEdit>(first, "RichEdit1")->toPlainText().contains(QStringLiteral("DIE NEUN")));
+    EXPECT_EQ(Child<QTextEdit>(first, "RichEdit1")->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(Child<QTextEdit>(first, "RichEdit1")->textCursor().hasSelection());
     main->Datei1Click();
-    EXPECT_FALSE(main->actSpeichern->isEnabled());
-    EXPECT_FALSE(main->actDrucken->isEnabled());
-    main->actHelpdeutungen->trigger();
+    EXPECT_FALSE(Child<QAction>(main, "actSpeichern")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(main, "actDrucken")->isEnabled());
+    Child<QAction>(main, "actHelpdeutungen")->trigger();
     EXPECT_EQ(main->DocumentWindows().size(), 1);
-    EXPECT_EQ(main->Zahlendeutung, first);
+    EXPECT_EQ(main->findChild<TFormZahlendeutung *>(), first);
 
-    first->RichEdit1->verticalScrollBar()->setValue(200);
+    Child<QTextEdit>(first, "RichEdit1")->verticalScrollBar()->setValue(200);
     first->SubWindow()->close();
     Flush();
-    EXPECT_TRUE(main->Zahlendeutung.isNull());
-    EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
-    main->actHelpdeutungen->trigger();
+    EXPECT_EQ(main->findChild<TFormZahlendeutung *>(), nullptr);
+    EXPECT_FALSE(Child<QMenu>(main, "mnuFenster")->menuAction()->isEnabled());
+    Child<QAction>(main, "actHelpdeutungen")->trigger();
     auto *fresh = qobject_cast<TFormZahlendeutung *>(main->ActiveDocument());
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->RichEdit1->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(Child<QTextEdit>(fresh, "RichEdit1")->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(InterpretationsTest, TheDialogShowsOneDigitAndOkCloses) {
     TfrmDlgZahlendeutung dialog;
     answerer.dialogSteps.push_back([&dialog](QDialog *shown) {
         EXPECT_EQ(shown, &dialog);
-        dialog.OKButton->click();
+        Child<QPushButton>(&dialog, "OKButton")->click();
     });
     EXPECT_EQ(dialog.ShowDigit(QStringLiteral("0")), QDialog::Accepted);
-    EXPECT_TRUE(dialog.RichEdit1->toPlainText().startsWith(QStringLiteral("DIE NULL")));
-    EXPECT_FALSE(dialog.RichEdit1->isEnabled());
+    EXPECT_TRUE(Child<QTextEdit>(&dialog, "RichEdit1")->toPlainText().startsWith(QStringLiteral("DIE NULL")));
+    EXPECT_FALSE(Child<QTextEdit>(&dialog, "RichEdit1")->isEnabled());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zahlendeutung"));
     dialog.resize(645, 429);
     dialog.show();
     QApplication::processEvents();
-    EXPECT_EQ(dialog.OKButton->x(), (dialog.Panel1->width() - dialog.OKButton->width()) / 2);
+    EXPECT_EQ(Child<QPushButton>(&dialog, "OKButton")->x(),
+              (Child<QWidget>(&dialog, "Panel1")->width() - Child<QPushButton>(&dialog, "OKButton")->width()) / 2);
 }
 
 // The credits wrap between words only: "GPL-3.0-or-later" is read on one line.
@@ -188,10 +189,10 @@ TEST_F(InterpretationsTest, AboutBoxKeepsTheLicenceNameOnOneLine) {
     box.show();
     QApplication::processEvents();
     QTextDocument layout;
-    layout.setDefaultFont(box.Credits->font());
+    layout.setDefaultFont(Child<QLabel>(&box, "Credits")->font());
     layout.setDocumentMargin(0);
-    layout.setPlainText(box.Credits->text());
-    layout.setTextWidth(box.Credits->contentsRect().width());
+    layout.setPlainText(Child<QLabel>(&box, "Credits")->text());
+    layout.setTextWidth(Child<QLabel>(&box, "Credits")->contentsRect().width());
     ASSERT_GT(layout.size().height(), 0); // laid out
     const QTextCursor first = layout.find(QStringLiteral("GPL-"));
     const QTextCursor last = layout.find(QStringLiteral("later"));
@@ -207,7 +208,7 @@ TEST_F(InterpretationsTest, AboutBoxKeepsTheLicenceNameOnOneLine) {
 TEST_F(InterpretationsTest, AboutBoxFadesInAndOut) {
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Kalvora"));
-    EXPECT_TRUE(box.ProductVersion->text().startsWith(QStringLiteral("Version ")));
+    EXPECT_TRUE(Child<QLabel>(&box, "ProductVersion")->text().startsWith(QStringLiteral("Version ")));
     // The ticks are driven by hand; the running timer only tells when the fade is over.
     int ticks = 0;
     while (box.FadeTimer()->isActive() && ticks < 100) {
@@ -220,7 +221,7 @@ TEST_F(InterpretationsTest, AboutBoxFadesInAndOut) {
     box.show();
     bool closed = false;
     QObject::connect(&box, &QDialog::finished, &box, [&] { closed = true; });
-    box.OKButton->click();
+    Child<QPushButton>(&box, "OKButton")->click();
     EXPECT_FALSE(box.isEnabled());
     for (int i = 0; i < 60 && !closed; ++i)
         box.Tick();

@@ -38,12 +38,6 @@ using V = TFrmNamensvarianten;
 
 namespace {
 
-template <typename T> T *Child(QWidget *parent, const char *name) {
-    T *child = parent->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 QString PdfText(const QString &pdf) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
@@ -59,7 +53,7 @@ protected:
     TFrmNumeroskop *Editor(const QString &first = QStringLiteral("max"),
                            const QString &last = QStringLiteral("mustermann")) {
         StartMain();
-        main->actNumeroskoperstellen->trigger();
+        Child<QAction>(main, "actNumeroskoperstellen")->trigger();
         auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
         for (const auto &[field, text] : {std::pair{"edtVornamen", first}, std::pair{"edtNachname", last}}) {
             auto *edit = Child<QLineEdit>(editor, field);

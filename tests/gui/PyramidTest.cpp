@@ -47,18 +47,18 @@ protected:
     TFrmDreiecke *NewWindow(QAction *command = nullptr) {
         if (!main)
             StartMain();
-        (command ? command : main->actMFPWorte)->trigger();
+        (command ? command : Child<QAction>(main, "actMFPWorte"))->trigger();
         return qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
     }
     static QStringList List(const TFrameDreiecke *view) {
         QStringList items;
-        for (int i = 0; i < view->lstFeldzahlen->count(); ++i)
-            items << view->lstFeldzahlen->item(i)->text();
+        for (int i = 0; i < Child<QListWidget>(view, "lstFeldzahlen")->count(); ++i)
+            items << Child<QListWidget>(view, "lstFeldzahlen")->item(i)->text();
         return items;
     }
     static QString CodeAt(TFrmDreiecke *w, int column, int row) {
-        w->FrameDreiecke1->Nummern->SetCurrentCell({column, row});
-        return w->FrameDreiecke1->TriangleCodeOfCurrentCell();
+        Child<TPyramidGrid>(w, "Nummern")->SetCurrentCell({column, row});
+        return Child<TFrameDreiecke>(w, "FrameDreiecke1")->TriangleCodeOfCurrentCell();
     }
 };
 
@@ -68,9 +68,9 @@ TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
     TFrmDreiecke *w = NewWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Buchstaben Mischfeld-Pyramide zu"));
-    TypeHere(w->Text, QStringLiteral("Anna"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Buchstaben Mischfeld-Pyramide zu Anna"));
-    const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+    const TPyramidGrid *grid = Child<TPyramidGrid>(w, "Nummern");
     EXPECT_EQ(grid->ColumnCount(), 7);
     EXPECT_EQ(grid->RowCount(), 5);
     const QStringList expected[] = {{"A", "", "N", "", "N", "", "A"},
@@ -81,9 +81,9 @@ TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
     for (int row = 0; row < 5; ++row)
         for (int column = 0; column < 7; ++column)
             EXPECT_EQ(grid->CellText(column, row), expected[row][column]) << column << "/" << row;
-    EXPECT_EQ(List(w->FrameDreiecke1),
+    EXPECT_EQ(List(Child<TFrameDreiecke>(w, "FrameDreiecke1")),
               (QStringList{"1:003", "2:000", "3:000", "4:000", "5:003", "6:002", "7:002", "8:000", "9:000", "0:000"}));
-    EXPECT_EQ(w->FrameDreiecke1->Grundzahl->text(), QStringLiteral("12 / 3"));
+    EXPECT_EQ(Child<QLineEdit>(w, "Grundzahl")->text(), QStringLiteral("12 / 3"));
     QStringList codes;
     for (const auto &[code, count] : w->Pyramid().PairCounts())
         codes << Codec::ToQ(code);
@@ -91,10 +91,10 @@ TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
     EXPECT_EQ(codes, (QStringList{"156", "167", "516", "551", "617", "775"}));
 
     // The golden triangle is chosen and drawn gold; 156 is drawn in the chosen colour.
-    EXPECT_EQ(w->FrameWB1->SelectedTriangle, QStringLiteral("775"));
+    EXPECT_EQ(Child<TFrameWB>(w, "FrameWB1")->SelectedTriangle(), QStringLiteral("775"));
     EXPECT_EQ(grid->MarkOf(2, 3), TPyramidGrid::markGolden);
     EXPECT_EQ(grid->MarkOf(3, 4), TPyramidGrid::markGolden);
-    w->FrameWB1->SelectTriangle(QStringLiteral("156"));
+    Child<TFrameWB>(w, "FrameWB1")->SelectTriangle(QStringLiteral("156"));
     EXPECT_EQ(grid->MarkOf(0, 1), TPyramidGrid::markChosen);
     EXPECT_EQ(grid->MarkOf(2, 1), TPyramidGrid::markChosen);
     EXPECT_EQ(grid->MarkOf(1, 2), TPyramidGrid::markChosen);
@@ -107,40 +107,40 @@ TEST_F(PyramidTest, AnnaIsLaidOutCountedAndMarked) {
         EXPECT_TRUE(CodeAt(w, cell.x(), cell.y()).isEmpty()) << cell.x() << "/" << cell.y();
 
     // A digit clicked in the list is let go when the text changes, and the counts follow.
-    QListWidget *list = w->FrameDreiecke1->lstFeldzahlen;
+    QListWidget *list = Child<QListWidget>(w, "lstFeldzahlen");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
     EXPECT_EQ(list->currentRow(), 4);
-    TypeHere(w->Text, QStringLiteral("s"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("s"));
     EXPECT_EQ(list->currentRow(), -1);
     EXPECT_TRUE(list->selectedItems().isEmpty());
-    EXPECT_EQ(List(w->FrameDreiecke1),
+    EXPECT_EQ(List(Child<TFrameDreiecke>(w, "FrameDreiecke1")),
               (QStringList{"1:004", "2:000", "3:001", "4:002", "5:003", "6:002", "7:002", "8:001", "9:000", "0:000"}));
 }
 
 TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
     StartMain();
-    TFrmDreiecke *w = NewWindow(main->actMFPDatum);
+    TFrmDreiecke *w = NewWindow(Child<QAction>(main, "actMFPDatum"));
     EXPECT_EQ(w->HelpContext(), 8);
-    EXPECT_FALSE(w->btnAddToWB->isVisibleTo(w));
-    w->Text->setCursorPosition(0);
-    TypeHere(w->Text, QStringLiteral("2902196"));
-    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isVisibleTo(w));
+    Child<QLineEdit>(w, "Text")->setCursorPosition(0);
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("2902196"));
+    EXPECT_FALSE(Child<QPushButton>(w, "btnSave")->isEnabled());
     EXPECT_FALSE(w->Speichern(true));
-    TypeHere(w->Text, QStringLiteral("0"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("0"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 - Datum Mischfeld-Pyramide zu 29.02.1960"));
-    const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+    const TPyramidGrid *grid = Child<TPyramidGrid>(w, "Nummern");
     EXPECT_EQ(grid->ColumnCount(), 5);
     EXPECT_EQ(grid->CellText(0, 0), QStringLiteral("29"));
     EXPECT_EQ(grid->CellText(2, 0), QStringLiteral("02"));
     EXPECT_EQ(grid->CellText(4, 0), QStringLiteral("1960"));
     EXPECT_EQ(grid->CellText(0, 1) + grid->CellText(2, 1) + grid->CellText(4, 1), QStringLiteral("227"));
     EXPECT_GE(grid->DefaultColumnWidth(), grid->fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 10);
-    EXPECT_EQ(w->FrameDreiecke1->Grundzahl->text(), QStringLiteral("29 / 11 / 2"));
-    EXPECT_TRUE(w->btnSave->isEnabled());
-    w->btnSave->click();
+    EXPECT_EQ(Child<QLineEdit>(w, "Grundzahl")->text(), QStringLiteral("29 / 11 / 2"));
+    EXPECT_TRUE(Child<QPushButton>(w, "btnSave")->isEnabled());
+    Child<QPushButton>(w, "btnSave")->click();
     EXPECT_TRUE(main->Pyramiden.Contains(FString("29.02.1960")));
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Mischfeld-Pyramide '29.02.1960' gespeichert."));
-    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "btnSave")->isEnabled());
     EXPECT_FALSE(w->Speichern(true)); // stays disabled for the saved text
     EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).count("29021960=29.02.1960;"), 1);
 
@@ -158,63 +158,68 @@ TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {
         const char *caption, *typed, *kept;
         bool addButton;
     } kinds[] = {
-        {main->actEingabeZahlen, "Zahlen Mischfeld-Pyramide zu", "a1b2", "12", false},
-        {main->actMFPWorte, "Buchstaben Mischfeld-Pyramide zu", "Jö ß1-", "Jö ß", true},
-        {main->actEingabeBuchstaben_zahlen, "Buchstaben-Zahl Mischfeld-Pyramide zu", "A1-", "A1", false},
+        {Child<QAction>(main, "actEingabeZahlen"), "Zahlen Mischfeld-Pyramide zu", "a1b2", "12", false},
+        {Child<QAction>(main, "actMFPWorte"), "Buchstaben Mischfeld-Pyramide zu", "Jö ß1-", "Jö ß", true},
+        {Child<QAction>(main, "actEingabeBuchstaben_zahlen"), "Buchstaben-Zahl Mischfeld-Pyramide zu", "A1-", "A1",
+         false},
     };
     for (const auto &kind : kinds) {
         TFrmDreiecke *w = NewWindow(kind.command);
         EXPECT_TRUE(w->windowTitle().endsWith(QString::fromUtf8(kind.caption))) << kind.caption;
-        TypeHere(w->Text, QString::fromUtf8(kind.typed));
-        EXPECT_EQ(w->Text->text(), QString::fromUtf8(kind.kept)) << kind.caption;
-        EXPECT_EQ(w->btnAddToWB->isVisibleTo(w), kind.addButton) << kind.caption;
+        TypeHere(Child<QLineEdit>(w, "Text"), QString::fromUtf8(kind.typed));
+        EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QString::fromUtf8(kind.kept)) << kind.caption;
+        EXPECT_EQ(Child<QPushButton>(w, "btnAddToWB")->isVisibleTo(w), kind.addButton) << kind.caption;
     }
 }
 
 TEST_F(PyramidTest, AddingToTheDictionary) {
     TFrmDreiecke *w = NewWindow();
     ASSERT_TRUE(main->Woerterbuch.Contains(FString("Anna")));
-    TypeHere(w->Text, QStringLiteral("Anna"));
-    EXPECT_FALSE(w->btnAddToWB->isEnabled());
-    w->Text->clear();
-    TypeHere(w->Text, QStringLiteral("Kalvorawort"));
-    ASSERT_TRUE(w->btnAddToWB->isEnabled());
-    w->btnAddToWB->click();
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
+    EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
+    Child<QLineEdit>(w, "Text")->clear();
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Kalvorawort"));
+    ASSERT_TRUE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
+    Child<QPushButton>(w, "btnAddToWB")->click();
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Kalvorawort")));
-    EXPECT_FALSE(w->btnAddToWB->isEnabled());
-    EXPECT_TRUE(w->FrameWB1->Words()->Words().contains(QStringLiteral("Kalvorawort")));
+    EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
+    EXPECT_TRUE(Child<TFrameWB>(w, "FrameWB1")->Words()->Words().contains(QStringLiteral("Kalvorawort")));
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("KALVORAWORT=Kalvorawort;"));
 }
 
 TEST_F(PyramidTest, WordFrameTabsAndWords) {
     TFrmDreiecke *w = NewWindow();
-    TypeHere(w->Text, QStringLiteral("Anna"));
-    TFrameWB *frame = w->FrameWB1;
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
+    TFrameWB *frame = Child<TFrameWB>(w, "FrameWB1");
     EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(75, 190, 175));
     EXPECT_EQ(frame->TabRow(7)->TabColor(frame->TabRow(7)->IndexOf(QStringLiteral("775"))), QColor(235, 200, 5));
     EXPECT_EQ(frame->TabRow(7)->Current(), frame->TabRow(7)->IndexOf(QStringLiteral("775")));
     // The rows up to the chosen one sit above the words, the rest below.
     Flush();
     for (int row = 1; row <= 9; ++row)
-        EXPECT_TRUE((row <= 7 ? frame->pnlTop : frame->pnlBottom)->geometry().contains(frame->TabRow(row)->geometry()))
+        EXPECT_TRUE((row <= 7 ? Child<QWidget>(frame, "pnlTop") : Child<QWidget>(frame, "pnlBottom"))
+                        ->geometry()
+                        .contains(frame->TabRow(row)->geometry()))
             << row;
-    EXPECT_TRUE(frame->CntDreieckeAll->text().endsWith(QStringLiteral("Dreiecke: 6")));
-    EXPECT_TRUE(frame->CntDreiecke->text().endsWith(QStringLiteral("Dreiecks: 1")));
+    EXPECT_TRUE(Child<TFitLabel>(frame, "CntDreieckeAll")->text().endsWith(QStringLiteral("Dreiecke: 6")));
+    EXPECT_TRUE(Child<TFitLabel>(frame, "CntDreiecke")->text().endsWith(QStringLiteral("Dreiecks: 1")));
 
     // An uncoloured tab cannot be chosen.
     emit frame->TabRow(9)->tabClicked(0);
-    EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
+    EXPECT_EQ(frame->SelectedTriangle(), QStringLiteral("775"));
     // Choosing 1-5-6 with the mouse moves the rows and clears the others.
     TTabRow *first = frame->TabRow(1);
     const QPoint tab = first->TabRect(first->IndexOf(QStringLiteral("156"))).center();
     EXPECT_EQ(frame->childAt(first->mapTo(frame, tab)), first); // nothing lies over the row
     QTest::mouseClick(first, Qt::LeftButton, {}, tab);
-    EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("156"));
+    EXPECT_EQ(frame->SelectedTriangle(), QStringLiteral("156"));
     EXPECT_EQ(frame->TabRow(7)->Current(), -1);
     EXPECT_EQ(frame->TabRow(1)->TabColor(frame->TabRow(1)->IndexOf(QStringLiteral("156"))), QColor(250, 100, 255));
     Flush();
     for (int row = 1; row <= 9; ++row)
-        EXPECT_TRUE((row <= 1 ? frame->pnlTop : frame->pnlBottom)->geometry().contains(frame->TabRow(row)->geometry()))
+        EXPECT_TRUE((row <= 1 ? Child<QWidget>(frame, "pnlTop") : Child<QWidget>(frame, "pnlBottom"))
+                        ->geometry()
+                        .contains(frame->TabRow(row)->geometry()))
             << row;
     // In their order, each right below the one before.
     for (int row = 3; row <= 9; ++row)
@@ -227,52 +232,54 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     frame->ShowWords(QStringLiteral("112"));
     EXPECT_EQ(frame->Words()->Words(), (QStringList{"apfel", "Äpfel", "Baum", "Ehe", "Ei"}));
     EXPECT_EQ(frame->Words()->rowCount(), 3);
-    frame->strngrdWoerterbuch->setCurrentIndex(frame->Words()->index(2, 1));
+    Child<QTableView>(frame, "strngrdWoerterbuch")->setCurrentIndex(frame->Words()->index(2, 1));
     EXPECT_TRUE(frame->SelectedWord().isEmpty());
     EXPECT_EQ(frame->Words()->data(frame->Words()->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral(" "));
-    frame->strngrdWoerterbuch->setCurrentIndex(frame->Words()->index(0, 1));
+    Child<QTableView>(frame, "strngrdWoerterbuch")->setCurrentIndex(frame->Words()->index(0, 1));
     EXPECT_EQ(frame->SelectedWord(), QStringLiteral("Äpfel"));
     frame->ShowWords(QStringLiteral("999"));
-    EXPECT_EQ(frame->strngrdWoerterbuch->isVisibleTo(frame), false);
-    EXPECT_TRUE(frame->Label1->isVisibleTo(frame));
-    EXPECT_EQ(frame->Label1->text(), QStringLiteral("Keine passenden Wörter gefunden"));
-    EXPECT_TRUE(frame->CntDreiecke->text().endsWith(QStringLiteral(": 0")));
+    EXPECT_EQ(Child<QTableView>(frame, "strngrdWoerterbuch")->isVisibleTo(frame), false);
+    EXPECT_TRUE(Child<QLabel>(frame, "Label1")->isVisibleTo(frame));
+    EXPECT_EQ(Child<QLabel>(frame, "Label1")->text(), QStringLiteral("Keine passenden Wörter gefunden"));
+    EXPECT_TRUE(Child<TFitLabel>(frame, "CntDreiecke")->text().endsWith(QStringLiteral(": 0")));
 }
 
 TEST_F(PyramidTest, OpenWindowsFollowEachOther) {
     TFrmDreiecke *a = NewWindow();
-    TypeHere(a->Text, QStringLiteral("Anna"));
+    TypeHere(Child<QLineEdit>(a, "Text"), QStringLiteral("Anna"));
     TFrmDreiecke *b = NewWindow();
-    TypeHere(b->Text, QStringLiteral("Annas"));
+    TypeHere(Child<QLineEdit>(b, "Text"), QStringLiteral("Annas"));
     // "Annas" contains 156 too; choosing it in one window chooses it in the other.
     ASSERT_TRUE(b->Pyramid().PairCounts().end() != std::find_if(b->Pyramid().PairCounts().begin(),
                                                                 b->Pyramid().PairCounts().end(),
                                                                 [](const auto &p) { return p.first == "156"; }));
-    emit a->FrameWB1->TabRow(1)->tabClicked(a->FrameWB1->TabRow(1)->IndexOf(QStringLiteral("156")));
-    EXPECT_EQ(b->FrameWB1->SelectedTriangle, QStringLiteral("156"));
-    EXPECT_EQ(b->FrameDreiecke1->Nummern->MarkOf(0, 1), TPyramidGrid::markChosen);
+    emit Child<TFrameWB>(a, "FrameWB1")
+        ->TabRow(1)
+        ->tabClicked(Child<TFrameWB>(a, "FrameWB1")->TabRow(1)->IndexOf(QStringLiteral("156")));
+    EXPECT_EQ(Child<TFrameWB>(b, "FrameWB1")->SelectedTriangle(), QStringLiteral("156"));
+    EXPECT_EQ(Child<TPyramidGrid>(b, "Nummern")->MarkOf(0, 1), TPyramidGrid::markChosen);
     // Typing in one moves the other to the new golden triangle where it has it.
-    a->Text->clear();
-    TypeHere(a->Text, QStringLiteral("Annas"));
-    EXPECT_EQ(a->FrameWB1->SelectedTriangle, Codec::ToQ(a->Pyramid().GoldenTriangle()));
-    EXPECT_EQ(b->FrameWB1->SelectedTriangle, Codec::ToQ(a->Pyramid().GoldenTriangle()));
+    Child<QLineEdit>(a, "Text")->clear();
+    TypeHere(Child<QLineEdit>(a, "Text"), QStringLiteral("Annas"));
+    EXPECT_EQ(Child<TFrameWB>(a, "FrameWB1")->SelectedTriangle(), Codec::ToQ(a->Pyramid().GoldenTriangle()));
+    EXPECT_EQ(Child<TFrameWB>(b, "FrameWB1")->SelectedTriangle(), Codec::ToQ(a->Pyramid().GoldenTriangle()));
     EXPECT_EQ(main->FindPyramide(FString("ANNAS")), b); // the most recently activated first
 }
 
 TEST_F(PyramidTest, WordsOpenTheirPyramidOnceAndAreDeletedAfterYes) {
     TFrmDreiecke *w = NewWindow();
-    TypeHere(w->Text, QStringLiteral("Anna"));
-    TFrameWB *frame = w->FrameWB1;
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
+    TFrameWB *frame = Child<TFrameWB>(w, "FrameWB1");
     ASSERT_GT(frame->Words()->Words().size(), 1);
-    frame->strngrdWoerterbuch->setCurrentIndex(frame->Words()->index(0, 0));
+    Child<QTableView>(frame, "strngrdWoerterbuch")->setCurrentIndex(frame->Words()->index(0, 0));
     const QString word = frame->SelectedWord();
     w->Pyramideanzeigen1Click();
     const int windows = main->DocumentWindows().size();
     auto *opened = main->FindPyramide(NormalizeText(Codec::FromQ(word)));
     ASSERT_NE(opened, nullptr);
-    EXPECT_FALSE(opened->InputPanel->isVisibleTo(opened));
-    EXPECT_TRUE(opened->btnSave->isEnabled()); // it saves the text it shows
-    opened->btnSave->click();
+    EXPECT_FALSE(Child<QWidget>(opened, "InputPanel")->isVisibleTo(opened));
+    EXPECT_TRUE(Child<QPushButton>(opened, "btnSave")->isEnabled()); // it saves the text it shows
+    Child<QPushButton>(opened, "btnSave")->click();
     EXPECT_TRUE(main->Pyramiden.Contains(Codec::FromQ(word)));
     w->Pyramideanzeigen1Click();
     EXPECT_EQ(main->DocumentWindows().size(), windows);
@@ -295,23 +302,23 @@ TEST_F(PyramidTest, WordsOpenTheirPyramidOnceAndAreDeletedAfterYes) {
 
 TEST_F(PyramidTest, BalloonAndInterpretationOfDigits) {
     TFrmDreiecke *w = NewWindow();
-    TypeHere(w->Text, QStringLiteral("Anna"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
     w->show();
-    TFrameDreiecke *view = w->FrameDreiecke1;
-    emit view->Nummern->cellHovered(2, 3, QPoint(100, 100)); // a 7
-    EXPECT_TRUE(view->BalloonHint1->isVisible());
-    EXPECT_EQ(view->BalloonHint1->Title(), QStringLiteral("DIE SIEBEN"));
-    emit view->Nummern->cellHovered(0, 0, QPoint(100, 100)); // a letter
-    EXPECT_FALSE(view->BalloonHint1->isVisible());
+    TFrameDreiecke *view = Child<TFrameDreiecke>(w, "FrameDreiecke1");
+    emit Child<TPyramidGrid>(view, "Nummern")->cellHovered(2, 3, QPoint(100, 100)); // a 7
+    EXPECT_TRUE(Child<TBalloon>(view, "BalloonHint1")->isVisible());
+    EXPECT_EQ(Child<TBalloon>(view, "BalloonHint1")->Title(), QStringLiteral("DIE SIEBEN"));
+    emit Child<TPyramidGrid>(view, "Nummern")->cellHovered(0, 0, QPoint(100, 100)); // a letter
+    EXPECT_FALSE(Child<TBalloon>(view, "BalloonHint1")->isVisible());
 
     QString shown;
     answerer.dialogSteps.push_back([&shown](QDialog *d) {
         auto *dialog = qobject_cast<TfrmDlgZahlendeutung *>(d);
         ASSERT_NE(dialog, nullptr);
-        shown = dialog->RichEdit1->toPlainText();
-        dialog->OKButton->click();
+        shown = Child<QTextEdit>(dialog, "RichEdit1")->toPlainText();
+        Child<QPushButton>(dialog, "OKButton")->click();
     });
-    view->lstFeldzahlen->setCurrentRow(9);
+    Child<QListWidget>(view, "lstFeldzahlen")->setCurrentRow(9);
     view->OpenInterpretation();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("DIE NULL")));
 }
@@ -326,7 +333,7 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
     // Right clicks into the grid: the menu offers what the row allows, and its choice acts.
-    TErgebnisGrid *grid = editor->strngrdAusgabe;
+    TErgebnisGrid *grid = Child<TErgebnisGrid>(editor, "strngrdAusgabe");
     const auto at = [&](int row) { return grid->visualRect(grid->Model()->IndexOf(row, colDaten)).center(); };
     const QString open = QStringLiteral("Mischfeld-Pyramide öffnen"),
                   close = QStringLiteral("Mischfeld-Pyramide Schließen"),
@@ -366,14 +373,14 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     // Without its input panel the window saves the text it shows, without the cell's blank.
     TFrmDreiecke *bergWindow = main->FindPyramide(FString("BERG"));
     ASSERT_NE(bergWindow, nullptr);
-    ASSERT_TRUE(bergWindow->btnSave->isEnabled());
-    bergWindow->btnSave->click();
+    ASSERT_TRUE(Child<QPushButton>(bergWindow, "btnSave")->isEnabled());
+    Child<QPushButton>(bergWindow, "btnSave")->click();
     EXPECT_EQ(Codec::ToQ(main->Pyramiden.Get(FString("Berg")).Text), QStringLiteral("Berg"));
     editor->OpenPyramidOfCell(rowGeburtsdatum);
     TFrmDreiecke *date = main->FindPyramide(FString("29021960"));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->InputKind(), TFrmDreiecke::Date);
-    EXPECT_EQ(date->FrameDreiecke1->Grundzahl->text(), QStringLiteral("29 / 11 / 2"));
+    EXPECT_EQ(Child<QLineEdit>(date, "Grundzahl")->text(), QStringLiteral("29 / 11 / 2"));
     editor->OpenPyramidOfCell(rowGeburtsdatum);
     EXPECT_EQ(main->ActiveDocument(), date);
 }
@@ -381,20 +388,21 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
 TEST_F(PyramidTest, CountsAndDigitListShowTheirWholeTextForLongTexts) {
     TFrmDreiecke *w = NewWindow();
     for (const int letters : {300, 600}) {
-        w->Text->clear();
-        TypeHere(w->Text, QString(letters / 4, u'x').replace(u'x', QStringLiteral("anna")).left(letters));
+        Child<QLineEdit>(w, "Text")->clear();
+        TypeHere(Child<QLineEdit>(w, "Text"),
+                 QString(letters / 4, u'x').replace(u'x', QStringLiteral("anna")).left(letters));
         // At the smallest size the window allows.
         w->SubWindow()->resize(w->SubWindow()->minimumSizeHint());
         w->SubWindow()->show();
         Flush();
-        for (TFitLabel *count : {w->FrameWB1->CntDreieckeAll, w->FrameWB1->CntDreiecke}) {
+        for (TFitLabel *count : {Child<TFitLabel>(w, "CntDreieckeAll"), Child<TFitLabel>(w, "CntDreiecke")}) {
             EXPECT_TRUE(count->text().contains(QRegularExpression(QStringLiteral(": \\d+$"))))
                 << count->text().toStdString();
             EXPECT_LE(QFontMetrics(count->FittedFont()).horizontalAdvance(count->text()), count->contentsRect().width())
                 << letters << " " << count->text().toStdString();
             EXPECT_GE(count->FittedFont().pixelSize(), 8) << letters;
         }
-        const QListWidget *digits = w->FrameDreiecke1->lstFeldzahlen;
+        const QListWidget *digits = Child<QListWidget>(w, "lstFeldzahlen");
         for (int i = 0; i < digits->count(); ++i)
             EXPECT_LE(digits->fontMetrics().horizontalAdvance(digits->item(i)->text()) + 4, digits->viewport()->width())
                 << letters << " " << digits->item(i)->text().toStdString();
@@ -405,10 +413,10 @@ TEST_F(PyramidTest, CountsAndDigitListShowTheirWholeTextForLongTexts) {
 TEST_F(PyramidTest, TheWindowCannotBeDraggedSmallerThanItsGrownMinimum) {
     TFrmDreiecke *w = NewWindow();
     QMdiSubWindow *sub = w->SubWindow();
-    TypeHere(w->Text, QStringLiteral("anna"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("anna"));
     const QSize wider = w->minimumSizeHint() + QSize(200, 100);
     w->setMinimumSize(wider);
-    TypeHere(w->Text, QStringLiteral("s"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("s"));
 
     // A mouse drag on the bottom right corner, far up and to the left.
     const QPoint corner(sub->width() - 2, sub->height() - 2);
@@ -431,26 +439,26 @@ TEST_F(PyramidTest, TheWindowCannotBeDraggedSmallerThanItsGrownMinimum) {
 TEST_F(PyramidTest, DisabledButtonsLookDisabled) {
     TFrmDreiecke *w = NewWindow();
     Flush();
-    ASSERT_FALSE(w->btnSave->isEnabled());
-    const QImage disabled = w->btnSave->grab().toImage();
-    w->btnSave->setEnabled(true);
-    EXPECT_NE(w->btnSave->grab().toImage(), disabled);
+    ASSERT_FALSE(Child<QPushButton>(w, "btnSave")->isEnabled());
+    const QImage disabled = Child<QPushButton>(w, "btnSave")->grab().toImage();
+    Child<QPushButton>(w, "btnSave")->setEnabled(true);
+    EXPECT_NE(Child<QPushButton>(w, "btnSave")->grab().toImage(), disabled);
 }
 
 // Alt+W is the menu "Wörterbuch" also in a pyramid window; the add button has a key that no
 // menu of the main window uses, and every word it adds is confirmed in the status bar.
 TEST_F(PyramidTest, AltWOpensTheDictionaryMenuAndTheAddButtonHasAKeyOfItsOwn) {
     TFrmDreiecke *w = NewWindow();
-    TypeHere(w->Text, QStringLiteral("Zyxwu"));
-    ASSERT_TRUE(w->btnAddToWB->isEnabled());
-    const QKeySequence buttonKey = QKeySequence::mnemonic(w->btnAddToWB->text());
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Zyxwu"));
+    ASSERT_TRUE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
+    const QKeySequence buttonKey = QKeySequence::mnemonic(Child<QPushButton>(w, "btnAddToWB")->text());
     ASSERT_FALSE(buttonKey.isEmpty());
     for (QAction *menu : main->menuBar()->actions())
         EXPECT_NE(QKeySequence::mnemonic(menu->text()), buttonKey) << menu->text().toStdString();
 
-    w->Text->setFocus();
+    Child<QLineEdit>(w, "Text")->setFocus();
     QWidget *keys = QApplication::focusWidget();
-    ASSERT_EQ(keys, w->Text);
+    ASSERT_EQ(keys, Child<QLineEdit>(w, "Text"));
     QTest::keyClick(keys, Qt::Key_W, Qt::AltModifier);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -460,16 +468,16 @@ TEST_F(PyramidTest, AltWOpensTheDictionaryMenuAndTheAddButtonHasAKeyOfItsOwn) {
     // The offscreen platform gives the activation back to no window when a popup closes.
     QApplication::setActiveWindow(main.get());
     EXPECT_FALSE(main->Woerterbuch.Contains(FString("Zyxwu")));
-    EXPECT_EQ(w->Text->text(), QStringLiteral("Zyxwu"));
+    EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Zyxwu"));
 
-    w->Text->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), w->Text);
+    Child<QLineEdit>(w, "Text")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Child<QLineEdit>(w, "Text"));
     QTest::keyClick(QApplication::focusWidget(), buttonKey[0].key(), Qt::AltModifier);
     Flush();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu")));
-    EXPECT_EQ(w->Text->text(), QStringLiteral("Zyxwu"));
-    EXPECT_FALSE(w->btnAddToWB->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Zyxwu"));
+    EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("Das Wort 'Zyxwu' wurde ins Wörterbuch aufgenommen."));
 }
@@ -480,17 +488,17 @@ TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
     StartMain();
     for (const char *number : {"2000", "10", "100"}) {
         SCOPED_TRACE(number);
-        TFrmDreiecke *w = NewWindow(main->actEingabeZahlen);
-        TypeHere(w->Text, QString::fromLatin1(number));
-        ASSERT_TRUE(w->btnSave->isEnabled());
+        TFrmDreiecke *w = NewWindow(Child<QAction>(main, "actEingabeZahlen"));
+        TypeHere(Child<QLineEdit>(w, "Text"), QString::fromLatin1(number));
+        ASSERT_TRUE(Child<QPushButton>(w, "btnSave")->isEnabled());
         answerer.messages.clear();
-        w->btnSave->click();
+        Child<QPushButton>(w, "btnSave")->click();
         ASSERT_EQ(answerer.messages.size(), 1u);
         EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Mischfeld-Pyramide speichern"));
         EXPECT_TRUE(answerer.messages[0].text.startsWith(
             QStringLiteral("Die Mischfeld-Pyramide '%1' kann nicht gespeichert werden.").arg(number)))
             << answerer.messages[0].text.toStdString();
-        EXPECT_TRUE(w->btnSave->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(w, "btnSave")->isEnabled());
         EXPECT_FALSE(main->Pyramiden.Contains(FString(number)));
         EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
         EXPECT_TRUE(answerer.messages[0].text.contains(number == std::string("2000") ? QStringLiteral("2 / 0 / 2")
@@ -502,9 +510,9 @@ TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
     const QByteArray dictionary = ReadFile(DataFolder() + QStringLiteral("WB.KVWB"));
     TFrmDreiecke *shown = main->OpenPyramide({QStringLiteral("2000")});
     ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(shown->btnAddToWB->isEnabled());
+    ASSERT_TRUE(Child<QPushButton>(shown, "btnAddToWB")->isEnabled());
     answerer.messages.clear();
-    shown->btnAddToWB->click();
+    Child<QPushButton>(shown, "btnAddToWB")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_TRUE(answerer.messages[0].text.startsWith(
         QStringLiteral("Das Wort '2000' kann nicht ins Wörterbuch aufgenommen werden.")));
@@ -516,11 +524,11 @@ TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
 TEST_F(PyramidTest, APastedTextKeepsOutWhatTheStoreCannotHold) {
     TFrmDreiecke *w = NewWindow();
     QApplication::clipboard()->setText(QStringLiteral("Ha;u=s#"));
-    w->Text->setFocus();
-    QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(w->Text->text(), QStringLiteral("Haus"));
+    Child<QLineEdit>(w, "Text")->setFocus();
+    QTest::keyClick(Child<QLineEdit>(w, "Text"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Haus"));
     answerer.messages.clear();
-    w->btnSave->click();
+    Child<QPushButton>(w, "btnSave")->click();
     EXPECT_TRUE(answerer.messages.empty());
     EXPECT_TRUE(main->Pyramiden.Contains(FString("Haus")));
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).contains("HAUS=Haus;"));
@@ -531,7 +539,7 @@ TEST_F(PyramidTest, APastedTextKeepsOutWhatTheStoreCannotHold) {
 TEST_F(PyramidTest, ALongCaptionIsCutForTheTitleBarButReadsTheSame) {
     TFrmDreiecke *w = NewWindow();
     const QString letters = QString(150, u'x').replace(u'x', QStringLiteral("anna"));
-    TypeHere(w->Text, letters);
+    TypeHere(Child<QLineEdit>(w, "Text"), letters);
     QMdiSubWindow *sub = w->SubWindow();
     for (const int width : {420, 900, 1500}) {
         sub->resize(width, sub->height());
@@ -553,29 +561,29 @@ TEST_F(PyramidTest, ALongCaptionIsCutForTheTitleBarButReadsTheSame) {
     Flush();
     EXPECT_EQ(sub->windowTitle(), w->windowTitle());
     // Letters typed while maximized reach the main window's title whole.
-    TypeHere(w->Text, QStringLiteral("xy"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("xy"));
     EXPECT_EQ(sub->windowTitle(), w->windowTitle());
     EXPECT_TRUE(main->windowTitle().contains(w->windowTitle().right(12))) << main->windowTitle().toStdString();
     sub->showNormal();
     Flush();
     EXPECT_LT(sub->windowTitle().size(), w->windowTitle().size());
     // A short caption goes into the title bar whole, letter by letter.
-    w->Text->clear();
-    TypeHere(w->Text, QStringLiteral("Anna"));
+    Child<QLineEdit>(w, "Text")->clear();
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
     EXPECT_EQ(sub->windowTitle(), QStringLiteral("1 - Buchstaben Mischfeld-Pyramide zu Anna"));
 }
 
 // The word list is kept while its code's words stay the same, and follows the dictionary.
 TEST_F(PyramidTest, TheWordListFollowsTheDictionaryWhileItsCodeStays) {
     TFrmDreiecke *w = NewWindow();
-    TypeHere(w->Text, QStringLiteral("Anna"));
-    TFrameWB *frame = w->FrameWB1;
-    ASSERT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
+    TFrameWB *frame = Child<TFrameWB>(w, "FrameWB1");
+    ASSERT_EQ(frame->SelectedTriangle(), QStringLiteral("775"));
     ASSERT_TRUE(frame->Words()->Words().contains(QStringLiteral("Anna")));
     ASSERT_TRUE(main->Woerterbuch.Remove(FString("Anna")));
-    w->Text->clear();
-    TypeHere(w->Text, QStringLiteral("Anna"));
-    EXPECT_EQ(frame->SelectedTriangle, QStringLiteral("775"));
+    Child<QLineEdit>(w, "Text")->clear();
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
+    EXPECT_EQ(frame->SelectedTriangle(), QStringLiteral("775"));
     EXPECT_FALSE(frame->Words()->Words().contains(QStringLiteral("Anna")));
     ASSERT_TRUE(main->Woerterbuch.Add(FString("Anna")));
     frame->ShowWords(QStringLiteral("775"));
@@ -594,13 +602,13 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
         return text;
     };
     TFrmDreiecke *w = NewWindow();
-    TypeHere(w->Text, QStringLiteral("Anna"));
+    TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
     for (const int length : {static_cast<int>(TDreiecke::kMaxDigits) + 1, 40000}) {
         answerer.messages.clear();
         QApplication::clipboard()->setText(letters(length));
-        w->Text->setFocus();
-        w->Text->setCursorPosition(w->Text->text().size());
-        QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
+        Child<QLineEdit>(w, "Text")->setFocus();
+        Child<QLineEdit>(w, "Text")->setCursorPosition(Child<QLineEdit>(w, "Text")->text().size());
+        QTest::keyClick(Child<QLineEdit>(w, "Text"), Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
         EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Mischfeld-Pyramide"));
         EXPECT_TRUE(answerer.messages[0].text.startsWith(
@@ -608,19 +616,19 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
                            "20.000 Stellen")))
             << answerer.messages[0].text.toStdString();
         EXPECT_TRUE(answerer.messages[0].text.contains(QLocale(QLocale::German).toString(length + 4)));
-        EXPECT_EQ(w->Text->text(), QStringLiteral("Anna")) << length;
+        EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Anna")) << length;
         EXPECT_EQ(w->Pyramid().SourceText().View(), "ANNA") << length;
-        EXPECT_EQ(w->FrameDreiecke1->Nummern->RowCount(), 5) << length;
+        EXPECT_EQ(Child<TPyramidGrid>(w, "Nummern")->RowCount(), 5) << length;
     }
 
     answerer.messages.clear();
     const QString atTheBound = letters(static_cast<int>(TDreiecke::kMaxDigits) - 2) + QStringLiteral("ß");
     QApplication::clipboard()->setText(atTheBound);
-    w->Text->selectAll();
-    QTest::keyClick(w->Text, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(w->Text->text(), atTheBound);
+    Child<QLineEdit>(w, "Text")->selectAll();
+    QTest::keyClick(Child<QLineEdit>(w, "Text"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), atTheBound);
     EXPECT_EQ(w->Pyramid().RowCount(), TDreiecke::kMaxDigits);
-    const TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
+    const TPyramidGrid *grid = Child<TPyramidGrid>(w, "Nummern");
     EXPECT_EQ(grid->RowCount(), static_cast<int>(TDreiecke::kMaxDigits) + 1);
     EXPECT_EQ(grid->CellText(0, 1), QStringLiteral("1")); // A
     // The foot, read from the pyramid that keeps only a few of its rows, is the golden triangle.
@@ -632,11 +640,11 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
     Flush();
     EXPECT_TRUE(answerer.messages.empty());
 
-    w->Text->end(false);
-    QTest::keyClick(w->Text, Qt::Key_A);
+    Child<QLineEdit>(w, "Text")->end(false);
+    QTest::keyClick(Child<QLineEdit>(w, "Text"), Qt::Key_A);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("dieser Text hat 20.001")));
-    EXPECT_EQ(w->Text->text(), atTheBound);
+    EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), atTheBound);
 }
 
 // A text from elsewhere (a chart's field, the pyramid store) beyond the bound opens a window
@@ -650,7 +658,7 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
     EXPECT_EQ(w->Pyramid().RowCount(), 0u);
     EXPECT_TRUE(w->Pyramid().PairCounts().empty());
-    EXPECT_FALSE(w->btnSave->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(w, "btnSave")->isEnabled());
     // The same for a saved pyramid opened with its text in the input, which keeps the text.
     answerer.messages.clear();
     const QString saved(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'C');
@@ -658,7 +666,7 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
-    EXPECT_EQ(edit->Text->text(), saved);
+    EXPECT_EQ(Child<QLineEdit>(edit, "Text")->text(), saved);
     EXPECT_EQ(edit->Pyramid().RowCount(), 0u);
 }
 
@@ -675,7 +683,7 @@ QStringList ShownPyramid(QWidget *window) {
         shown << digits->item(i)->text();
     for (const char *name : {"CntDreieckeAll", "CntDreiecke"})
         shown << window->findChild<QLabel *>(QLatin1String(name))->text();
-    auto *frame = window->findChild<TFrameWB *>(QStringLiteral("FrameWB"));
+    auto *frame = window->findChild<TFrameWB *>(QStringLiteral("FrameWB1"));
     for (int row = 1; row <= 9; ++row)
         for (int i = 0; i < 9; ++i)
             shown << QString::number(frame->TabRow(row)->Mark(i));

@@ -90,7 +90,7 @@ protected:
         const QString pdf = home->path() + u'/' + name;
         main->PrinterFile = pdf;
         answerer.previewAnswer = true;
-        editor->btnDrucken->click();
+        Child<QPushButton>(editor, "btnDrucken")->click();
         EXPECT_TRUE(QFile::exists(pdf));
         return PdfPages(pdf);
     }
@@ -178,13 +178,13 @@ TEST_F(ReportTest, TheReportIsSetInArialOrLiberationSans) {
 
 TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
     StartMain();
-    main->actNumeroskoperstellen->trigger();
+    Child<QAction>(main, "actNumeroskoperstellen")->trigger();
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
-    editor->edtVornamen->setText(QStringLiteral("Max"));
+    Child<QLineEdit>(editor, "edtVornamen")->setText(QStringLiteral("Max"));
     main->PrinterFile = home->path() + QStringLiteral("/none.pdf");
     answerer.previewAnswer = true;
     answerer.messages.clear();
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \n"
                                                         "damit das Numeroskop gedruckt werden kann !!"));
@@ -203,7 +203,7 @@ TEST_F(ReportTest, TwoOpenChartsEachPrintTheirOwn) {
     // Through the main window's "Drucken": the active window's chart.
     main->ClientArea()->setActiveSubWindow(max->SubWindow());
     main->PrinterFile = home->path() + QStringLiteral("/active.pdf");
-    main->actDrucken->trigger();
+    Child<QAction>(main, "actDrucken")->trigger();
     EXPECT_TRUE(PdfPages(main->PrinterFile).value(0).contains(QStringLiteral("Max Mustermann")));
 }
 
@@ -215,7 +215,7 @@ TEST_F(ReportTest, WithoutAnyPrinterItAsksForAPdfFile) {
     const QString pdf = home->path() + QStringLiteral("/gewaehlt.pdf");
     answerer.fileAnswers.push_back({pdf});
     answerer.previewAnswer = true;
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     ASSERT_EQ(answerer.fileRequests.size(), 1u);
     EXPECT_EQ(answerer.fileRequests[0].filter, QStringLiteral("PDF-Datei (*.pdf)"));
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
@@ -237,7 +237,7 @@ TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
     answerer.fileAnswers.push_back({pdf});
     answerer.messageAnswers.push_back(Dialogs::No);
     answerer.messages.clear();
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text,
               QDir::toNativeSeparators(pdf) +
@@ -252,7 +252,7 @@ TEST_F(ReportTest, WithoutAnyPrinterAnExistingPdfIsReplacedOnlyAfterAsking) {
 
     answerer.fileAnswers.push_back({pdf});
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     EXPECT_EQ(answerer.previews, 1);
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
     // Said as a save is: quietly, in the status bar.
@@ -290,7 +290,7 @@ TEST_F(ReportTest, APdfThatCannotBeWrittenIsSaidSo) {
     main->PrinterFile = pdf;
     answerer.previewAnswer = true;
     answerer.messages.clear();
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     EXPECT_EQ(answerer.previews, 1);
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Die PDF-Datei ") + QDir::toNativeSeparators(pdf) +
@@ -349,7 +349,7 @@ TEST_F(ReportTest, ThePreviewFitsTheScreenAndItsPrintButtonPrintsAtOnce) {
             preview->reject();
         });
     };
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     EXPECT_EQ(answerer.previews, 1);
     EXPECT_FALSE(askedAgain);
     EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Numeroskop für Max Mustermann")));
@@ -359,7 +359,7 @@ TEST_F(ReportTest, ThePreviewFitsTheScreenAndItsPrintButtonPrintsAtOnce) {
 TEST_F(ReportTest, TheFooterAndTheAboutBoxNameOneWebAddress) {
     TAboutBox about;
     QTextDocument link;
-    link.setHtml(about.WebLink->text());
+    link.setHtml(Child<QLabel>(&about, "WebLink")->text());
     const QString address = link.toPlainText().trimmed();
     EXPECT_TRUE(address.startsWith(QStringLiteral("https://"))) << address.toStdString();
     const QStringList pages = Print(EditorFor("Max", "Mustermann"), QStringLiteral("adresse.pdf"));

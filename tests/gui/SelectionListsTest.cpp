@@ -59,26 +59,26 @@ protected:
         const QString folder = home->path() + QStringLiteral("/Sicherungen");
         QDir().mkpath(folder);
         answerer.fileAnswers.push_back({folder});
-        main->actDatenSichern->trigger();
+        Child<QAction>(main, "actDatenSichern")->trigger();
         const QStringList archives = QDir(folder).entryList({QStringLiteral("KVBACKUP_*.kvbk")});
         return archives.size() == 1 ? folder + u'/' + archives.first() : QString();
     }
 
     // Types a chart into a new editor and saves it with its button; the editor is closed.
     void SaveNewChart(const char *first, const char *last) {
-        main->actNumeroskoperstellen->trigger();
+        Child<QAction>(main, "actNumeroskoperstellen")->trigger();
         auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
         ASSERT_NE(editor, nullptr);
-        for (auto [field, text] : {std::pair{editor->edtVornamen, first},
-                                   {editor->edtNachname, last},
-                                   {editor->medtGeburtstag, "01021990"},
-                                   {editor->edtGeburtsort, "hamburg"},
-                                   {editor->edtWohnort, "bonn"}}) {
+        for (auto [field, text] : {std::pair{Child<QLineEdit>(editor, "edtVornamen"), first},
+                                   {Child<QLineEdit>(editor, "edtNachname"), last},
+                                   {Child<QLineEdit>(editor, "medtGeburtstag"), "01021990"},
+                                   {Child<QLineEdit>(editor, "edtGeburtsort"), "hamburg"},
+                                   {Child<QLineEdit>(editor, "edtWohnort"), "bonn"}}) {
             field->setFocus();
             field->setCursorPosition(0);
             TypeHere(field, QString::fromLatin1(text));
         }
-        editor->btnSpeichern->click();
+        Child<QPushButton>(editor, "btnSpeichern")->click();
         editor->CloseWindow();
         Flush();
     }
@@ -174,16 +174,16 @@ protected:
 
 TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
     StartMain();
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
-        EXPECT_EQ(w->ListView1->RowCount(), 0); // an empty store
-        EXPECT_FALSE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnDel->isEnabled());
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [](TNumeroskopauswahl *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->RowCount(), 0); // an empty store
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnDel")->isEnabled());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Numeroskopauswahl"));
     });
 
     StoreCharts({{"Anna", "Berg"}, {"anton", "Adler"}, {"Hanna", "Zorn"}, {"Annabell", "Kurz"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         const struct {
             const char *pattern;
             QStringList listed;
@@ -224,9 +224,9 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
 
         // Opening twice gives one editor, which shows the chart's grid; the list stays open.
         ClickRow(list, 0);
-        EXPECT_TRUE(w->btnOk->isEnabled());
-        w->btnOk->click();
-        w->btnOk->click();
+        EXPECT_TRUE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        Child<QPushButton>(w, "btnOk")->click();
+        Child<QPushButton>(w, "btnOk")->click();
         EXPECT_TRUE(w->isVisible());
 
         // Deleting: singular, then plural with both names in quotes.
@@ -244,7 +244,7 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         list->View()->selectionModel()->select(list->View()->model()->index(1, 0),
                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        w->btnDel->click();
+        Child<QPushButton>(w, "btnDel")->click();
         EXPECT_EQ(answerer.messages.back().text,
                   QStringLiteral("Möchten Sie die Numeroskope für\n'anton Adler'\n'Hanna Zorn'\nwirklich löschen?"));
         EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Numeroskope löschen"));
@@ -266,9 +266,9 @@ TEST_F(SelectionListsTest, DictionaryBrowserFiltersByEveryColumn) {
     main->Woerterbuch.Add(FString("Auto"));
     main->Woerterbuch.Add(L1252("ärger"));
     const int words = main->Woerterbuch.Count();
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        TFilteredList *list = w->ListView1;
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("%1 / %1").arg(words));
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("%1 / %1").arg(words));
         EXPECT_EQ(list->SortImage(0), 0);
 
         Filter(list, 0, QStringLiteral("A*"));
@@ -303,7 +303,7 @@ TEST_F(SelectionListsTest, DictionaryBrowserFiltersByEveryColumn) {
         ASSERT_GT(list->RowCount(), 0);
         for (const QString &target : Column(list, 3))
             EXPECT_EQ(target, QStringLiteral("5"));
-        EXPECT_TRUE(w->pnlCount->text().startsWith(QStringLiteral("%1 / ").arg(words)));
+        EXPECT_TRUE(Child<QLabel>(w, "pnlCount")->text().startsWith(QStringLiteral("%1 / ").arg(words)));
 
         // Sorting by "Quersumme" twice reverses the order.
         list->FilterBox(3)->setCurrentIndex(0);
@@ -330,32 +330,33 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
     main->Woerterbuch.Remove(L1252("Häuser"));
     ASSERT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
     main->OpenPyramide({QStringLiteral("Haus")});
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         // Adding "Liebe"; then "LIEBE" is refused by the dialog itself.
         answerer.dialogSteps.push_back([](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->windowTitle(), QStringLiteral("Wort hinzufügen"));
-            TypeHere(entry->edtText, QStringLiteral("L"));
-            EXPECT_FALSE(entry->btnOk->isEnabled());
-            EXPECT_EQ(entry->lblMsg->text(), QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
-            TypeHere(entry->edtText, QStringLiteral("i3ebe"));
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Liebe"));
-            entry->btnOk->click();
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("L"));
+            EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
+            EXPECT_EQ(Child<QLabel>(entry, "lblMsg")->text(),
+                      QStringLiteral("Mindestens zwei Buchstaben erforderlich"));
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("i3ebe"));
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Liebe"));
+            Child<QPushButton>(entry, "btnOk")->click();
         });
-        w->btnNeuesWort->click();
+        Child<QPushButton>(w, "btnNeuesWort")->click();
         EXPECT_TRUE(main->Woerterbuch.Contains(FString("Liebe")));
         ASSERT_GE(list->CurrentRow(), 0);
         EXPECT_EQ(Column(list, 0).at(list->CurrentRow()), QStringLiteral("Liebe"));
         answerer.dialogSteps.push_back([](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
-            TypeHere(entry->edtText, QStringLiteral("LIEBE"));
-            EXPECT_FALSE(entry->btnOk->isEnabled());
-            EXPECT_EQ(entry->lblMsg->text(), QStringLiteral("Das Wort existiert bereits"));
-            entry->btnESC->click();
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("LIEBE"));
+            EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
+            EXPECT_EQ(Child<QLabel>(entry, "lblMsg")->text(), QStringLiteral("Das Wort existiert bereits"));
+            Child<QPushButton>(entry, "btnESC")->click();
         });
-        w->btnNeuesWort->click();
+        Child<QPushButton>(w, "btnNeuesWort")->click();
 
         // Correcting "Haus" to "Häuser": the open pyramid window follows.
         Filter(list, 0, QStringLiteral("HAUS"));
@@ -363,12 +364,13 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
         answerer.dialogSteps.push_back([](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
             EXPECT_EQ(entry->windowTitle(), QStringLiteral("Wort korrigieren"));
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Haus"));
-            entry->edtText->clear();
-            TypeHere(entry->edtText, QStringLiteral("Häuser"));
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Häuser"));
-            EXPECT_TRUE(entry->btnOk->isEnabled()) << entry->lblMsg->text().toStdString();
-            entry->btnOk->click();
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Haus"));
+            Child<QLineEdit>(entry, "edtText")->clear();
+            TypeHere(Child<QLineEdit>(entry, "edtText"), QStringLiteral("Häuser"));
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Häuser"));
+            EXPECT_TRUE(Child<QPushButton>(entry, "btnOk")->isEnabled())
+                << Child<QLabel>(entry, "lblMsg")->text().toStdString();
+            Child<QPushButton>(entry, "btnOk")->click();
         });
         ASSERT_TRUE(ChooseFromContextMenu(list->View()->viewport(),
                                           list->View()->visualRect(list->View()->model()->index(0, 0)).center(),
@@ -400,25 +402,26 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
     ASSERT_TRUE(main->Woerterbuch.Contains(FString("Abend")));
     // The message as the user sees it: empty means no bar at all; otherwise the whole text.
     const auto shown = [](TfrmWortEingabe *entry) -> QString {
-        if (!entry->lblMsg->isVisible())
+        if (!Child<QLabel>(entry, "lblMsg")->isVisible())
             return {};
-        const QString text = entry->lblMsg->text();
+        const QString text = Child<QLabel>(entry, "lblMsg")->text();
         if (text.isEmpty())
             return QStringLiteral("(an empty bar)");
-        EXPECT_GE(entry->lblMsg->contentsRect().width(), entry->lblMsg->fontMetrics().horizontalAdvance(text))
+        EXPECT_GE(Child<QLabel>(entry, "lblMsg")->contentsRect().width(),
+                  Child<QLabel>(entry, "lblMsg")->fontMetrics().horizontalAdvance(text))
             << text.toStdString();
         return text;
     };
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        Filter(w->ListView1, 0, QStringLiteral("HAUS"));
-        ASSERT_EQ(w->ListView1->RowCount(), 1);
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        Filter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("HAUS"));
+        ASSERT_EQ(Child<TFilteredList>(w, "ListView1")->RowCount(), 1);
         answerer.dialogSteps.push_back([&](QDialog *d) {
             auto *entry = qobject_cast<TfrmWortEingabe *>(d);
             ASSERT_NE(entry, nullptr);
             // The word being corrected is not a word that "exists already".
-            EXPECT_EQ(entry->edtText->text(), QStringLiteral("Haus"));
+            EXPECT_EQ(Child<QLineEdit>(entry, "edtText")->text(), QStringLiteral("Haus"));
             EXPECT_EQ(shown(entry), QString());
-            EXPECT_TRUE(entry->btnOk->isEnabled());
+            EXPECT_TRUE(Child<QPushButton>(entry, "btnOk")->isEnabled());
             const struct {
                 Qt::Key key; // or else typed
                 const char *typed;
@@ -436,20 +439,23 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
                     KeyboardKey(entry, step.key);
                 else
                     KeyboardType(entry, QString::fromUtf8(step.typed));
-                SCOPED_TRACE(entry->edtText->text().toStdString());
+                SCOPED_TRACE(Child<QLineEdit>(entry, "edtText")->text().toStdString());
                 EXPECT_EQ(shown(entry), QString::fromUtf8(step.message));
-                EXPECT_EQ(entry->btnOk->isEnabled(), step.ok);
+                EXPECT_EQ(Child<QPushButton>(entry, "btnOk")->isEnabled(), step.ok);
             }
             // Another word of the dictionary is one that exists.
-            entry->edtText->selectAll();
+            Child<QLineEdit>(entry, "edtText")->selectAll();
             KeyboardType(entry, QStringLiteral("Abend"));
             EXPECT_EQ(shown(entry), QStringLiteral("Das Wort existiert bereits"));
-            EXPECT_FALSE(entry->btnOk->isEnabled());
-            entry->btnESC->click();
+            EXPECT_FALSE(Child<QPushButton>(entry, "btnOk")->isEnabled());
+            Child<QPushButton>(entry, "btnESC")->click();
         });
         ASSERT_TRUE(
-            ChooseFromContextMenu(w->ListView1->View()->viewport(),
-                                  w->ListView1->View()->visualRect(w->ListView1->View()->model()->index(0, 0)).center(),
+            ChooseFromContextMenu(Child<TFilteredList>(w, "ListView1")->View()->viewport(),
+                                  Child<TFilteredList>(w, "ListView1")
+                                      ->View()
+                                      ->visualRect(Child<TFilteredList>(w, "ListView1")->View()->model()->index(0, 0))
+                                      .center(),
                                   QStringLiteral("Selektiertes Wort korrigieren...")));
         EXPECT_TRUE(answerer.dialogSteps.empty());
     });
@@ -469,9 +475,9 @@ TEST_F(SelectionListsTest, AWindowOpenedFromAListComesToTheFrontAndTheListStaysW
     const struct {
         const char *name;
         QAction *command;
-    } kLists[] = {{"chart selection", main->actNumeroskopOpen},
-                  {"dictionary browser", main->actWBopen},
-                  {"pyramid selection", main->actMFPOpen}};
+    } kLists[] = {{"chart selection", Child<QAction>(main, "actNumeroskopOpen")},
+                  {"dictionary browser", Child<QAction>(main, "actWBopen")},
+                  {"pyramid selection", Child<QAction>(main, "actMFPOpen")}};
     for (const auto &entry : kLists) {
         SCOPED_TRACE(entry.name);
         QPointer<QDialog> list = OpenList<QDialog>(entry.command);
@@ -515,18 +521,18 @@ TEST_F(SelectionListsTest, AWindowOpenedFromAListComesToTheFrontAndTheListStaysW
 // the frame, and the browser, where the user is choosing, stays in front.
 TEST_F(SelectionListsTest, ChoosingAWordWhosePyramidIsOpenKeepsTheBrowserInFront) {
     StartMain();
-    QPointer<TFrmOpenWB> browser = OpenList<TFrmOpenWB>(main->actWBopen);
+    QPointer<TFrmOpenWB> browser = OpenList<TFrmOpenWB>(Child<QAction>(main, "actWBopen"));
     ASSERT_TRUE(browser);
-    QTreeView *view = browser->ListView1->View();
+    QTreeView *view = Child<TFilteredList>(browser, "ListView1")->View();
     DoubleClick(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
     Flush();
     TFrmKV *pyramid = main->ActiveDocument();
     ASSERT_NE(pyramid, nullptr);
-    main->actMFPWorte->trigger(); // another window in front of it
+    Child<QAction>(main, "actMFPWorte")->trigger(); // another window in front of it
     Flush();
     ASSERT_NE(main->ActiveDocument(), pyramid);
     QApplication::setActiveWindow(browser);
-    ClickRow(browser->ListView1, 1);
+    ClickRow(Child<TFilteredList>(browser, "ListView1"), 1);
     Flush();
     EXPECT_EQ(QApplication::activeWindow(), browser.data());
     EXPECT_EQ(main->ActiveDocument(), pyramid);
@@ -537,18 +543,18 @@ TEST_F(SelectionListsTest, AnOpenChartChosenAgainComesToTheFront) {
     StartMain();
     main->resize(1024, 700);
     StoreCharts({{"Max", "Mustermann"}});
-    QPointer<TNumeroskopauswahl> list = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
+    QPointer<TNumeroskopauswahl> list = OpenList<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"));
     ASSERT_TRUE(list);
-    ClickRow(list->ListView1, 0);
-    QTest::mouseClick(list->btnOk, Qt::LeftButton);
+    ClickRow(Child<TFilteredList>(list, "ListView1"), 0);
+    QTest::mouseClick(Child<QPushButton>(list, "btnOk"), Qt::LeftButton);
     Flush();
     TFrmKV *chart = main->ActiveDocument();
     ASSERT_NE(chart, nullptr);
-    main->actNumeroskoperstellen->trigger();
+    Child<QAction>(main, "actNumeroskoperstellen")->trigger();
     Flush();
     ASSERT_NE(main->ActiveDocument(), chart);
     QApplication::setActiveWindow(list);
-    QTest::mouseClick(list->btnOk, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(list, "btnOk"), Qt::LeftButton);
     Flush();
     EXPECT_EQ(main->DocumentWindows().size(), 2);
     EXPECT_EQ(main->ActiveDocument(), chart);
@@ -567,67 +573,76 @@ TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
     const QString archive = BackUp();
     ASSERT_FALSE(archive.isEmpty());
 
-    QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
-    QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(main->actWBopen);
-    QPointer<TfrmOpenMFP> pyramids = OpenList<TfrmOpenMFP>(main->actMFPOpen);
+    QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"));
+    QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(Child<QAction>(main, "actWBopen"));
+    QPointer<TfrmOpenMFP> pyramids = OpenList<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"));
     ASSERT_TRUE(charts && words && pyramids);
-    const int factoryWords = words->ListView1->RowCount();
-    ClickRow(words->ListView1, 3);
-    const QString selectedWord = words->ListView1->View()->model()->index(3, 0).data().toString();
+    const int factoryWords = Child<TFilteredList>(words, "ListView1")->RowCount();
+    ClickRow(Child<TFilteredList>(words, "ListView1"), 3);
+    const QString selectedWord =
+        Child<TFilteredList>(words, "ListView1")->View()->model()->index(3, 0).data().toString();
     // Each list is painted after each change, as the screen would show it.
     const auto paintAll = [&] {
-        for (TFilteredList *list : {charts->ListView1, words->ListView1, pyramids->ListView1})
+        for (TFilteredList *list : {Child<TFilteredList>(charts, "ListView1"), Child<TFilteredList>(words, "ListView1"),
+                                    Child<TFilteredList>(pyramids, "ListView1")})
             list->View()->viewport()->grab();
         Flush();
     };
 
     // A pyramid window saves its pyramid and adds its text to the dictionary.
-    main->actMFPWorte->trigger();
+    Child<QAction>(main, "actMFPWorte")->trigger();
     auto *pyramid = qobject_cast<TFrmDreiecke *>(main->ActiveDocument());
     ASSERT_NE(pyramid, nullptr);
-    TypeHere(pyramid->Text, QStringLiteral("Kalvorawort"));
-    pyramid->btnAddToWB->click();
+    TypeHere(Child<QLineEdit>(pyramid, "Text"), QStringLiteral("Kalvorawort"));
+    Child<QPushButton>(pyramid, "btnAddToWB")->click();
     paintAll();
-    pyramid->btnSave->click();
+    Child<QPushButton>(pyramid, "btnSave")->click();
     paintAll();
-    EXPECT_GE(words->ListView1->FindRow(QStringLiteral("Kalvorawort")), 0);
-    EXPECT_EQ(words->ListView1->RowCount(), factoryWords + 1);
-    EXPECT_EQ(words->pnlCount->text(), QStringLiteral("%1 / %1").arg(factoryWords + 1));
-    ASSERT_EQ(words->ListView1->SelectedRows().size(), 1);
-    EXPECT_EQ(words->ListView1->View()->model()->index(words->ListView1->SelectedRows()[0], 0).data().toString(),
+    EXPECT_GE(Child<TFilteredList>(words, "ListView1")->FindRow(QStringLiteral("Kalvorawort")), 0);
+    EXPECT_EQ(Child<TFilteredList>(words, "ListView1")->RowCount(), factoryWords + 1);
+    EXPECT_EQ(Child<QLabel>(words, "pnlCount")->text(), QStringLiteral("%1 / %1").arg(factoryWords + 1));
+    ASSERT_EQ(Child<TFilteredList>(words, "ListView1")->SelectedRows().size(), 1);
+    EXPECT_EQ(Child<TFilteredList>(words, "ListView1")
+                  ->View()
+                  ->model()
+                  ->index(Child<TFilteredList>(words, "ListView1")->SelectedRows()[0], 0)
+                  .data()
+                  .toString(),
               selectedWord);
-    EXPECT_EQ(Column(pyramids->ListView1, 0), (QStringList{QStringLiteral("Berg"), QStringLiteral("Kalvorawort")}));
+    EXPECT_EQ(Column(Child<TFilteredList>(pyramids, "ListView1"), 0),
+              (QStringList{QStringLiteral("Berg"), QStringLiteral("Kalvorawort")}));
     pyramid->CloseWindow();
 
     // A chart editor saves a second chart.
     SaveNewChart("anna", "berg");
     paintAll();
-    EXPECT_EQ(Column(charts->ListView1, 0), (QStringList{QStringLiteral("Anna"), QStringLiteral("Max")}));
-    EXPECT_EQ(charts->pnlCount->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(Column(Child<TFilteredList>(charts, "ListView1"), 0),
+              (QStringList{QStringLiteral("Anna"), QStringLiteral("Max")}));
+    EXPECT_EQ(Child<QLabel>(charts, "pnlCount")->text(), QStringLiteral("2 / 2"));
 
     // The restore replaces all three stores under the open lists.
     answerer.fileAnswers.push_back({archive});
     answerer.messageAnswers.push_back(Dialogs::Yes);
-    main->actDatenRestore->trigger();
+    Child<QAction>(main, "actDatenRestore")->trigger();
     paintAll();
-    EXPECT_EQ(Column(charts->ListView1, 0), QStringList{QStringLiteral("Max")});
-    EXPECT_EQ(words->ListView1->FindRow(QStringLiteral("Kalvorawort")), -1);
-    EXPECT_EQ(words->ListView1->RowCount(), factoryWords);
-    EXPECT_EQ(Column(pyramids->ListView1, 0), QStringList{QStringLiteral("Berg")});
-    EXPECT_EQ(pyramids->pnlCount->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(Column(Child<TFilteredList>(charts, "ListView1"), 0), QStringList{QStringLiteral("Max")});
+    EXPECT_EQ(Child<TFilteredList>(words, "ListView1")->FindRow(QStringLiteral("Kalvorawort")), -1);
+    EXPECT_EQ(Child<TFilteredList>(words, "ListView1")->RowCount(), factoryWords);
+    EXPECT_EQ(Column(Child<TFilteredList>(pyramids, "ListView1"), 0), QStringList{QStringLiteral("Berg")});
+    EXPECT_EQ(Child<QLabel>(pyramids, "pnlCount")->text(), QStringLiteral("1 / 1"));
 }
 
 // Quitting with the lists open closes them with the program.
 TEST_F(SelectionListsTest, QuittingWithTheListsOpenEndsThem) {
     StartMain();
-    QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(main->actNumeroskopOpen);
-    QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(main->actWBopen);
+    QPointer<TNumeroskopauswahl> charts = OpenList<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"));
+    QPointer<TFrmOpenWB> words = OpenList<TFrmOpenWB>(Child<QAction>(main, "actWBopen"));
     ASSERT_TRUE(charts && words);
-    QTreeView *view = words->ListView1->View();
+    QTreeView *view = Child<TFilteredList>(words, "ListView1")->View();
     ASSERT_TRUE(ChooseFromContextMenu(view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
                                       QStringLiteral("Mischfeld-Pyramide öffnen")));
     ASSERT_NE(main->ActiveDocument(), nullptr);
-    main->actBeenden->trigger();
+    Child<QAction>(main, "actBeenden")->trigger();
     Flush();
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(charts.isNull());
@@ -639,17 +654,17 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
     StartMain();
     for (const char *text : {"Anna", "Berg", "Ehe"})
         main->Pyramiden.Add(FString(text));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        TFilteredList *list = w->ListView1;
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("3 / 3"));
-        EXPECT_FALSE(w->btnOpen->isEnabled());
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("3 / 3"));
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOpen")->isEnabled());
         // A double click opens the pyramid with its input panel; a second one closes it.
         const QRect first = list->View()->visualRect(list->View()->model()->index(0, 0));
         ASSERT_TRUE(first.isValid());
         DoubleClick(list->View()->viewport(), first.center());
         TFrmDreiecke *anna = main->FindPyramide(FString("ANNA"));
         ASSERT_NE(anna, nullptr);
-        EXPECT_EQ(anna->Text->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(Child<QLineEdit>(anna, "Text")->text(), QStringLiteral("Anna"));
         EXPECT_TRUE(ContextMenuEntries(list->View()->viewport(), first.center())
                         .value(QStringLiteral("Mischfeld-Pyramide(n) schließen")));
         DoubleClick(list->View()->viewport(), first.center());
@@ -661,13 +676,13 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
         list->SelectRow(1);
         list->View()->selectionModel()->select(list->View()->model()->index(2, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        ASSERT_TRUE(w->btnDel->isEnabled());
+        ASSERT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
         answerer.messageAnswers.push_back(Dialogs::Yes);
-        w->btnDel->click();
+        Child<QPushButton>(w, "btnDel")->click();
         EXPECT_EQ(answerer.messages.back().text,
                   QStringLiteral("Möchten Sie die Mischfeld-Pyramide(n) \n'Berg'\n'Ehe'\nwirklich löschen?"));
         EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Mischfeld-Pyramide(n) löschen"));
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("1 / 1"));
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("1 / 1"));
         EXPECT_EQ(list->CurrentRow(), 0);
     });
     Flush();
@@ -682,11 +697,11 @@ TEST_F(SelectionListsTest, DeletingALongPyramidQuotesItsTextCut) {
     for (int i = 0; i < 6000; ++i)
         letters += static_cast<char>('A' + i * 7 % 26);
     ASSERT_TRUE(main->Pyramiden.Add(FString(letters.c_str())));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        w->ListView1->SelectRow(0);
-        ASSERT_TRUE(w->btnDel->isEnabled());
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        Child<TFilteredList>(w, "ListView1")->SelectRow(0);
+        ASSERT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
         answerer.messageAnswers.push_back(Dialogs::No);
-        w->btnDel->click();
+        Child<QPushButton>(w, "btnDel")->click();
         const QString question = answerer.messages.back().text;
         EXPECT_LT(question.size(), 200) << question.left(300).toStdString();
         EXPECT_TRUE(question.contains(QString::fromLatin1(letters.substr(0, 79)) + QChar(0x2026)));
@@ -696,8 +711,8 @@ TEST_F(SelectionListsTest, DeletingALongPyramidQuotesItsTextCut) {
 TEST_F(SelectionListsTest, FilterBoxesFollowTheirColumnsExplainThemselvesAndWaitForTheTyping) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         list->View()->header()->resizeSection(0, 200);
         EXPECT_EQ(list->FilterBox(0)->width(), 200);
         EXPECT_EQ(list->FilterBox(1)->x(), 1 + 200);
@@ -735,9 +750,9 @@ TEST_F(SelectionListsTest, TheFilterHintHighUpOnASmallScreenHidesNoRowAndNotTheC
         QAction *command;
         bool leftEdge;
         int top;
-    } kLists[] = {{"chart selection", main->actNumeroskopOpen, false, 60},
-                  {"dictionary browser", main->actWBopen, true, 0},
-                  {"pyramid selection", main->actMFPOpen, true, 0}};
+    } kLists[] = {{"chart selection", Child<QAction>(main, "actNumeroskopOpen"), false, 60},
+                  {"dictionary browser", Child<QAction>(main, "actWBopen"), true, 0},
+                  {"pyramid selection", Child<QAction>(main, "actMFPOpen"), true, 0}};
     for (const auto &entry : kLists) {
         SCOPED_TRACE(entry.name);
         QPointer<QDialog> window = OpenList<QDialog>(entry.command);
@@ -771,8 +786,8 @@ TEST_F(SelectionListsTest, TheFilterHintHighUpOnASmallScreenHidesNoRowAndNotTheC
 TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead) {
     StartMain();
     StoreCharts({{"Özlem", "Übel"}, {"Anna", "Berg"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         QTreeView *view = list->View();
         QHeaderView *header = view->header();
         // Every heading in full beside the sort arrow, wherever the arrow is.
@@ -842,17 +857,19 @@ TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndF
             EXPECT_EQ(box->lineEdit()->text(), QString()) << column;
         }
     };
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        check(w->ListView1, charts);
-        TypeIntoFilter(w->ListView1, 3, QString());
-        KeyboardPaste(w->ListView1->FilterBox(3), QStringLiteral("12031970"));
-        EXPECT_EQ(w->ListView1->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
-        TypeIntoFilter(w->ListView1, 0, QString());
-        KeyboardPaste(w->ListView1->FilterBox(0), QStringLiteral("an*"));
-        EXPECT_EQ(w->ListView1->FilterBox(0)->lineEdit()->text(), QStringLiteral("an*"));
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        check(Child<TFilteredList>(w, "ListView1"), charts);
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 3, QString());
+        KeyboardPaste(Child<TFilteredList>(w, "ListView1")->FilterBox(3), QStringLiteral("12031970"));
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->FilterBox(3)->lineEdit()->text(), QStringLiteral("12.03.1970"));
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QString());
+        KeyboardPaste(Child<TFilteredList>(w, "ListView1")->FilterBox(0), QStringLiteral("an*"));
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->FilterBox(0)->lineEdit()->text(), QStringLiteral("an*"));
     });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1, words); });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1, pyramids); });
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"),
+                         [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1"), words); });
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"),
+                          [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1"), pyramids); });
 }
 
 TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftThem) {
@@ -869,22 +886,22 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
     main->Numeroskope.Save();
     const QByteArray file = ReadFile(QString::fromStdString(main->Numeroskope.FileName.string()));
     ASSERT_FALSE(file.isEmpty());
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         // The first time: by first name, in German order; the count as in the other lists.
         EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Ärmel", "Çelik", "Özlem", "von Bergen", "Zimmermann"}));
         EXPECT_EQ(list->SortImage(0), 0);
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("6 / 6"));
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("6 / 6"));
         ClickHeader(list, 3);
         EXPECT_EQ(Column(list, 3),
                   (QStringList{"03.10.1955", "31.12.1964", "01.01.1965", "15.06.1965", "01.01.2000", "02.02.2002"}));
         ClickHeader(list, 3);
         EXPECT_EQ(Column(list, 0).value(0), QStringLiteral("Özlem"));
     });
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        EXPECT_EQ(w->ListView1->SortColumn(), 3);
-        EXPECT_EQ(w->ListView1->SortImage(3), 1);
-        EXPECT_EQ(Column(w->ListView1, 3).value(0), QStringLiteral("02.02.2002"));
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 3);
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(3), 1);
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 3).value(0), QStringLiteral("02.02.2002"));
     });
     // Sorting changes nothing in the file.
     EXPECT_EQ(ReadFile(QString::fromStdString(main->Numeroskope.FileName.string())), file);
@@ -893,26 +910,26 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
     main.reset();
     Flush();
     StartMain();
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
-        EXPECT_EQ(w->ListView1->SortImage(3), 1);
-        EXPECT_EQ(Column(w->ListView1, 0).value(0), QStringLiteral("Özlem"));
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(3), 1);
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0).value(0), QStringLiteral("Özlem"));
     });
     for (const char *text : {"Übel", "Zorn", "Ulme", "apfel"})
         ASSERT_TRUE(main->Pyramiden.Add(L1252(text)));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        EXPECT_EQ(Column(w->ListView1, 0), (QStringList{"apfel", "Übel", "Ulme", "Zorn"}));
-        ClickHeader(w->ListView1, 0);
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), (QStringList{"apfel", "Übel", "Ulme", "Zorn"}));
+        ClickHeader(Child<TFilteredList>(w, "ListView1"), 0);
     });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        EXPECT_EQ(Column(w->ListView1, 0), (QStringList{"Zorn", "Ulme", "Übel", "apfel"}));
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), (QStringList{"Zorn", "Ulme", "Übel", "apfel"}));
     });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        EXPECT_EQ(w->ListView1->SortColumn(), 0);
-        ClickHeader(w->ListView1, 2);
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 0);
+        ClickHeader(Child<TFilteredList>(w, "ListView1"), 2);
     });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        EXPECT_EQ(w->ListView1->SortColumn(), 2);
-        EXPECT_EQ(w->ListView1->SortImage(2), 0);
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 2);
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(2), 0);
     });
 }
 
@@ -921,49 +938,49 @@ TEST_F(SelectionListsTest, CountPanelsFollowEveryRefill) {
     for (const char *text : {"5555", "5 Tage", "Anna", "Berg"})
         ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
     const int words = main->Woerterbuch.Count();
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) {
-        TypeIntoFilter(w->ListView1, 0, QStringLiteral("a*x"));
-        ASSERT_TRUE(WaitForRefill(w->ListView1));
-        EXPECT_EQ(Column(w->ListView1, 0), QStringList{QStringLiteral("Alex")});
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("%1 / 1").arg(words));
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("a*x"));
+        ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), QStringList{QStringLiteral("Alex")});
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("%1 / 1").arg(words));
     });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        TypeIntoFilter(w->ListView1, 0, QStringLiteral("5*"));
-        ASSERT_TRUE(WaitForRefill(w->ListView1));
-        EXPECT_EQ(w->ListView1->RowCount(), 2);
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("4 / 2"));
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("5*"));
+        ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
+        EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->RowCount(), 2);
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("4 / 2"));
         // A choice in the pick-only box refills as well.
-        TypeIntoFilter(w->ListView1, 0, QStringLiteral("*"));
-        QComboBox *target = w->ListView1->FilterBox(3);
+        TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("*"));
+        QComboBox *target = Child<TFilteredList>(w, "ListView1")->FilterBox(3);
         target->setCurrentIndex(target->findText(QStringLiteral("5")));
-        ASSERT_TRUE(WaitForRefill(w->ListView1));
-        EXPECT_EQ(Column(w->ListView1, 0), QStringList{QStringLiteral("Anna")});
-        EXPECT_EQ(w->pnlCount->text(), QStringLiteral("4 / 1"));
+        ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
+        EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), QStringList{QStringLiteral("Anna")});
+        EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("4 / 1"));
     });
 }
 
 TEST_F(SelectionListsTest, ChartSelectionOpensWithNothingChosen) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) {
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
         // The list gets the focus, and with it a row that has the focus but is not chosen.
-        w->ListView1->View()->setFocus();
+        Child<TFilteredList>(w, "ListView1")->View()->setFocus();
         Flush();
-        EXPECT_TRUE(w->ListView1->SelectedRows().isEmpty());
-        EXPECT_FALSE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnDel->isEnabled());
+        EXPECT_TRUE(Child<TFilteredList>(w, "ListView1")->SelectedRows().isEmpty());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnDel")->isEnabled());
         KeyboardKey(w, Qt::Key_Return);
         EXPECT_TRUE(main->DocumentWindows().isEmpty());
 
         // A clicked row is chosen; a refill forgets it, and the buttons follow.
-        ClickRow(w->ListView1, 1);
-        EXPECT_TRUE(w->btnOk->isEnabled());
-        EXPECT_TRUE(w->btnDel->isEnabled());
-        Filter(w->ListView1, 0, QStringLiteral("*"));
-        EXPECT_FALSE(w->btnOk->isEnabled());
-        EXPECT_FALSE(w->btnDel->isEnabled());
+        ClickRow(Child<TFilteredList>(w, "ListView1"), 1);
+        EXPECT_TRUE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
+        Filter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("*"));
+        EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(w, "btnDel")->isEnabled());
 
-        ClickRow(w->ListView1, 0);
+        ClickRow(Child<TFilteredList>(w, "ListView1"), 0);
         KeyboardKey(w, Qt::Key_Return);
         EXPECT_EQ(main->DocumentWindows().size(), 1);
     });
@@ -992,17 +1009,20 @@ TEST_F(SelectionListsTest, SelectedRowsAreDrawnInTheHighlightColours) {
             EXPECT_TRUE(textSeen) << focus->metaObject()->className();
         }
     };
-    InWindow<TNumeroskopauswahl>(main->actNumeroskopOpen, [&](TNumeroskopauswahl *w) { check(w->ListView1); });
-    InWindow<TFrmOpenWB>(main->actWBopen, [&](TFrmOpenWB *w) { check(w->ListView1); });
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) { check(w->ListView1); });
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"),
+                                 [&](TNumeroskopauswahl *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"),
+                         [&](TFrmOpenWB *w) { check(Child<TFilteredList>(w, "ListView1")); });
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"),
+                          [&](TfrmOpenMFP *w) { check(Child<TFilteredList>(w, "ListView1")); });
 }
 
 TEST_F(SelectionListsTest, PyramidListCountsEachPyramidAsItsWindowDoes) {
     StartMain();
     for (const char *text : {"29.02.1960", "Anna", "12:45"})
         ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
-    InWindow<TfrmOpenMFP>(main->actMFPOpen, [&](TfrmOpenMFP *w) {
-        TFilteredList *list = w->ListView1;
+    InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         for (int row = 0; row < list->RowCount(); ++row) {
             const QModelIndex index = list->View()->model()->index(row, 0);
             DoubleClick(list->View()->viewport(), list->View()->visualRect(index).center());

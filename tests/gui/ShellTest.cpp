@@ -83,9 +83,9 @@ TTestWindow *Open(TMain &main, bool canSave = false, bool canPrint = false, int 
 
 // The entries of "&Fenster" as the user sees them when it opens.
 QStringList WindowMenu(TMain &main) {
-    emit main.mnuFenster->aboutToShow();
+    emit Child<QMenu>(&main, "mnuFenster")->aboutToShow();
     QStringList captions;
-    for (QAction *a : main.mnuFenster->actions())
+    for (QAction *a : Child<QMenu>(&main, "mnuFenster")->actions())
         captions << a->text();
     return captions;
 }
@@ -229,11 +229,13 @@ TEST_F(ShellTest, MenuBarHoldsEveryCommand) {
     }
     EXPECT_EQ(MenuCaptions(bar[0]->menu()->actions()[5]->menu()),
               (QStringList{"Daten &sichern...", "Daten zu&rückspielen"}));
-    EXPECT_EQ(main->actHelpAnleitung->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Child<QAction>(main, "actHelpAnleitung")->shortcut(), QKeySequence(Qt::Key_F1));
     // Every command works from the start.
-    for (QAction *working :
-         {main->actMFPWorte, main->actNumeroskoperstellen, main->actWBExport, main->actWBRestore, main->actMFPOpen,
-          main->actNumeroskopOpen, main->actWBopen, main->actDatenSichern, main->actDatenRestore, main->actWBImport})
+    for (QAction *working : {Child<QAction>(main, "actMFPWorte"), Child<QAction>(main, "actNumeroskoperstellen"),
+                             Child<QAction>(main, "actWBExport"), Child<QAction>(main, "actWBRestore"),
+                             Child<QAction>(main, "actMFPOpen"), Child<QAction>(main, "actNumeroskopOpen"),
+                             Child<QAction>(main, "actWBopen"), Child<QAction>(main, "actDatenSichern"),
+                             Child<QAction>(main, "actDatenRestore"), Child<QAction>(main, "actWBImport")})
         EXPECT_TRUE(working->isEnabled()) << working->text().toStdString();
 }
 
@@ -285,9 +287,9 @@ TEST_F(ShellTest, HelpPagesDescribeTheWindowsAsTheyAre) {
 TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
     StartMain();
     main->Datei1Click();
-    EXPECT_FALSE(main->actSpeichern->isEnabled());
-    EXPECT_FALSE(main->actDrucken->isEnabled());
-    EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
+    EXPECT_FALSE(Child<QAction>(main, "actSpeichern")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(main, "actDrucken")->isEnabled());
+    EXPECT_FALSE(Child<QMenu>(main, "mnuFenster")->menuAction()->isEnabled());
 
     // Each row opens a window that becomes the active one; the commands follow it and reach it.
     const struct {
@@ -300,10 +302,10 @@ TEST_F(ShellTest, SaveAndPrintFollowTheActiveDocumentWindow) {
         TTestWindow *window = Open(*main, w.canSave, w.canPrint);
         if (!first)
             first = window;
-        EXPECT_EQ(main->actSpeichern->isEnabled(), w.canSave) << w.like;
-        EXPECT_EQ(main->actDrucken->isEnabled(), w.canPrint) << w.like;
-        main->actSpeichern->trigger();
-        main->actDrucken->trigger();
+        EXPECT_EQ(Child<QAction>(main, "actSpeichern")->isEnabled(), w.canSave) << w.like;
+        EXPECT_EQ(Child<QAction>(main, "actDrucken")->isEnabled(), w.canPrint) << w.like;
+        Child<QAction>(main, "actSpeichern")->trigger();
+        Child<QAction>(main, "actDrucken")->trigger();
         EXPECT_EQ(window->saved, w.canSave ? 1 : 0) << w.like;
         EXPECT_EQ(window->printed, w.canPrint ? 1 : 0) << w.like;
     }
@@ -332,7 +334,7 @@ TEST_F(ShellTest, WindowMenuListsWindowsAndFollowsTheirCaptions) {
     StartMain();
     TTestWindow *w1 = Open(*main);
     TTestWindow *w2 = Open(*main);
-    EXPECT_TRUE(main->mnuFenster->menuAction()->isEnabled());
+    EXPECT_TRUE(Child<QMenu>(main, "mnuFenster")->menuAction()->isEnabled());
     EXPECT_EQ(WindowMenu(*main), (QStringList{"2 - Test", "1 - Test"}));
     w1->setWindowTitle(QStringLiteral("1 - Müller & Sohn"));
     EXPECT_TRUE(WindowMenu(*main).contains(QStringLiteral("1 - Müller && Sohn")));
@@ -345,7 +347,7 @@ TEST_F(ShellTest, WindowMenuListsWindowsAndFollowsTheirCaptions) {
     EXPECT_EQ(WindowMenu(*main).size(), 1);
     w1->SubWindow()->close();
     Flush();
-    EXPECT_FALSE(main->mnuFenster->menuAction()->isEnabled());
+    EXPECT_FALSE(Child<QMenu>(main, "mnuFenster")->menuAction()->isEnabled());
 }
 
 TEST_F(ShellTest, WindowMenuEntryCentresAndActivatesItsWindow) {
@@ -357,7 +359,7 @@ TEST_F(ShellTest, WindowMenuEntryCentresAndActivatesItsWindow) {
     w2->SubWindow()->move(50, 40);
     QAction *entry = nullptr;
     WindowMenu(*main);
-    for (QAction *a : main->mnuFenster->actions())
+    for (QAction *a : Child<QMenu>(main, "mnuFenster")->actions())
         if (a->text() == QLatin1String("1 - Test"))
             entry = a;
     ASSERT_NE(entry, nullptr);
@@ -427,20 +429,20 @@ TEST_F(ShellTest, HelpOpensOnTheActiveWindowsContext) {
                 list << h;
         return list;
     };
-    main->actHelpAnleitung->trigger();
+    Child<QAction>(main, "actHelpAnleitung")->trigger();
     ASSERT_EQ(helpWindows().size(), 1);
     EXPECT_EQ(helpWindows()[0]->Topic(), 1);
     EXPECT_EQ(helpWindows()[0]->windowTitle(), QStringLiteral("Kalvora Hilfe"));
     EXPECT_TRUE(helpWindows()[0]->PageText().contains(QStringLiteral("Buchstaben-Zahlen-System")));
 
     Open(*main, false, false, 0);
-    main->actHelpAnleitung->trigger();
+    Child<QAction>(main, "actHelpAnleitung")->trigger();
     QApplication::processEvents();
     ASSERT_EQ(helpWindows().size(), 1); // the earlier help window was closed
     EXPECT_EQ(helpWindows()[0]->Topic(), 1);
 
     Open(*main, false, false, 5);
-    main->actHelpAnleitung->trigger();
+    Child<QAction>(main, "actHelpAnleitung")->trigger();
     QApplication::processEvents();
     ASSERT_EQ(helpWindows().size(), 1);
     EXPECT_EQ(helpWindows()[0]->Topic(), 5);
@@ -480,20 +482,20 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
         const char *window;
         QAction *command;
         int page;
-    } dialogs[] = {{"Numeroskopauswahl", main->actNumeroskopOpen, 2},
-                   {"Wörterbuch öffnen", main->actWBopen, 4},
-                   {"Mischfeld-Pyramide(n) öffnen", main->actMFPOpen, 6},
-                   {"Wörter importieren", main->actWBImport, 9}};
+    } dialogs[] = {{"Numeroskopauswahl", Child<QAction>(main, "actNumeroskopOpen"), 2},
+                   {"Wörterbuch öffnen", Child<QAction>(main, "actWBopen"), 4},
+                   {"Mischfeld-Pyramide(n) öffnen", Child<QAction>(main, "actMFPOpen"), 6},
+                   {"Wörter importieren", Child<QAction>(main, "actWBImport"), 9}};
     for (const auto &d : dialogs) {
         SCOPED_TRACE(d.window);
-        if (d.command == main->actWBImport) {
+        if (d.command == Child<QAction>(main, "actWBImport")) {
             answerer.fileAnswers.push_back({words});
             answerer.messageAnswers.push_back(Dialogs::No);
         }
         bool seen = false;
         // The import is modal as the program shows it (the main window's keys are blocked); the
         // selection lists are windows of their own beside the main window.
-        const bool modal = d.command == main->actWBImport;
+        const bool modal = d.command == Child<QAction>(main, "actWBImport");
         answerer.dialogSteps.push_back([&](QDialog *dialog) {
             if (modal) {
                 dialog->hide();
@@ -526,7 +528,7 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
                     entrySeen = true;
                     entry->reject();
                 });
-                browser->btnNeuesWort->click();
+                Child<QPushButton>(browser, "btnNeuesWort")->click();
                 EXPECT_TRUE(entrySeen);
             }
             dialog->reject();
@@ -545,7 +547,9 @@ TEST_F(ShellTest, F1OpensTheHelpPageOfTheFrontWindowModalOrNot) {
     const struct {
         QAction *command;
         int page;
-    } documents[] = {{main->actNumeroskoperstellen, 3}, {main->actMFPWorte, 5}, {main->actMFPDatum, 8}};
+    } documents[] = {{Child<QAction>(main, "actNumeroskoperstellen"), 3},
+                     {Child<QAction>(main, "actMFPWorte"), 5},
+                     {Child<QAction>(main, "actMFPDatum"), 8}};
     for (const auto &d : documents) {
         SCOPED_TRACE(d.command->text().toStdString());
         d.command->trigger();
@@ -603,16 +607,16 @@ TEST_F(ShellTest, HelpOverAModalDialogLeavesItsButtonsInView) {
         answerer.fileAnswers.push_back({words});
         answerer.messageAnswers.push_back(Dialogs::No);
         answerer.dialogSteps.push_back(check);
-        main->actWBImport->trigger();
+        Child<QAction>(main, "actWBImport")->trigger();
         Flush();
     }
     {
         SCOPED_TRACE("word entry over the dictionary browser");
         answerer.dialogSteps.push_back([&](QDialog *dialog) {
             answerer.dialogSteps.push_back(check);
-            qobject_cast<TFrmOpenWB *>(dialog)->btnNeuesWort->click();
+            Child<QPushButton>(dialog, "btnNeuesWort")->click();
         });
-        main->actWBopen->trigger();
+        Child<QAction>(main, "actWBopen")->trigger();
         Flush();
     }
     EXPECT_TRUE(answerer.dialogSteps.empty());
@@ -651,23 +655,23 @@ TEST_F(ShellTest, F1InTheFileDialogsAndThePreviewShowsThePageOfTheWindowThatStar
         Dialogs::SetAnswerer(&answerer);
         Flush();
     };
-    inRealDialog([&] { main->actDatenSichern->trigger(); });
-    inRealDialog([&] { main->actDatenRestore->trigger(); });
-    inRealDialog([&] { main->actWBImport->trigger(); });
+    inRealDialog([&] { Child<QAction>(main, "actDatenSichern")->trigger(); });
+    inRealDialog([&] { Child<QAction>(main, "actDatenRestore")->trigger(); });
+    inRealDialog([&] { Child<QAction>(main, "actWBImport")->trigger(); });
     EXPECT_EQ(pages, (QList<int>{1, 1, 1}));
 
     // The preview of a chart, printed into a PDF file chosen as the printer.
     main->PrinterFile = home->path() + QStringLiteral("/vorschau.pdf");
     pages.clear();
     answerer.previewStep = helpThenCancel;
-    editor->btnDrucken->click();
+    Child<QPushButton>(editor, "btnDrucken")->click();
     EXPECT_EQ(pages, QList<int>{3});
     // Without any printer the chart's PDF file is asked for first.
     QPrinter probe;
     main->PrinterFile.clear();
     if (!main->ConfigurePrinter(probe)) {
         pages.clear();
-        inRealDialog([&] { editor->btnDrucken->click(); });
+        inRealDialog([&] { Child<QPushButton>(editor, "btnDrucken")->click(); });
         EXPECT_EQ(pages, QList<int>{3});
     }
 }
@@ -718,9 +722,9 @@ TEST_F(ShellTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
     StartMain();
     answerer.messages.clear();
     QObject thrower;
-    QObject::connect(main->actDruckerwaehlen, &QAction::triggered, &thrower,
+    QObject::connect(Child<QAction>(main, "actDruckerwaehlen"), &QAction::triggered, &thrower,
                      [] { throw EKalvora(QStringLiteral("Die Datei X kann nicht geschrieben werden")); });
-    QTimer::singleShot(0, main->actDruckerwaehlen, &QAction::trigger);
+    QTimer::singleShot(0, Child<QAction>(main, "actDruckerwaehlen"), &QAction::trigger);
     QTest::qWait(20);
     ASSERT_FALSE(answerer.messages.empty());
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Die Datei X kann nicht geschrieben werden."));
@@ -1102,10 +1106,10 @@ TEST_F(ShellTest, ABackupOpenedOnAFreshInstallationIsAskedForAfterTheFirstStartM
 // unsaved chart is lost, and the same backup asked for again meanwhile is not asked twice.
 TEST_F(ShellTest, ARestoreAskedForByASecondProgramOutlivesItsConnection) {
     StartMain();
-    main->actNumeroskoperstellen->trigger();
+    Child<QAction>(main, "actNumeroskoperstellen")->trigger();
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
-    TypeHere(editor->edtVornamen, QStringLiteral("Jörg"));
+    TypeHere(Child<QLineEdit>(editor, "edtVornamen"), QStringLiteral("Jörg"));
     answerer.messages.clear(); // the first start's message
     const QString archive = WriteBackup(home->path(), {{"WB.KVWB", std::string(81, '#')}});
 
@@ -1151,7 +1155,7 @@ TEST_F(ShellTest, ARestoreAskedForByASecondProgramOutlivesItsConnection) {
     for (const auto &process : started)
         EXPECT_EQ(process->exitCode(), 0);
     ASSERT_EQ(main->DocumentWindows().size(), 1);
-    EXPECT_EQ(editor->edtVornamen->text(), QStringLiteral("Jörg"));
+    EXPECT_EQ(Child<QLineEdit>(editor, "edtVornamen")->text(), QStringLiteral("Jörg"));
 }
 
 // Restores asked for from outside wait for each other: one question at a time, in order, and a
