@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/DocumentHost.h"
-#include "dictionary/FactoryWB.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "engine/Namensvarianten.h"
 #include "platform/Codec.h"
 

@@ -39,7 +39,6 @@
 #include "platform/Folders.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
-#include "pyramids/FrmDreiecke.h"
 
 namespace {
 
@@ -85,10 +84,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
         Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
     });
-    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
-        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
-            window->CloseWindow();
-    });
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this,
+                                                [this] { Host().ClosePyramide(ContextText()); });
     GridMenu->addSeparator();
     mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
         // Queued: a refusal is said in a message box, not inside the menu's handler.
@@ -139,8 +136,8 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftScroll->setMinimumWidth(323 + leftScroll->verticalScrollBar()->sizeHint().width());
     leftScroll->setMaximumWidth(480);
-    leftScroll->setStyleSheet(
-        Look::Sheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
+    leftScroll->setStyleSheet(Look::Sheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#Inputs { background: @background; }")));
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(leftScroll);
@@ -375,8 +372,7 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
     const QRect area = screen ? screen->availableGeometry() : editor;
     QSize size = window->size().boundedTo(area.size());
     const int frameAllowance = 16; // the window's own frame, not known before it is shown
-    narrowest = narrowest <= 0 ? size.width()
-                               : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
+    narrowest = narrowest <= 0 ? size.width() : qMin(size.width(), qMax(window->minimumSizeHint().width(), narrowest));
     const int roomRight = area.right() - editor.right() - frameAllowance;
     const int roomLeft = editor.left() - area.left() - frameAllowance;
     QPoint at;
@@ -643,9 +639,8 @@ void TFrmNumeroskop::PreparePyramidMenu() {
     const QString text = ContextText();
     const bool usable =
         text.size() >= 2 && row != TNumeroskopRechnung::rowGeburtsdatum && row != TNumeroskopRechnung::rowGeburtszeit;
-    const FString key = NormalizeText(Codec::FromQ(text));
     mniPyramideSpeichern->setEnabled(usable && !Host().PyramidenStore().Contains(Codec::FromQ(text)));
-    mniPyramideOeffnen->setEnabled(usable && !Host().FindPyramide(key));
+    mniPyramideOeffnen->setEnabled(usable && !Host().IsPyramideOpen(text));
     mniPyramideSchliessen->setEnabled(usable && !mniPyramideOeffnen->isEnabled());
     mniNamensvarianten->setEnabled(IsNameRow(row) && !text.trimmed().isEmpty());
 }
@@ -757,9 +752,7 @@ bool TFrmNumeroskop::Drucken(bool query) {
 }
 
 void TFrmNumeroskop::Print() {
-    const TGridConnection heading(m_grid, TGridConnection::Ueberschrift);
-    const TGridConnection rows(m_grid, TGridConnection::Daten);
-    const QString title = heading.Value(0, QStringLiteral("Titel"));
+    const QString title = TGridConnection(m_grid, TGridConnection::Ueberschrift).Value(0, QStringLiteral("Titel"));
     QPrinter printer(QPrinter::HighResolution);
     TReport::SetUpPage(printer);
     if (!Host().ConfigurePrinter(printer)) {
@@ -784,10 +777,9 @@ void TFrmNumeroskop::Print() {
     const TLinesConnection path(PathLines());
     Dialogs::Preview(this, &printer,
                      [&](QPrinter *device) {
-                         std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
-                         if (m_appendPath)
-                             connections.push_back(&path);
-                         report.Render(*device, QStringLiteral("Report1"), {connections});
+                         TChartPages pages(report);
+                         pages.Add(m_grid, m_appendPath ? &path : nullptr);
+                         pages.Render(*device);
                      },
                      {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
 }

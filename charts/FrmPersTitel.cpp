@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "charts/InputRules.h"
 #include "platform/Codec.h"
 #include "platform/HelpKey.h"
 #include "platform/Look.h"
@@ -33,7 +34,7 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     layout->setContentsMargins(10, 8, 10, 8);
     auto *nameLabel = new QLabel(QStringLiteral("Bezeichnung"), this);
     edtBezeichnung = new QLineEdit(this);
-    edtBezeichnung->setMaxLength(15);
+    edtBezeichnung->setMaxLength(static_cast<int>(InputRules::kMaxTitleName));
     // "=" separates a title's parts in the chart file: neither typed, pasted nor dropped.
     LineEdits::FilterKeys(edtBezeichnung, [](QChar c) { return c != u'='; });
     LineEdits::RestrictCharacters(edtBezeichnung,

@@ -167,8 +167,8 @@ private:
         m_painter.setFont(m_metrics.Font(kArial, 12, true, true));
         const QRectF room(0, m_y, m_area.width(), m_area.height());
         m_painter.drawText(room, text, Option(Qt::AlignLeft | Qt::AlignTop));
-        m_y += qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) +
-               m_metrics.Mm(3);
+        m_y +=
+            qCeil(m_painter.boundingRect(room, text, Option(Qt::AlignLeft | Qt::AlignTop)).height()) + m_metrics.Mm(3);
     }
 
     void ColumnHeadings() {
@@ -296,4 +296,25 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
     writer.Finish();
     m_pages = writer.Pages();
     return true;
+}
+
+TChartPages::TChartPages(const TReport &report) : m_report(report) {}
+TChartPages::~TChartPages() = default;
+
+void TChartPages::Add(const TNumeroskopRechnung &grid, const TReportConnection *appended) {
+    m_connections.push_back(std::make_unique<TGridConnection>(grid, TGridConnection::Ueberschrift));
+    m_connections.push_back(std::make_unique<TGridConnection>(grid, TGridConnection::Daten));
+    m_charts.push_back(
+        {m_connections[m_connections.size() - 2].get(), m_connections.back().get(), &m_report.Fussnote()});
+    if (appended)
+        m_charts.back().push_back(appended);
+}
+
+void TChartPages::Add(const TNumeroskop &chart) {
+    m_grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(chart)));
+    Add(*m_grids.back());
+}
+
+bool TChartPages::Render(QPagedPaintDevice &device) const {
+    return m_report.Render(device, QStringLiteral("Report1"), m_charts);
 }

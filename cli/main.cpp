@@ -17,6 +17,8 @@
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
+#include "dictionary/DataFolder.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
 #include "dictionary/WordImport.h"
@@ -29,7 +31,6 @@
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
 #include "util/FileTransaction.h"
-#include "dictionary/StoreArchive.h"
 
 namespace {
 
@@ -137,11 +138,9 @@ void CheckFileSize(const std::string &path) {
 // A store file of a data folder: a restore killed there is finished or rolled back first, as
 // the program's start does, so that the calculator never reads a folder half restored.
 void PrepareStoreFile(const std::string &path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     // A running program may be in the middle of its own restore: it is left to finish it.
-    const std::filesystem::path in = folder.empty() ? "." : folder;
     const TFileTransaction::TRecoveryResult recovered =
-        FileIO::FolderInUse(in) ? TFileTransaction::TRecoveryResult{} : TFileTransaction::Recover(in);
+        DataFolder::Recover(std::filesystem::path(path).parent_path(), false);
     if (recovered.what == TFileTransaction::TRecovery::Finished)
         std::cerr << "kalvora-rechner: Ein unterbrochenes Zurückspielen der Daten wurde abgeschlossen.\n";
     else if (recovered.what == TFileTransaction::TRecovery::RolledBack)
@@ -316,7 +315,7 @@ int CmdWoerter(const Args &args) {
             codes.push_back(args[i]);
         }
     }
-    TWoerterbuch store(".", FString("WB.KVWB"));
+    TWoerterbuch store(".", FString(DataFolder::FileName(DataFolder::TStore::Woerterbuch)));
     if (file) {
         PrepareStoreFile(*file);
         std::string bytes;
@@ -422,8 +421,11 @@ int CmdNumeroskop(const Args &args) {
             title.Type = static_cast<TTitleType>(type[0] - '0');
             title.Value =
                 InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
-            if (title.Name.IsEmpty() || title.Name.Length() > 15)
-                throw UsageError{"Der Name eines Titels hat 1 bis 15 Zeichen: " + value};
+            if (title.Name.IsEmpty() || title.Name.Length() > InputRules::kMaxTitleName)
+                throw UsageError{std::string("Der Name eines Titels hat 1 bis ")
+                                     .append(std::to_string(InputRules::kMaxTitleName))
+                                     .append(" Zeichen: ")
+                                     .append(value)};
             if (chart.HasTitle(title.Name))
                 throw UsageError{"Der Titel existiert bereits: " + value};
             chart.AddOrUpdateTitle(title);
@@ -490,7 +492,7 @@ int CmdImportwoerter(const Args &args) {
     }
     if (files.empty())
         throw UsageError{"importwoerter erwartet mindestens eine Textdatei."};
-    TWoerterbuch store(".", FString("WB.KVWB"));
+    TWoerterbuch store(".", FString(DataFolder::FileName(DataFolder::TStore::Woerterbuch)));
     if (dictionaryFile) {
         PrepareStoreFile(*dictionaryFile);
         std::string bytes;
@@ -654,9 +656,7 @@ int CmdArchiv(const Args &args) {
         throw UsageError{"archiv erwartet genau eine Datei."};
     // The same check as the restore: only the three store files, each complete and each
     // loading as sound, and at least one of them.
-    TCompress::TArchive archive = TCompress::ReadFile(args[0], StoreArchive::StoreFiles());
-    if (archive.Ok())
-        archive.error = StoreArchive::Refusal(archive);
+    const TCompress::TArchive archive = DataFolder::ReadBackup(args[0]);
     if (!archive.Ok()) {
         std::cerr << "kalvora-rechner: Die Sicherung " << args[0] << " ist nicht in Ordnung: " << archive.error << "\n";
         return 1;

@@ -20,7 +20,6 @@
 #include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
-#include "pyramids/FrmDreiecke.h"
 #include "util/Cp1252.h"
 
 TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent)
@@ -50,13 +49,13 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
 
     PopupMenu1 = new QMenu(this);
     Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        if (const QString text = RowText(m_menuRow); !text.isEmpty() && !PyramidOf(text))
+        if (const QString text = RowText(m_menuRow); !text.isEmpty() && !PyramidOpen(text))
             OpenPyramid(text);
         m_menuRow = -1;
     });
     Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schließen"), this, [this] {
-        if (TFrmDreiecke *window = PyramidOf(RowText(m_menuRow)))
-            window->CloseWindow();
+        if (const QString text = RowText(m_menuRow); PyramidOpen(text))
+            m_host.ClosePyramide(text);
         m_menuRow = -1;
     });
     PopupMenu1->addSeparator();
@@ -78,20 +77,20 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
         if (text.isEmpty())
             return;
         m_menuRow = row;
-        const bool open = PyramidOf(text) != nullptr;
+        const bool open = PyramidOpen(text);
         Pyramideffnen1->setEnabled(!open);
         Pyramideschliessen1->setEnabled(open);
         PopupMenu1->popup(globalPos);
     });
     connect(ListView1, &TFilteredList::rowClicked, this, [this](int row) {
         // A word whose pyramid is open: its window comes up to date and to the front.
-        if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
+        if (const QString text = RowText(row); !text.isEmpty() && PyramidOpen(text))
             OpenPyramid(text);
     });
     connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
         const QString text = RowText(row);
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
+        if (PyramidOpen(text))
+            m_host.ClosePyramide(text);
         else if (!text.isEmpty())
             OpenPyramid(text);
     });
@@ -137,14 +136,12 @@ QString TFrmOpenWB::RowText(int listRow) const {
     return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
 }
 
-TFrmDreiecke *TFrmOpenWB::PyramidOf(const QString &text) const {
-    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
+bool TFrmOpenWB::PyramidOpen(const QString &text) const {
+    return !text.isEmpty() && m_host.IsPyramideOpen(text);
 }
 
 void TFrmOpenWB::OpenPyramid(const QString &text) {
-    // An open window of the same key shows this text now.
-    if (TFrmDreiecke *open = PyramidOf(text); open && !open->InputPanel->isVisible())
-        open->ShowPyramid(text, false);
+    // An open window of the same key shows this text now (the host's rule for an open window).
     m_host.OpenPyramide({text});
 }
 
@@ -194,7 +191,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
     m_wortEingabe.SetText(old);
     m_wortEingabe.SetEditMode(true);
-    QPointer<TFrmDreiecke> window = PyramidOf(old);
+    const bool shown = PyramidOpen(old);
     if (Dialogs::Exec(&m_wortEingabe) != QDialog::Accepted)
         return;
     const QString corrected = m_wortEingabe.Text();
@@ -222,8 +219,8 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     SelectWord(corrected);
     m_host.ShowStatus(QStringLiteral("Das Wort '%1' wurde im Wörterbuch zu '%2' korrigiert.")
                           .arg(Dialogs::Excerpt(old), Dialogs::Excerpt(corrected)));
-    if (window)
-        window->ShowPyramid(corrected, false);
+    if (shown)
+        m_host.SetPyramideText(old, corrected);
 }
 
 void TFrmOpenWB::Lschen1Click() {
@@ -237,13 +234,13 @@ void TFrmOpenWB::Lschen1Click() {
                          QStringLiteral("Wort aus Wörterbuch löschen"), Dialogs::Icon::Warning,
                          Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;
-    QPointer<TFrmDreiecke> window = PyramidOf(word);
+    const bool shown = PyramidOpen(word);
     m_words.Remove(Codec::FromQ(word));
     m_words.Save();
     SortByColumn(ListView1->SortColumn());
     if (row >= ListView1->RowCount())
         row = ListView1->RowCount() - 1;
     ListView1->SelectRow(row);
-    if (window)
-        window->CloseWindow();
+    if (shown)
+        m_host.ClosePyramide(word);
 }

@@ -16,7 +16,6 @@ class QPushButton;
 class TDocumentHost;
 class TFilteredList;
 class TWordListSource;
-class TFrmDreiecke;
 class TfrmWortEingabe;
 
 class TFrmOpenWB final : public QDialog {
@@ -45,7 +44,7 @@ private:
     void ColumnClick(int column);
     void ShowCount();
     QString RowText(int listRow) const;
-    TFrmDreiecke *PyramidOf(const QString &text) const;
+    bool PyramidOpen(const QString &text) const;
     void OpenPyramid(const QString &text);
     void SelectWord(const QString &text);
 

@@ -17,7 +17,7 @@
 #include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
-#include "pyramids/FrmDreiecke.h"
+#include "charts/InputRules.h"
 #include "util/Cp1252.h"
 
 TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
@@ -71,15 +71,15 @@ TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
         const QString text = RowText(row);
         if (text.isEmpty())
             return;
-        const bool open = PyramidOf(text) != nullptr;
+        const bool open = PyramidOpen(text);
         Pyramideffnen1->setEnabled(!open);
         Pyramideschliessen1->setEnabled(open);
         PopupMenu1->popup(globalPos);
     });
     connect(ListView1, &TFilteredList::rowActivated, this, [this](int row) {
         const QString text = RowText(row);
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
+        if (PyramidOpen(text))
+            m_host.ClosePyramide(text);
         else if (!text.isEmpty())
             m_host.OpenPyramide({text, -1, true});
     });
@@ -107,7 +107,7 @@ void TfrmOpenMFP::Sort() {
     m_entries.clear();
     m_entries.reserve(m_store.Words().size());
     for (const auto &[key, entry] : m_store.Words())
-        m_entries.push_back(TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
+        m_entries.push_back(TWoerterbuch::PyramidEntry(entry, InputRules::IsDateKind(-1, entry.Text)));
     m_sorted.clear();
     for (const TWoerterbuch::TWort &entry : m_entries)
         m_sorted.push_back(&entry);
@@ -136,8 +136,8 @@ QString TfrmOpenMFP::RowText(int listRow) const {
     return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
 }
 
-TFrmDreiecke *TfrmOpenMFP::PyramidOf(const QString &text) const {
-    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
+bool TfrmOpenMFP::PyramidOpen(const QString &text) const {
+    return !text.isEmpty() && m_host.IsPyramideOpen(text);
 }
 
 void TfrmOpenMFP::btnOpenClick() {
@@ -145,14 +145,14 @@ void TfrmOpenMFP::btnOpenClick() {
     for (int row : ListView1->SelectedRows())
         texts << RowText(row);
     for (const QString &text : texts)
-        if (!PyramidOf(text))
+        if (!PyramidOpen(text))
             m_host.OpenPyramide({text, -1, true});
 }
 
 void TfrmOpenMFP::Pyramideschliessen1Click() {
     for (int row : ListView1->SelectedRows())
-        if (TFrmDreiecke *window = PyramidOf(RowText(row)))
-            window->CloseWindow();
+        if (const QString text = RowText(row); PyramidOpen(text))
+            m_host.ClosePyramide(text);
 }
 
 void TfrmOpenMFP::Lschen1Click() {
@@ -173,8 +173,8 @@ void TfrmOpenMFP::Lschen1Click() {
                          Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;
     for (const QString &text : texts) {
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
+        if (PyramidOpen(text))
+            m_host.ClosePyramide(text);
         m_store.Remove(Codec::FromQ(text));
     }
     try {

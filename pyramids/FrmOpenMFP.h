@@ -15,7 +15,6 @@ class QPushButton;
 class TDocumentHost;
 class TFilteredList;
 class TWordListSource;
-class TFrmDreiecke;
 
 class TfrmOpenMFP final : public QDialog {
     Q_OBJECT
@@ -43,7 +42,7 @@ private:
     void Sort();
     void UpdateButtons();
     QString RowText(int listRow) const;
-    TFrmDreiecke *PyramidOf(const QString &text) const;
+    bool PyramidOpen(const QString &text) const;
 
     TDocumentHost &m_host;
     TWoerterbuch &m_store;

@@ -1,8 +1,8 @@
 // Builds the factory dictionary from the word list: an empty store, Add of every line in list
 // order, and the bytes its Save would write. Also emits them as a C++ array for programs
-// without the Qt resource system.
+// without the Qt resource system, and the first names as a C++ array of their own.
 //
-//   mkwb WORDLIST.txt OUT.KVWB [OUT.cpp]
+//   mkwb WORDLIST.txt OUT.KVWB [OUT.cpp NAMES.cpp]
 
 #include <cstdio>
 #include <fstream>
@@ -15,8 +15,8 @@
 #include "util/FileIO.h"
 
 int main(int argc, char **argv) {
-    if (argc < 3) {
-        std::cerr << "Aufruf: mkwb WORTLISTE.txt AUSGABE.KVWB [AUSGABE.cpp]\n";
+    if (argc != 3 && argc != 5) {
+        std::cerr << "Aufruf: mkwb WORTLISTE.txt AUSGABE.KVWB [AUSGABE.cpp NAMEN.cpp]\n";
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -53,7 +53,8 @@ int main(int argc, char **argv) {
             cpp += ',';
         }
         cpp += "0};\nextern const std::size_t kFactoryWBSize = " + std::to_string(bytes.Length()) + ";\n";
-        cpp += "extern const char *const kFactoryFirstNames[] = {";
+        FileIO::WriteAtomically(argv[3], cpp);
+        cpp = "#include <cstddef>\nextern const char *const kFactoryFirstNames[] = {";
         for (const FString &name : firstNames) {
             cpp += "\n\"";
             for (const char c : name.View()) {
@@ -64,7 +65,7 @@ int main(int argc, char **argv) {
             cpp += "\",";
         }
         cpp += "};\nextern const std::size_t kFactoryFirstNameCount = " + std::to_string(firstNames.size()) + ";\n";
-        FileIO::WriteAtomically(argv[3], cpp);
+        FileIO::WriteAtomically(argv[4], cpp);
     }
     std::cerr << "mkwb: " << store.Count() << " von " << lines << " Wörtern, " << bytes.Length() << " Bytes\n";
     return refused ? 1 : 0;

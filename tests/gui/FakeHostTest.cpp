@@ -29,12 +29,10 @@ public:
     TWoerterbuch &PyramidenStore() override { return pyramids; }
     TNumeroskopList &NumeroskopStore() override { return charts; }
     QString ZahlText(const QString &) const override { return {}; }
-    void ShowDocument(TFrmKV *window) override { shown.push_back(window); }
-    TFrmDreiecke *FindPyramide(const FString &) const override { return nullptr; }
-    TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) override {
-        opened.push_back(request.text);
-        return nullptr;
-    }
+    void OpenPyramide(const TPyramidRequest &request) override { opened.push_back(request.text); }
+    bool IsPyramideOpen(const QString &) const override { return false; }
+    void ClosePyramide(const QString &) override {}
+    void SetPyramideText(const QString &, const QString &) override {}
     void OpenNumeroskop(const TNumeroskop &) override {}
     const TReport &Report() const override { return report; }
     bool ConfigurePrinter(QPrinter &) const override { return false; }
@@ -46,7 +44,6 @@ public:
     TNumeroskopList charts;
     TReport report;
     QWidget owner;
-    std::vector<TFrmKV *> shown;
     QStringList opened;
 };
 

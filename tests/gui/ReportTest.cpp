@@ -171,7 +171,8 @@ TEST_F(ReportTest, TheReportIsSetInArialOrLiberationSans) {
         EXPECT_TRUE(names.contains(QStringLiteral("LiberationSans") + QLatin1String(style)) ||
                     names.contains(QStringLiteral("Arial") + QLatin1String(style)) ||
                     names.contains(QStringLiteral("ArialMT") + QLatin1String(style)))
-            << "Arial" << style << " is missing:\n" << fonts.toStdString();
+            << "Arial" << style << " is missing:\n"
+            << fonts.toStdString();
 }
 
 TEST_F(ReportTest, AnIncompleteChartIsRefusedAndNothingIsPrinted) {
@@ -331,9 +332,9 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
         chart.Vorname = FString(first);
         chart.Nachname = FString("Mustermann");
         chart.Geburtsdatum = FString("29.02.1960");
-        main->Numeroskope.Store(chart);
+        main->NumeroskopStore().Store(chart);
     }
-    main->Numeroskope.Save();
+    main->NumeroskopStore().Save();
     const auto run = [&](const QStringList &arguments, QString *error = nullptr) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
