@@ -102,3 +102,6 @@ private:
     QString m_folder;
     QString m_personalFolder;
 };
+
+Q_DECLARE_METATYPE(TDatenordner::TNotice)
+Q_DECLARE_METATYPE(DataFolder::TStore)

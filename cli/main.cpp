@@ -507,9 +507,10 @@ int CmdImportwoerter(const Args &args) {
     // The import's own bounds: a file of at most WordImport::kMaxFileBytes, at most
     // TWordCutter::kMaxWords words in all. A file that cannot be read is skipped, as before.
     TWordCutter cutter(store, replace);
-    for (const std::string &path : files)
-        if (WordImport::ReadFile(path, cutter) == WordImport::TFileResult::TooLarge)
-            throw BoundError{"Die Datei " + path + " ist zu groß für den Import: höchstens " +
+    const WordImport::TFilesResult read = WordImport::ReadFiles(files, cutter);
+    for (size_t i = 0; i < read.results.size(); ++i)
+        if (read.results[i] == WordImport::TFileResult::TooLarge)
+            throw BoundError{"Die Datei " + files[i] + " ist zu groß für den Import: höchstens " +
                              Thousands(WordImport::kMaxFileBytes) + " Bytes je Datei."};
     Json words = Json::array();
     for (const FString &word : cutter.Words())

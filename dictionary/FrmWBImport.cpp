@@ -423,28 +423,38 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
         }
         return !progress.Cancelled();
     };
+    std::vector<std::string> paths;
+    for (const QString &file : files)
+        paths.push_back(QFile::encodeName(file).toStdString());
+    const WordImport::TFilesResult scanned =
+        WordImport::ReadFiles(paths, cutter, [&](const WordImport::TReadState &state) {
+            if (state.fileDone)
+                return breathe(true);
+            if (state.total == 0) {
+                progress.pb1->setValue(static_cast<int>(state.file));
+                progress.Label1->setText(QStringLiteral("Importiere \n") +
+                                         QFileInfo(files[static_cast<qsizetype>(state.file)]).fileName());
+                progress.pb2->setRange(0, 1000);
+                progress.pb2->setValue(0);
+                return true;
+            }
+            progress.pb2->setValue(
+                static_cast<int>(qMin<uint64_t>(1000, state.done * 1000 / qMax<uint64_t>(1, state.total))));
+            return breathe(false);
+        });
+    if (scanned.stopped)
+        return false;
     QStringList notText, tooLarge, unreadable;
     int read = 0;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString name = QFileInfo(files[i]).fileName();
-        progress.pb1->setValue(static_cast<int>(i));
-        progress.Label1->setText(QStringLiteral("Importiere \n") + name);
-        progress.pb2->setRange(0, 1000);
-        progress.pb2->setValue(0);
-        const auto result =
-            WordImport::ReadFile(QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
-                progress.pb2->setValue(static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
-                return breathe(false);
-            });
-        switch (result) {
+    for (size_t i = 0; i < scanned.results.size(); ++i) {
+        const QString name = QFileInfo(files[static_cast<qsizetype>(i)]).fileName();
+        switch (scanned.results[i]) {
         case WordImport::TFileResult::Read: ++read; break;
         case WordImport::TFileResult::Unreadable: unreadable << name; break;
         case WordImport::TFileResult::TooLarge: tooLarge << name; break;
         case WordImport::TFileResult::NotText: notText << name; break;
         case WordImport::TFileResult::Stopped: return false;
         }
-        if (!breathe(true))
-            return false;
     }
     progress.hide();
     QStringList texts;
