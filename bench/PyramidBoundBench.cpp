@@ -118,7 +118,8 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
             TPyramidGrid *grid = w->FrameDreiecke1->Nummern;
             std::vector<double> paints;
             for (int step = 0; step <= 40; ++step) {
-                const int row = static_cast<int>(static_cast<long long>(grid->verticalScrollBar()->maximum()) * step / 40);
+                const int row =
+                    static_cast<int>(static_cast<long long>(grid->verticalScrollBar()->maximum()) * step / 40);
                 grid->verticalScrollBar()->setValue(row);
                 grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum() * step / 40);
                 QElapsedTimer paint;

@@ -41,8 +41,7 @@ TFramePT::TFramePT(int tag, const QString &name, const QString &value, TTitleTyp
     if (!mask.isEmpty())
         LineEdits::ApplyMask(medtValue, mask);
     else
-        LineEdits::RestrictCharacters(medtValue,
-                                      [](QChar c) { return Codec::Takes(c, TNumeroskop::FileCanHoldText); });
+        LineEdits::RestrictCharacters(medtValue, [](QChar c) { return Codec::Takes(c, TNumeroskop::FileCanHoldText); });
     LineEdits::SetMaskedText(medtValue, value);
     LineEdits::CaretToStartOnFocus(medtValue);
     connect(medtValue, &QLineEdit::textChanged, this, [this] { emit valueEdited(m_tag); });

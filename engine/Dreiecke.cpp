@@ -182,7 +182,7 @@ void TDreiecke::Compute(const FString &digits) {
     // for the stable sort below.
     std::array<uint64_t, 100> pairs{}; // by 10 * upper left + upper right
     std::array<bool, 100> seen{};
-    std::vector<int> order;                               // >= 0: a pair index; < 0: -1 - other index
+    std::vector<int> order;                              // >= 0: a pair index; < 0: -1 - other index
     std::vector<std::pair<FString, uint64_t>> otherKeys; // keys with characters other than digits
     const std::string_view top = digits.View();
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -309,7 +309,7 @@ void TDreiecke::Block(size_t firstRow, size_t lastRow, size_t firstPos, size_t e
     const std::string &start = m_checkpoints[c];
     if (firstPos >= start.size())
         return;
-    const size_t need = std::min(start.size(), endPos + (lastRow - from)) ;
+    const size_t need = std::min(start.size(), endPos + (lastRow - from));
     if (need <= firstPos)
         return;
     std::string values = start.substr(firstPos, need - firstPos);

@@ -118,7 +118,8 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
     const QFontMetrics metrics(lstFeldzahlen->font());
     for (int i = 1; i <= 10; ++i) {
         const int digit = i % 10;
-        const QString item = QStringLiteral("%1:%2").arg(digit).arg(static_cast<qulonglong>(counts[static_cast<size_t>(digit)]), 3, 10, QLatin1Char('0'));
+        const QString item = QStringLiteral("%1:%2").arg(digit).arg(
+            static_cast<qulonglong>(counts[static_cast<size_t>(digit)]), 3, 10, QLatin1Char('0'));
         lstFeldzahlen->item(i - 1)->setText(item);
         widest = qMax(widest, metrics.horizontalAdvance(item));
     }

@@ -95,9 +95,10 @@ TEST_F(WoerterbuchTest, RefusesTextsWithoutSectionOrThatBreakTheFile) {
     const struct {
         const char *text;
         R refusal;
-    } cases[] = {{"100", R::NoSection}, {"2000", R::NoSection}, {"10", R::NoSection},   {"---", R::NoLetterOrDigit},
-                 {"", R::NoLetterOrDigit}, {"Ha;us", R::Character}, {"Ha=us", R::Character}, {"Ha#us", R::Character},
-                 {"Ha\tus", R::Character},  {"Haus\n", R::Character}};
+    } cases[] = {{"100", R::NoSection},       {"2000", R::NoSection},   {"10", R::NoSection},
+                 {"---", R::NoLetterOrDigit}, {"", R::NoLetterOrDigit}, {"Ha;us", R::Character},
+                 {"Ha=us", R::Character},     {"Ha#us", R::Character},  {"Ha\tus", R::Character},
+                 {"Haus\n", R::Character}};
     for (const auto &c : cases) {
         EXPECT_EQ(store.Refusal(FString(c.text)), c.refusal) << c.text;
         EXPECT_FALSE(store.Add(FString(c.text))) << c.text;
