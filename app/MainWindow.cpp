@@ -652,18 +652,7 @@ void TMain::ShowRestoreFailure(const QString &archive, const QString &why, const
                      Dialogs::Ok);
 }
 
-bool TMain::RestoreArchive(const QString &archive) {
-    // A restore asked for meanwhile waits until this one is done (AskPending).
-    const TBusyScope busy(m_busy);
-    const QString path = Absolute(archive);
-    const bool listed = !m_restoresAsked.contains(path);
-    if (listed)
-        m_restoresAsked << path;
-    const auto done = qScopeGuard([this, path, listed] {
-        if (listed)
-            m_restoresAsked.removeOne(path);
-    });
-
+bool TMain::ConfirmRestore(const QString &path) {
     if (Dialogs::Message(
             this,
             QStringLiteral("Sicherung:\n") + Native(path) +
@@ -677,6 +666,23 @@ bool TMain::RestoreArchive(const QString &archive) {
                          Dialogs::Ok);
         return false;
     }
+    return true;
+}
+
+bool TMain::RestoreArchive(const QString &archive) {
+    // A restore asked for meanwhile waits until this one is done (AskPending).
+    const TBusyScope busy(m_busy);
+    const QString path = Absolute(archive);
+    const bool listed = !m_restoresAsked.contains(path);
+    if (listed)
+        m_restoresAsked << path;
+    const auto done = qScopeGuard([this, path, listed] {
+        if (listed)
+            m_restoresAsked.removeOne(path);
+    });
+
+    if (!ConfirmRestore(path))
+        return false;
     // The whole archive and every file it replaces are checked before anything is closed or
     // replaced.
     TDatenordner::TRestorePlan plan = m_data->PlanRestore(archive);

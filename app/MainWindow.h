@@ -155,6 +155,8 @@ private:
     // over another dialog: asked one after another once no dialog is open.
     void AskLater(std::function<void()> ask);
     void AskPending();
+    // The restore question; when it is not answered yes, says that nothing was restored.
+    bool ConfirmRestore(const QString &path);
     void ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored);
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);

@@ -15,29 +15,40 @@ cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 mapfile -t sources < <(git ls-files 'app/*.cpp' 'charts/*.cpp' 'cli/*.cpp' 'dictionary/*.cpp' 'engine/*.cpp' \
   'interpretations/*.cpp' 'platform/*.cpp' 'pyramids/*.cpp' 'util/*.cpp')
 
-report=$(mktemp)
-trap 'rm -f "$report"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# One output file per source, so that parallel runs do not mix their lines.
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null >"$report" || true
+  xargs -P "$(nproc)" -I{} sh -c 'clang-tidy -p "$1" --quiet --extra-arg=-Wno-error "$2" >"$3/$(echo "$2" | tr / _).txt" 2>/dev/null || true' \
+    sh "$build" {} "$work"
+report="$work/all"
+cat "$work"/*.txt >"$report"
 
 # One line per function: its place, name, and whichever of the two measures is over.
 python3 - "$report" "$PWD" <<'PY'
 import re, sys
-text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
 root = sys.argv[2].rstrip("/") + "/"
-found = {}
-head = re.compile(r"^(\S+?):(\d+):\d+: warning: function '([^']+)' (.*?) \[(readability-[a-z-]+)\]$", re.M)
-for path, line, name, what, check in head.findall(text):
-    key = (path.replace(root, ""), int(line), name)
-    entry = found.setdefault(key, {})
-    if check == "readability-function-cognitive-complexity":
-        entry["complexity"] = re.search(r"complexity of (\d+)", what).group(1)
-for block in re.finditer(r"^(\S+?):(\d+):\d+: warning: function '([^']+)' exceeds recommended size/complexity "
-                         r"thresholds \[readability-function-size\]\n(?:.*\n)*?.*?(\d+) lines including", text, re.M):
-    key = (block.group(1).replace(root, ""), int(block.group(2)), block.group(3))
-    found.setdefault(key, {})["lines"] = block.group(4)
-for (path, line, name), entry in sorted(found.items()):
-    measures = "  ".join(f"{k} {v}" for k, v in (("lines", entry.get("lines")), ("complexity", entry.get("complexity"))) if v)
-    print(f"{path}:{line}  {name}  {measures}")
-print(f"{len(found)} functions over 60 lines or a cognitive complexity of 25", file=sys.stderr)
+names, lines, complexity = {}, {}, {}
+warning = re.compile(r"^(\S+?):(\d+):\d+: warning: function '([^']+)' (.*) \[readability-function-[a-z-]+\]$")
+note = re.compile(r"^(\S+?):(\d+):\d+: note: (\d+) lines including")
+for text in open(sys.argv[1], encoding="utf-8", errors="replace"):
+    text = text.rstrip("\n")
+    if m := warning.match(text):
+        key = (m.group(1).replace(root, ""), int(m.group(2)))
+        names[key] = m.group(3)
+        if c := re.search(r"cognitive complexity of (\d+)", m.group(4)):
+            complexity[key] = int(c.group(1))
+    elif m := note.match(text):
+        key = (m.group(1).replace(root, ""), int(m.group(2)))
+        if key in names:
+            lines[key] = int(m.group(3))
+listed = 0
+for key in sorted(names):
+    if key not in lines and key not in complexity:
+        continue  # over another measure of the size check (statements, branches), not ours
+    measures = [f"lines {lines[key]}"] if key in lines else []
+    measures += [f"complexity {complexity[key]}"] if key in complexity else []
+    print(f"{key[0]}:{key[1]}  {names[key]}  {'  '.join(measures)}")
+    listed += 1
+print(f"{listed} functions over 60 lines or a cognitive complexity of 25", file=sys.stderr)
 PY

@@ -482,7 +482,7 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
     std::string manyCharts;
     PutInt(manyCharts, TNumeroskopList::kMaxCharts + 1);
     for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i)
-        manyCharts += Record("A" + std::to_string(i), "Alt");
+        manyCharts += Record(std::string("A").append(std::to_string(i)), "Alt");
     EXPECT_EQ(charts.LoadFromBytes(manyCharts), TNumeroskopList::TLoadResult::Damaged);
     EXPECT_EQ(charts.Count(), TNumeroskopList::kMaxCharts);
     EXPECT_NE(charts.Damage().find("mehr als 500000 Numeroskope"), std::string::npos) << charts.Damage();

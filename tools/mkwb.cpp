@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/DataFolder.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
@@ -24,7 +25,7 @@ int main(int argc, char **argv) {
         std::cerr << "mkwb: " << argv[1] << " kann nicht gelesen werden\n";
         return 1;
     }
-    TWoerterbuch store(".", FString("WB.KVWB"));
+    TWoerterbuch store(".", FString(DataFolder::FileName(DataFolder::TStore::Woerterbuch)));
     int lines = 0, refused = 0;
     // The word list begins with its first names; the spelling variants take short forms from them.
     constexpr int kFirstNames = 1156;
