@@ -402,17 +402,14 @@ void TfrmWBImport::Refresh(TImportList *list) {
     list == lstGet ? UpdateGetSide() : UpdateNotGetSide();
 }
 
-bool TfrmWBImport::ScanFiles(const QStringList &files) {
-    Files = files;
-    if (files.isEmpty())
-        return true;
-    lstGet->Model()->SetTexts({});
-    lstNotGet->Model()->SetTexts({});
-    m_changed = false;
-    TFortschritt progress(parentWidget());
+namespace {
+
+// Reads the files into the cutter behind a progress window that keeps the program alive and
+// may stop the reading.
+WordImport::TFilesResult ReadWithProgress(QWidget *parent, const QStringList &files, TWordCutter &cutter) {
+    TFortschritt progress(parent);
     progress.pb1->setRange(0, qMax(0, static_cast<int>(files.size()) - 1));
     progress.show();
-    TWordCutter cutter(m_dictionary, ReplaceDictionary);
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
     // The window is kept alive in slices: at most every 30 ms it is repainted and may be stopped.
@@ -426,37 +423,83 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
     std::vector<std::string> paths;
     for (const QString &file : files)
         paths.push_back(QFile::encodeName(file).toStdString());
-    const WordImport::TFilesResult scanned =
-        WordImport::ReadFiles(paths, cutter, [&](const WordImport::TReadState &state) {
-            if (state.fileDone)
-                return breathe(true);
-            if (state.total == 0) {
-                progress.pb1->setValue(static_cast<int>(state.file));
-                progress.Label1->setText(QStringLiteral("Importiere \n") +
-                                         QFileInfo(files[static_cast<qsizetype>(state.file)]).fileName());
-                progress.pb2->setRange(0, 1000);
-                progress.pb2->setValue(0);
-                return true;
-            }
-            progress.pb2->setValue(
-                static_cast<int>(qMin<uint64_t>(1000, state.done * 1000 / qMax<uint64_t>(1, state.total))));
-            return breathe(false);
-        });
-    if (scanned.stopped)
-        return false;
+    return WordImport::ReadFiles(paths, cutter, [&](const WordImport::TReadState &state) {
+        if (state.fileDone)
+            return breathe(true);
+        if (state.total == 0) {
+            progress.pb1->setValue(static_cast<int>(state.file));
+            progress.Label1->setText(QStringLiteral("Importiere \n") +
+                                     QFileInfo(files[static_cast<qsizetype>(state.file)]).fileName());
+            progress.pb2->setRange(0, 1000);
+            progress.pb2->setValue(0);
+            return true;
+        }
+        progress.pb2->setValue(
+            static_cast<int>(qMin<uint64_t>(1000, state.done * 1000 / qMax<uint64_t>(1, state.total))));
+        return breathe(false);
+    });
+}
+
+// What a reading has to say: the files not read, the words passed over, an empty result.
+struct TScanNotes {
+    QStringList notes;
+    bool filesLeftOut = false;
+};
+
+TScanNotes ScanNotes(const QStringList &files, const std::vector<WordImport::TFileResult> &results, bool full,
+                     bool empty, bool replace) {
     QStringList notText, tooLarge, unreadable;
     int read = 0;
-    for (size_t i = 0; i < scanned.results.size(); ++i) {
+    for (size_t i = 0; i < results.size(); ++i) {
         const QString name = QFileInfo(files[static_cast<qsizetype>(i)]).fileName();
-        switch (scanned.results[i]) {
+        switch (results[i]) {
         case WordImport::TFileResult::Read: ++read; break;
         case WordImport::TFileResult::Unreadable: unreadable << name; break;
         case WordImport::TFileResult::TooLarge: tooLarge << name; break;
         case WordImport::TFileResult::NotText: notText << name; break;
-        case WordImport::TFileResult::Stopped: return false;
+        case WordImport::TFileResult::Stopped: break;
         }
     }
-    progress.hide();
+    TScanNotes said;
+    said.filesLeftOut = !notText.isEmpty() || !tooLarge.isEmpty() || !unreadable.isEmpty();
+    if (!notText.isEmpty())
+        said.notes << FileList(notText, QStringLiteral("Diese Datei sieht nicht wie Text aus und wurde nicht gelesen:"),
+                               QStringLiteral("Diese Dateien sehen nicht wie Text aus und wurden nicht gelesen:"));
+    if (!tooLarge.isEmpty())
+        said.notes << FileList(tooLarge,
+                               QStringLiteral("Diese Datei ist größer als %1 MB und wurde nicht gelesen:")
+                                   .arg(WordImport::kMaxFileBytes >> 20),
+                               QStringLiteral("Diese Dateien sind größer als %1 MB und wurden nicht gelesen:")
+                                   .arg(WordImport::kMaxFileBytes >> 20));
+    if (!unreadable.isEmpty())
+        said.notes << FileList(unreadable, QStringLiteral("Diese Datei konnte nicht gelesen werden:"),
+                               QStringLiteral("Diese Dateien konnten nicht gelesen werden:"));
+    if (full)
+        said.notes << QStringLiteral(
+                          "Es werden höchstens %1 Wörter auf einmal importiert; die weiteren wurden übergangen.")
+                          .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(TWordCutter::kMaxWords)));
+    if (empty && read > 0) {
+        const QString none = replace ? QStringLiteral("keine Wörter") : QStringLiteral("keine neuen Wörter");
+        said.notes << (read == 1 && files.size() == 1
+                           ? QStringLiteral("Die Datei '%1' enthält %2.").arg(QFileInfo(files[0]).fileName(), none)
+                           : QStringLiteral("Die gelesenen Dateien enthalten %1.").arg(none));
+    }
+    return said;
+}
+
+} // namespace
+
+bool TfrmWBImport::ScanFiles(const QStringList &files) {
+    Files = files;
+    if (files.isEmpty())
+        return true;
+    lstGet->Model()->SetTexts({});
+    lstNotGet->Model()->SetTexts({});
+    m_changed = false;
+    TWordCutter cutter(m_dictionary, ReplaceDictionary);
+    const WordImport::TFilesResult scanned = ReadWithProgress(parentWidget(), files, cutter);
+    if (scanned.stopped)
+        return false;
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(cutter.Words().size()));
     for (const FString &word : cutter.Words())
@@ -464,35 +507,12 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
     lstGet->Model()->SetTexts(std::move(texts));
 
     // What was not read, and an empty result, are said instead of showing an empty window.
-    QStringList notes;
-    if (!notText.isEmpty())
-        notes << FileList(notText, QStringLiteral("Diese Datei sieht nicht wie Text aus und wurde nicht gelesen:"),
-                          QStringLiteral("Diese Dateien sehen nicht wie Text aus und wurden nicht gelesen:"));
-    if (!tooLarge.isEmpty())
-        notes << FileList(tooLarge,
-                          QStringLiteral("Diese Datei ist größer als %1 MB und wurde nicht gelesen:")
-                              .arg(WordImport::kMaxFileBytes >> 20),
-                          QStringLiteral("Diese Dateien sind größer als %1 MB und wurden nicht gelesen:")
-                              .arg(WordImport::kMaxFileBytes >> 20));
-    if (!unreadable.isEmpty())
-        notes << FileList(unreadable, QStringLiteral("Diese Datei konnte nicht gelesen werden:"),
-                          QStringLiteral("Diese Dateien konnten nicht gelesen werden:"));
-    if (cutter.Full())
-        notes << QStringLiteral("Es werden höchstens %1 Wörter auf einmal importiert; die weiteren wurden übergangen.")
-                     .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(TWordCutter::kMaxWords)));
     const bool empty = lstGet->count() == 0;
-    if (empty && read > 0) {
-        const QString none = ReplaceDictionary ? QStringLiteral("keine Wörter") : QStringLiteral("keine neuen Wörter");
-        notes << (read == 1 && files.size() == 1
-                      ? QStringLiteral("Die Datei '%1' enthält %2.").arg(QFileInfo(files[0]).fileName(), none)
-                      : QStringLiteral("Die gelesenen Dateien enthalten %1.").arg(none));
-    }
-    if (!notes.isEmpty())
-        Dialogs::Message(parentWidget(), notes.join(QStringLiteral("\n\n")), QStringLiteral("Wörter importieren"),
-                         empty && notText.isEmpty() && tooLarge.isEmpty() && unreadable.isEmpty()
-                             ? Dialogs::Icon::Information
-                             : Dialogs::Icon::Warning,
-                         Dialogs::Ok, Dialogs::Ok);
+    const TScanNotes said = ScanNotes(files, scanned.results, cutter.Full(), empty, ReplaceDictionary);
+    if (!said.notes.isEmpty())
+        Dialogs::Message(parentWidget(), said.notes.join(QStringLiteral("\n\n")), QStringLiteral("Wörter importieren"),
+                         empty && !said.filesLeftOut ? Dialogs::Icon::Information : Dialogs::Icon::Warning, Dialogs::Ok,
+                         Dialogs::Ok);
     UpdateGetSide();
     UpdateNotGetSide();
     return !empty;
