@@ -565,12 +565,12 @@ void TMain::Export1Click() {
 }
 
 void TMain::Datenzurckspielen1Click() {
-    const QString archive =
-        Dialogs::OpenFileName(this, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"), m_data->BackupFolder(),
-                              QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
-    if (archive.isEmpty())
-        return;
-    RestoreArchive(archive);
+    // Nothing chosen: nothing is asked.
+    if (const QString archive =
+            Dialogs::OpenFileName(this, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
+                                  m_data->BackupFolder(), QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
+        !archive.isEmpty())
+        RestoreArchive(archive);
 }
 
 namespace {
