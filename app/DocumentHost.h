@@ -37,8 +37,9 @@ public:
     // The short meaning of a digit 1 to 9 ("title|text"), empty for anything else.
     virtual QString ZahlText(const QString &digit) const = 0;
 
-    // Brings the pyramid window of the text to the front, opening it first when none is open.
-    virtual void OpenPyramide(const TPyramidRequest &request) = 0;
+    // Brings the pyramid window of the text to the front, opening it first when none is open;
+    // false when no window shows it (an empty text).
+    virtual bool OpenPyramide(const TPyramidRequest &request) = 0;
     // Whether a pyramid window of the text (by its normal form) is open.
     virtual bool IsPyramideOpen(const QString &text) const = 0;
     // Closes the pyramid window of the text, if one is open.

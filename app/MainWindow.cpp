@@ -28,6 +28,7 @@
 #include "charts/FrmNumeroskop.h"
 #include "charts/InputRules.h"
 #include "charts/Report.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWBImport.h"
@@ -168,6 +169,7 @@ void TMain::CreateMenus() {
     nsk->addAction(actNumeroskoperstellen);
     nsk->addSeparator();
     nsk->addAction(actNumeroskopOpen);
+    AddTransferCommands(nsk);
 
     QMenu *wb = bar->addMenu(QStringLiteral("&Wörterbuch"));
     wb->addAction(actWBopen);
@@ -187,6 +189,23 @@ void TMain::CreateMenus() {
     hilfe->addAction(actHelpdeutungen);
     hilfe->addSeparator();
     hilfe->addAction(actHelpAbout);
+}
+
+// The charts' export and import; asked once the menu's handler has returned.
+void TMain::AddTransferCommands(QMenu *menu) {
+    menu->addSeparator();
+    QAction *exportAction = menu->addAction(QStringLiteral("Numeroskope e&xportieren..."));
+    exportAction->setObjectName(QStringLiteral("actNumeroskopeExportieren"));
+    connect(exportAction, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(*this, this).ExportAll(); }, Qt::QueuedConnection);
+    });
+    QAction *importAction = menu->addAction(QStringLiteral("Numeroskope &importieren..."));
+    importAction->setObjectName(QStringLiteral("actNumeroskopeImportieren"));
+    connect(importAction, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(*this, this).Import(); }, Qt::QueuedConnection);
+    });
 }
 
 // ---- Start-up ----

@@ -47,7 +47,7 @@ public:
     TWoerterbuch &PyramidenStore() override { return m_data->Pyramiden(); }
     TNumeroskopList &NumeroskopStore() override { return m_data->Numeroskope(); }
     QString ZahlText(const QString &text) const override;
-    void OpenPyramide(const TPyramidRequest &request) override { OpenPyramidWindow(request); }
+    bool OpenPyramide(const TPyramidRequest &request) override { return OpenPyramidWindow(request) != nullptr; }
     bool IsPyramideOpen(const QString &text) const override;
     void ClosePyramide(const QString &text) override;
     void SetPyramideText(const QString &text, const QString &newText) override;
@@ -149,6 +149,7 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    void AddTransferCommands(QMenu *menu);
     // What the data folder has to say: at once, or once the window runs (deferred).
     void Say(const QList<TDatenordner::TNotice> &notices);
     // Questions and messages that must neither open inside the handler that brought them nor

@@ -23,6 +23,7 @@
 #include "app/DocumentHost.h"
 #include "charts/InputRules.h"
 #include "charts/NumeroskopList.h"
+#include "charts/NumeroskopTransfer.h"
 #include "charts/FrmNamensvarianten.h"
 #include "charts/RechenwegView.h"
 #include "engine/Namensvarianten.h"
@@ -80,24 +81,7 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     m_balloon = new TBalloon(this);
     strngrdAusgabe = new TErgebnisGrid(m_grid, this);
     strngrdAusgabe->setContextMenuPolicy(Qt::CustomContextMenu);
-    GridMenu = new QMenu(this);
-    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
-    });
-    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this,
-                                                [this] { Host().ClosePyramide(ContextText()); });
-    GridMenu->addSeparator();
-    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
-        // Queued: a refusal is said in a message box, not inside the menu's handler.
-        QMetaObject::invokeMethod(
-            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
-    });
-    GridMenu->addSeparator();
-    // The key is only named here; one action of the window takes it (two would be ambiguous).
-    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
-                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
-    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
-                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    CreateGridMenu();
     // F2 shows the path of the grid's current row.
     auto *f2 = new QAction(this);
     f2->setShortcut(QKeySequence(Qt::Key_F2));
@@ -174,6 +158,35 @@ TFrmNumeroskop::TFrmNumeroskop(TDocumentHost &host) : TFrmKV(host, host.Document
     UpdateCaption();
     RebuildTitles();
     setFocusProxy(edtVornamen);
+}
+
+// The grid's context menu: the pyramid commands, the calculation path, the name variants and
+// the data report.
+void TFrmNumeroskop::CreateGridMenu() {
+    GridMenu = new QMenu(this);
+    mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
+        Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
+    });
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this,
+                                                [this] { Host().ClosePyramide(ContextText()); });
+    GridMenu->addSeparator();
+    mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
+        // Queued: a refusal is said in a message box, not inside the menu's handler.
+        QMetaObject::invokeMethod(
+            this, [this, text = ContextText()] { SavePyramidOf(text); }, Qt::QueuedConnection);
+    });
+    GridMenu->addSeparator();
+    // The key is only named here; one action of the window takes it (two would be ambiguous).
+    mniRechenweg = GridMenu->addAction(QStringLiteral("Rechenweg anzeigen\tF2"), this,
+                                       [this] { ShowRechenweg(strngrdAusgabe->Model()->ContextRow()); });
+    mniNamensvarianten = GridMenu->addAction(QStringLiteral("Namensvarianten..."), this,
+                                             [this] { ShowNamensvarianten(strngrdAusgabe->Model()->ContextRow()); });
+    GridMenu->addSeparator();
+    // What the program stores about the person; asked once the menu's handler has returned.
+    GridMenu->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(Host(), this).Datenauskunft({m_chart}); }, Qt::QueuedConnection);
+    });
 }
 
 TFrmNumeroskop::~TFrmNumeroskop() = default;
@@ -400,6 +413,26 @@ void TFrmNumeroskop::PlaceBeside(QWidget *window, int narrowest) const {
 void TFrmNumeroskop::ShowRechenweg(int row) {
     if (row <= 0 || row >= m_grid.RowCount())
         return;
+    OpenRechenweg();
+    m_rechenwegRow = row;
+    UpdateRechenweg();
+    m_rechenweg->show();
+    m_rechenweg->raise();
+}
+
+// The spelling chosen in the variants window, until a row is chosen again.
+void TFrmNumeroskop::ShowRechenwegOfVariant(const QString &text) {
+    OpenRechenweg();
+    if (m_varianten)
+        m_varianten->PlaceAside(m_rechenweg);
+    m_rechenwegRow = 0;
+    m_rechenweg->ShowPath(QStringLiteral("Schreibweise ") + text, Codec::FromQ(text), TRechenweg::TKind::Text);
+    m_rechenweg->show();
+    m_rechenweg->raise();
+}
+
+void TFrmNumeroskop::OpenRechenweg() {
+    m_rechenwegAside = false;
     if (!m_rechenweg) {
         m_rechenweg = new TRechenwegView(this);
         PlaceBeside(m_rechenweg, 240); // its table reads well down to this width
@@ -417,11 +450,6 @@ void TFrmNumeroskop::ShowRechenweg(int row) {
                 }
             });
     }
-    m_rechenwegAside = false;
-    m_rechenwegRow = row;
-    UpdateRechenweg();
-    m_rechenweg->show();
-    m_rechenweg->raise();
 }
 
 TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
@@ -441,6 +469,16 @@ TFrmNumeroskop::TPathSource TFrmNumeroskop::PathSource(int row) const {
     for (const auto &p : kParts)
         if (row == p.row)
             return {caption, m_grid.Cell(p.whole, 1).Trimmed(), TRechenweg::TKind::Text, p.part};
+    // The rows from the birth date: as typed, so that an incomplete date can say so.
+    using K = TRechenweg::TKind;
+    const std::pair<int, K> kDateRows[] = {{R::rowSchicksalszahl, K::Schicksal},
+                                           {R::rowTag, K::Tag},
+                                           {R::rowMonat, K::Monat},
+                                           {R::rowJahr, K::Jahr},
+                                           {R::rowSternzeichen, K::Sternzeichen}};
+    for (const auto &[dateRow, kind] : kDateRows)
+        if (row == dateRow)
+            return {caption, Codec::FromQ(LineEdits::MaskedText(medtGeburtstag)), kind, P::Whole};
     // Another row computes from its own text when it shows numbers for it.
     const bool own = !m_grid.Cell(row, 2).Trimmed().IsEmpty() && !m_grid.Cell(row, 1).Trimmed().IsEmpty();
     const int type = m_grid.RowType(row);
@@ -667,16 +705,25 @@ bool TFrmNumeroskop::IsNameRow(int row) {
 void TFrmNumeroskop::ShowNamensvarianten(int row) {
     if (!IsNameRow(row))
         return;
-    const QString name = Codec::ToQ(m_grid.Cell(row, 1)).trimmed();
+    // A part of the name is searched as the whole name it belongs to.
+    using R = TNumeroskopRechnung;
+    const int whole = row == R::rowVornamen || row == R::rowNachname ? R::rowGesamtName
+                      : row == R::rowGeburtsname                     ? R::rowGesamtGeburtsname
+                                                                     : row;
+    QString name = Codec::ToQ(m_grid.Cell(whole, 1)).trimmed();
+    if (name.isEmpty())
+        name = Codec::ToQ(m_grid.Cell(row, 1)).trimmed();
     if (name.isEmpty())
         return;
     if (!m_varianten) {
         m_varianten = new TFrmNamensvarianten(Host(), this);
         m_varianten->setAttribute(Qt::WA_DeleteOnClose);
         PlaceBeside(m_varianten);
+        m_varianten->FollowChart(SubWindow());
+        connect(m_varianten, &TFrmNamensvarianten::VariantChosen, this, &TFrmNumeroskop::ShowRechenwegOfVariant);
     }
-    // The number the name has now is the first wish; the user sets another.
-    m_varianten->ShowName(name, qMax(1, FinalNumber(Codec::FromQ(name))));
+    // The wish stays empty until the user chooses one.
+    m_varianten->ShowName(name, 0);
     m_varianten->show();
     m_varianten->raise();
 }

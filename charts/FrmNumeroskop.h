@@ -91,6 +91,7 @@ protected:
 
 private:
     QWidget *CreateInputs();
+    void CreateGridMenu();
     QWidget *CreateTitleArea();
     void ExecAddTitleMenu(const QPoint &globalPos);
     QString ContextText() const;
@@ -112,6 +113,8 @@ private:
     bool AskToRepeat(const QString &caption);
     bool StoreAndSave();
     void UpdateRechenweg();
+    void OpenRechenweg();
+    void ShowRechenwegOfVariant(const QString &text);
     // Where a row's calculation path starts: its text, its kind and the part of it counted.
     struct TPathSource {
         QString caption;

@@ -212,6 +212,15 @@ const TNumeroskop *TNumeroskopList::Find(const TNumeroskop &chart) const {
     return Lookup(key, std::hash<std::string_view>{}(key));
 }
 
+std::vector<const TNumeroskop *> TNumeroskopList::InFileOrder() const {
+    std::vector<const TNumeroskop *> charts;
+    charts.reserve(m_order.size());
+    auto &byKey = const_cast<THashList<TNumeroskop> &>(m_byKey);
+    for (TNumeroskop *chart = byKey.Iterate(true); chart; chart = byKey.Iterate(false))
+        charts.push_back(chart);
+    return charts;
+}
+
 void TNumeroskopList::Remove(const TNumeroskop &chart) {
     const std::string_view key = chart.KeyInto(m_keyBuffer);
     if (key.size() > kMaxKeyLength)

@@ -22,6 +22,9 @@ public:
     int Count() const { return static_cast<int>(m_order.size()); }
     const TNumeroskop &Item(int index) const { return *m_order.at(static_cast<size_t>(index)); }
     const TNumeroskop *Find(const TNumeroskop &chart) const;
+    // Every chart in the order Save writes them: an empty store that takes them in this
+    // order writes the same file.
+    std::vector<const TNumeroskop *> InFileOrder() const;
     // Refuses (false, nothing changed) a chart that the file could not read back as it is
     // (TNumeroskop::FileCanHold). Throws std::length_error (German message) for a chart whose
     // key is too long to file or with a text longer than kMaxFieldLength.

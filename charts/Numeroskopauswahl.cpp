@@ -11,6 +11,7 @@
 
 #include "app/DocumentHost.h"
 #include "charts/NumeroskopList.h"
+#include "charts/NumeroskopTransfer.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/HelpKey.h"
@@ -101,10 +102,7 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     connect(btnDel, &QPushButton::clicked, this, &TNumeroskopauswahl::Lschen1Click);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("Öffnen"), this, &TNumeroskopauswahl::btnOkClick);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);
+    CreatePopupMenu();
 
     connect(ListView1, &TFilteredList::headerClicked, this, &TNumeroskopauswahl::ColumnClick);
     connect(ListView1, &TFilteredList::rowActivated, this, [this] {
@@ -136,6 +134,23 @@ TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : Q
     layout->addLayout(buttons);
 }
 
+void TNumeroskopauswahl::CreatePopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("Öffnen"), this, &TNumeroskopauswahl::btnOkClick);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Löschen"), this, &TNumeroskopauswahl::Lschen1Click);
+    PopupMenu1->addSeparator();
+    // Asked once the menu's handler has returned.
+    PopupMenu1->addAction(QStringLiteral("Exportieren..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(m_host, this).Export(SelectedCharts()); }, Qt::QueuedConnection);
+    });
+    PopupMenu1->addAction(QStringLiteral("Datenauskunft..."), this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TNumeroskopTransfer(m_host, this).Datenauskunft(SelectedCharts()); }, Qt::QueuedConnection);
+    });
+}
+
 TNumeroskopauswahl::~TNumeroskopauswahl() = default;
 
 void TNumeroskopauswahl::LoadList(TNumeroskopList &store) {
@@ -163,14 +178,17 @@ void TNumeroskopauswahl::ColumnClick(int column) {
     ListView1->ArrangeFilters();
 }
 
-void TNumeroskopauswahl::btnOkClick() {
-    if (!m_store)
-        return;
-    // Copies: the charts stay valid whatever the editors do with the store.
+// Copies: the charts stay valid whatever the editors do with the store.
+std::vector<TNumeroskop> TNumeroskopauswahl::SelectedCharts() const {
     std::vector<TNumeroskop> charts;
-    for (int row : ListView1->SelectedRows())
-        charts.push_back(m_store->Item(ListView1->SourceRow(row)));
-    for (const TNumeroskop &chart : charts)
+    if (m_store)
+        for (int row : ListView1->SelectedRows())
+            charts.push_back(m_store->Item(ListView1->SourceRow(row)));
+    return charts;
+}
+
+void TNumeroskopauswahl::btnOkClick() {
+    for (const TNumeroskop &chart : SelectedCharts())
         m_host.OpenNumeroskop(chart);
 }
 

@@ -4,12 +4,14 @@
 // and deletes them.  filter boxes -> TFilteredList -> rows of the chart store.
 
 #include <QDialog>
+#include <vector>
 
 class QLabel;
 class QMenu;
 class QPushButton;
 class TDocumentHost;
 class TFilteredList;
+class TNumeroskop;
 class TNumeroskopList;
 
 class TNumeroskopauswahl final : public QDialog {
@@ -32,8 +34,10 @@ public:
 
 private:
     class TSource;
+    void CreatePopupMenu();
     void ColumnClick(int column);
     void UpdateButtons();
+    std::vector<TNumeroskop> SelectedCharts() const;
 
     TDocumentHost &m_host;
     TNumeroskopList *m_store = nullptr;

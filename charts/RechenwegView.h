@@ -14,7 +14,8 @@ class TRechenwegView final : public QDialog {
 public:
     explicit TRechenwegView(QWidget *parent);
 
-    // Shows the path of a row's text; an empty text says that the row has none.
+    // Shows the path of a row's text; an empty text says that the row has none. A row from the
+    // birth date (kind Schicksal to Sternzeichen) gets the date as its text.
     // part: what a name row counts of the name (consonants, vowels, initials).
     void ShowPath(const QString &caption, const FString &text, TRechenweg::TKind kind,
                   TRechenweg::TPart part = TRechenweg::TPart::Whole);
@@ -25,4 +26,7 @@ public:
                              TRechenweg::TPart part = TRechenweg::TPart::Whole);
 
     QTextBrowser *Text = nullptr;
+
+private:
+    void ShowDateRow(QString html, const TRechenweg &r);
 };

@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPageSize>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <map>
 
@@ -137,6 +138,58 @@ public:
         }
     }
 
+    // A list of name proposals: only a heading, no table.
+    void StartList(const QString &heading) {
+        StartPage();
+        m_heading = heading;
+        m_painter.setFont(m_metrics.Font(kArial, 16, true, true));
+        const QRectF room(0, m_y, m_area.width(), m_area.height());
+        m_painter.drawText(room, heading, Option(Qt::AlignLeft | Qt::AlignTop));
+        m_y += qCeil(m_painter.boundingRect(room, heading, Option(Qt::AlignLeft | Qt::AlignTop)).height()) +
+               m_metrics.Mm(4);
+    }
+
+    // One proposal: its spelling large, the changed letters bold and underlined, then its lines
+    // (numbers, changes, note); kept on one page.
+    void Proposal(const QString &spelling, const QList<QPair<int, int>> &marks, const QStringList &lines) {
+        const QFont big = m_metrics.Font(kArial, 14, true);
+        QTextLayout layout(spelling, big, &m_device);
+        QList<QTextLayout::FormatRange> formats;
+        for (const auto &[start, length] : marks) {
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = length;
+            range.format.setFontUnderline(true);
+            range.format.setFontItalic(true);
+            formats << range;
+        }
+        layout.setFormats(formats);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(m_area.width());
+        layout.endLayout();
+        const QRectF room(0, 0, m_area.width(), 1e6);
+        int height = qCeil(layout.boundingRect().height()) + m_metrics.Mm(4);
+        m_painter.setFont(m_text);
+        for (const QString &line : lines)
+            height += qCeil(m_painter.boundingRect(room, line, Option(Qt::AlignLeft)).height());
+        if (m_y + height > FooterTop() && m_y > 0) {
+            NewPage();
+            ContinuationHeading();
+        }
+        m_y += m_metrics.Mm(2);
+        layout.draw(&m_painter, QPointF(0, m_y));
+        m_y += qCeil(layout.boundingRect().height()) + m_metrics.Mm(1);
+        m_painter.setFont(m_text);
+        for (const QString &line : lines) {
+            const int lineHeight = qCeil(m_painter.boundingRect(room, line, Option(Qt::AlignLeft)).height());
+            m_painter.drawText(QRectF(m_metrics.Mm(5), m_y, m_area.width() - m_metrics.Mm(5), lineHeight), line,
+                               Option(Qt::AlignLeft | Qt::AlignTop));
+            m_y += lineHeight;
+        }
+        m_y += m_metrics.Mm(1);
+    }
+
     void Finish() { Footer(); }
     int Pages() const { return m_pages; }
 
@@ -209,6 +262,25 @@ private:
     int m_pages = 0;
 };
 
+// With a "Rechenweg" connection the calculation path follows the chart as an appendix; with
+// an "Auskunft" connection what is stored about the person, likewise.
+void AppendAppendices(TPageWriter &writer, const std::map<QString, const TReportConnection *> &byName,
+                      const QString &heading) {
+    const std::pair<QString, QString> appendices[] = {
+        {QStringLiteral("Rechenweg"), QStringLiteral("Rechenweg: ") + heading},
+        {QStringLiteral("Auskunft"), QStringLiteral("Was Kalvora über diese Person gespeichert hat")}};
+    for (const auto &[name, title] : appendices) {
+        const auto found = byName.find(name);
+        if (found == byName.end() || !found->second)
+            continue;
+        QStringList lines;
+        for (int r = 0; r < found->second->RowCount(); ++r)
+            lines << found->second->Value(r, QStringLiteral("Zeile"));
+        if (!lines.isEmpty())
+            writer.Appendix(title, lines);
+    }
+}
+
 } // namespace
 
 QString TGridConnection::Name() const {
@@ -258,9 +330,59 @@ QString TReport::Hyperlink() {
     return TVersionsInfo().Value(QStringLiteral("WebPage"));
 }
 
+QList<QPair<int, int>> TReport::Marks(const QString &text) {
+    QList<QPair<int, int>> marks;
+    for (const QString &mark : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = mark.split(u':');
+        if (parts.size() == 2)
+            marks.append({parts[0].toInt(), parts[1].toInt()});
+    }
+    return marks;
+}
+
+namespace {
+
+// "Namensvorschlaege": the heading, then per proposal its spelling with the changed letters
+// marked and its lines.
+bool RenderProposals(TPageWriter &writer, const std::map<QString, const TReportConnection *> &byName) {
+    const auto heading = byName.find(QStringLiteral("Ueberschrift"));
+    const auto proposals = byName.find(QStringLiteral("Vorschlaege"));
+    if (heading == byName.end() || proposals == byName.end() || !heading->second || !proposals->second)
+        return false;
+    writer.StartList(heading->second->Value(0, QStringLiteral("Titel")));
+    const TReportConnection &rows = *proposals->second;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        QStringList lines{rows.Value(r, QStringLiteral("Zahlen")), rows.Value(r, QStringLiteral("Geaendert"))};
+        if (const QString note = rows.Value(r, QStringLiteral("Notiz")); !note.isEmpty())
+            lines << QStringLiteral("Notiz: ") + note;
+        writer.Proposal(rows.Value(r, QStringLiteral("Schreibweise")),
+                        TReport::Marks(rows.Value(r, QStringLiteral("Markierung"))), lines);
+    }
+    return true;
+}
+
+bool DrawProposals(QPagedPaintDevice &device, const std::vector<const TReportConnection *> &connections, int &pages) {
+    std::map<QString, const TReportConnection *> byName;
+    for (const TReportConnection *c : connections)
+        byName[c->Name()] = c;
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return false;
+    TPageWriter writer(device, painter);
+    if (!RenderProposals(writer, byName))
+        return false;
+    writer.Finish();
+    pages = writer.Pages();
+    return true;
+}
+
+} // namespace
+
 bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                      const std::vector<std::vector<const TReportConnection *>> &charts) const {
     m_pages = 0;
+    if (reportName == QLatin1String("Namensvorschlaege"))
+        return charts.size() == 1 && DrawProposals(device, charts[0], m_pages);
     if (reportName != QLatin1String("Report1") || charts.empty())
         return false;
     QPainter painter(&device);
@@ -284,14 +406,7 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
                 cells << rows->Value(r, QString::fromLatin1(f));
             writer.Row(cells);
         }
-        // With a "Rechenweg" connection the calculation path follows as an appendix.
-        if (const auto path = byName.find(QStringLiteral("Rechenweg")); path != byName.end() && path->second) {
-            QStringList lines;
-            for (int r = 0; r < path->second->RowCount(); ++r)
-                lines << path->second->Value(r, QStringLiteral("Zeile"));
-            if (!lines.isEmpty())
-                writer.Appendix(QStringLiteral("Rechenweg: ") + heading->Value(0, QStringLiteral("Titel")), lines);
-        }
+        AppendAppendices(writer, byName, heading->Value(0, QStringLiteral("Titel")));
     }
     writer.Finish();
     m_pages = writer.Pages();

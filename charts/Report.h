@@ -5,6 +5,8 @@
 // "Ueberschrift" (the heading), "Daten" (the rows) and its own "Fussnote" (the footer).
 //   chart window's grid -> connections -> TReport::Render -> printer or PDF pages
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -61,10 +63,16 @@ public:
     // Draws the report "Report1" from the connections found by name (with the report's own
     // footer) onto the device, starting on its current page; false for an unknown report or
     // missing connections. Several charts go one after another, each from a new page.
+    // "Namensvorschlaege" (one set of connections: "Ueberschrift" and "Vorschlaege" with the
+    // fields Schreibweise, Markierung, Zahlen, Geaendert and Notiz) prints a shortlist of
+    // spellings for a client.
     bool Render(QPagedPaintDevice &device, const QString &reportName,
                 const std::vector<std::vector<const TReportConnection *>> &charts) const;
     // The pages the last Render drew.
     int PageCount() const { return m_pages; }
+
+    // "start:length,start:length": the letters a proposal marks, as the "Markierung" field gives them.
+    static QList<QPair<int, int>> Marks(const QString &text);
 
     // A4 with margins of 15 mm, for every device the report is drawn on.
     static void SetUpPage(QPagedPaintDevice &device);

@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "charts/InputRules.h"
+#include "charts/NumeroskopExport.h"
+#include "charts/NumeroskopImport.h"
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
 #include "dictionary/DataFolder.h"
@@ -56,7 +58,12 @@ constexpr const char *kUsage =
     "                                            Ergebnistabelle eines Numeroskops, wie das\n"
     "                                            Fenster sie zeigt (TYP: 0 Text, 1 Datum,\n"
     "                                            2 Uhrzeit, 3 Zahl)\n"
-    "  numeroskope DATEI                         alle Numeroskope einer Datei (.kvsk)\n"
+    "  numeroskope DATEI [--csv|--json]          alle Numeroskope einer Datei (.kvsk); mit\n"
+    "                                            --csv oder --json so, wie der Export sie\n"
+    "                                            schreibt\n"
+    "  importnumeroskope DATEI... [--datei KVSK] was der Import aus CSV- oder JSON-Dateien\n"
+    "                                            übernehmen würde (gegen die Numeroskop-\n"
+    "                                            Datei KVSK), ohne etwas zu schreiben\n"
     "  importwoerter DATEI... [--datei WB] [--ersetzen]\n"
     "                                            die Wörter, die der Import aus den Text-\n"
     "                                            dateien übernehmen würde (gegen das Werks-\n"
@@ -66,12 +73,21 @@ constexpr const char *kUsage =
     "  rechenweg NAME --konsonanten|--vokale|--initialen\n"
     "                                            der Rechenweg der Persönlichkeits-, Herz-\n"
     "                                            oder Monogrammzahl eines Namens\n"
-    "  varianten NAME --ziel ZAHL [--dreieck CODE] [--max N]\n"
+    "  rechenweg TT.MM.JJJJ --schicksal|--tag|--monat|--jahr|--sternzeichen\n"
+    "                                            der Rechenweg der Schicksalszahl, der\n"
+    "                                            GeburtsTAGs-, GeburtsMONATs- oder\n"
+    "                                            GeburtsJAHRESzahl oder des Sternzeichens\n"
+    "  varianten NAME --ziel ZAHL [--dreieck CODE] [--max N] [--herz-bleibt]\n"
+    "            [--persoenlichkeit-bleibt] [--zwillinge]\n"
     "                                            Schreibweisen eines Namens, die die Zahl\n"
     "                                            (1 bis 9) und das goldene Dreieck CODE\n"
     "                                            erreichen, mit bis zu drei Änderungen,\n"
-    "                                            die besten zuerst (N: höchstens so viele,\n"
-    "                                            sonst 50)\n"
+    "                                            die natürlichsten zuerst (N: höchstens so\n"
+    "                                            viele, sonst 50); auf Wunsch mit gleicher\n"
+    "                                            Herz- oder Persönlichkeitszahl; mit\n"
+    "                                            --zwillinge stehen Schreibweisen gleicher\n"
+    "                                            Zahlenkette und gleichen Dreiecks unter\n"
+    "                                            der ersten (\"twins\")\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
     "  --help                                    diese Hilfe\n"
@@ -89,7 +105,9 @@ constexpr const char *kUsage =
     "  woerter --datei, importwoerter --datei,\n"
     "  numeroskope                               Dateien bis 268.435.456 Bytes\n"
     "  importwoerter                             Textdateien bis 104.857.600 Bytes,\n"
-    "                                            1.000.000 Wörter\n";
+    "                                            1.000.000 Wörter\n"
+    "  importnumeroskope                         Dateien bis 104.857.600 Bytes,\n"
+    "                                            500.000 Numeroskope je Datei\n";
 
 struct UsageError {
     std::string message;
@@ -110,7 +128,8 @@ constexpr size_t kMaxPathText = 100000; // a text of rechenweg, in characters: e
 
 static_assert(TDreiecke::kMaxDigits == 20000 && kMaxTextBytes == 1000000 && kMaxFileBytes == 268435456 &&
                   WordImport::kMaxFileBytes == 104857600 && TWordCutter::kMaxWords == 1000000 &&
-                  kMaxFieldLength == 65535,
+                  kMaxFieldLength == 65535 && TNumeroskopImport::kMaxFileBytes == 104857600 &&
+                  TNumeroskopImport::kMaxCharts == 500000,
               "the help lists these bounds");
 
 std::string Thousands(uintmax_t n) {
@@ -371,22 +390,6 @@ FString TypedIntoMask(const std::string &value, const std::string &mask, const c
     return FString(value.c_str()).Trimmed();
 }
 
-Json GridJson(const TNumeroskopRechnung &grid) {
-    Json rows = Json::array();
-    Json types = Json::array();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        Json row = Json::array();
-        for (int c = 0; c < TNumeroskopRechnung::kColumns; ++c)
-            row.push_back(U8(grid.Cell(r, c)));
-        rows.push_back(row);
-        types.push_back(grid.RowType(r));
-    }
-    Json o;
-    o["rows"] = rows;
-    o["rowTypes"] = types;
-    return o;
-}
-
 int CmdNumeroskop(const Args &args) {
     TNumeroskop chart;
     std::string datum, zeit;
@@ -435,28 +438,17 @@ int CmdNumeroskop(const Args &args) {
     }
     chart.Geburtsdatum = TypedIntoMask(datum, "99.99.9999", "--geburtsdatum");
     chart.Geburtszeit = TypedIntoMask(zeit, "99:99", "--geburtszeit");
-    Print(GridJson(TNumeroskopRechnung::Of(chart)));
+    Print(NumeroskopExport::GridJson(TNumeroskopRechnung::Of(chart)));
     return 0;
 }
 
-int CmdNumeroskope(const Args &args) {
-    if (args.size() != 1 || args[0].starts_with("--"))
-        throw UsageError{"numeroskope erwartet genau eine Datei."};
-    PrepareStoreFile(args[0]);
-    TNumeroskopList list;
-    list.FileName = args[0];
-    const auto result = list.Load();
-    if (result == TNumeroskopList::TLoadResult::Missing) {
-        std::cerr << "kalvora-rechner: Die Datei " << args[0] << " gibt es nicht.\n";
-        return 1;
-    }
-    const char *keys[] = {"vorname",      "nachname",    "geburtsname", "rufname",   "kosename",
-                          "geburtsdatum", "geburtszeit", "geburtsort",  "praegeort", "wohnort"};
+void PrintCharts(const TNumeroskopList &list) {
+    const std::vector<std::string> &keys = NumeroskopExport::JsonKeys();
     for (int c = 0; c < list.Count(); ++c) {
         const TNumeroskop &chart = list.Item(c);
         Json o;
         for (int i = 0; i < TNumeroskop::kTextCount; ++i)
-            o[keys[i]] = U8(chart.Text(i));
+            o[keys[static_cast<size_t>(i)]] = U8(chart.Text(i));
         Json titles = Json::array();
         TNumeroskop::TPT title;
         for (int t = 0; chart.GetTitle(t, title); ++t)
@@ -465,12 +457,113 @@ int CmdNumeroskope(const Args &args) {
         o["titel"] = titles;
         Print(o);
     }
+}
+
+// The chart file as the export writes it (--csv, --json), or one object per chart.
+int CmdNumeroskope(const Args &args) {
+    std::optional<std::string> format;
+    Args files;
+    for (const std::string &a : args) {
+        if (a == "--csv" || a == "--json") {
+            if (format)
+                throw UsageError{"Nur eine der Optionen --csv und --json ist erlaubt."};
+            format = a;
+        } else if (a.starts_with("--")) {
+            throw UsageError{"Unbekannte Option für numeroskope: " + a};
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 1)
+        throw UsageError{"numeroskope erwartet genau eine Datei."};
+    PrepareStoreFile(files[0]);
+    TNumeroskopList list;
+    list.FileName = files[0];
+    const auto result = list.Load();
+    if (result == TNumeroskopList::TLoadResult::Missing) {
+        std::cerr << "kalvora-rechner: Die Datei " << files[0] << " gibt es nicht.\n";
+        return 1;
+    }
+    if (format == "--csv")
+        std::cout << NumeroskopExport::Csv(list.InFileOrder());
+    else if (format == "--json")
+        std::cout << NumeroskopExport::Json(list.InFileOrder());
+    else
+        PrintCharts(list);
     if (result == TNumeroskopList::TLoadResult::Damaged) {
-        std::cerr << "kalvora-rechner: Die Datei " << args[0] << " ist beschädigt; " << list.Count()
+        std::cout.flush();
+        std::cerr << "kalvora-rechner: Die Datei " << files[0] << " ist beschädigt; " << list.Count()
                   << " Numeroskope konnten vollständig gelesen werden. " << list.Damage() << "\n";
         return 1;
     }
     return 0;
+}
+
+Json PreviewJson(const TNumeroskopImport &import) {
+    Json charts = Json::array();
+    for (const TNumeroskopImport::TChartRow &row : import.charts)
+        charts.push_back(Json{{"name", TNumeroskopImport::PersonName(row.chart)},
+                              {"birthDate", U8(row.chart.Geburtsdatum)},
+                              {"action", TNumeroskopImport::ActionText(row.action)}});
+    Json errors = Json::array();
+    for (const TNumeroskopImport::TError &error : import.errors)
+        errors.push_back(Json{{"line", error.line}, {"reason", error.reason}});
+    Json ignored = Json::array();
+    for (const std::string &column : import.ignoredColumns)
+        ignored.push_back(column);
+    return Json{{"charts", charts}, {"errors", errors}, {"ignoredColumns", ignored}};
+}
+
+// The import's preview of each file against the chart file; nothing is written.
+int CmdImportnumeroskope(const Args &args) {
+    std::optional<std::string> chartFile;
+    Args files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--datei") {
+            if (i + 1 >= args.size())
+                throw UsageError{"--datei braucht einen Pfad."};
+            chartFile = args[++i];
+        } else if (args[i].starts_with("--")) {
+            throw UsageError{"Unbekannte Option für importnumeroskope: " + args[i]};
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty())
+        throw UsageError{"importnumeroskope erwartet mindestens eine CSV- oder JSON-Datei."};
+    TNumeroskopList store;
+    if (chartFile) {
+        PrepareStoreFile(*chartFile);
+        store.FileName = *chartFile;
+        const TNumeroskopList::TLoadResult loaded = store.Load();
+        if (loaded == TNumeroskopList::TLoadResult::Missing) {
+            std::cerr << "kalvora-rechner: Die Datei " << *chartFile << " gibt es nicht.\n";
+            return 1;
+        }
+        if (loaded == TNumeroskopList::TLoadResult::Damaged)
+            std::cerr << "kalvora-rechner: Die Datei " << *chartFile << " ist beschädigt; verglichen wird mit den "
+                      << store.Count() << " Numeroskopen, die vollständig gelesen werden konnten. " << store.Damage()
+                      << "\n";
+    }
+    int status = 0;
+    for (const std::string &file : files) {
+        TNumeroskopImport import = TNumeroskopImport::FromFile(file);
+        import.Compare(store);
+        Json preview = PreviewJson(import);
+        if (files.size() > 1)
+            preview = Json{{"file", file},
+                           {"charts", preview["charts"]},
+                           {"errors", preview["errors"]},
+                           {"ignoredColumns", preview["ignoredColumns"]}};
+        Print(preview);
+        // A file that cannot be read at all (too large, missing) is said and ends with 1.
+        for (const TNumeroskopImport::TError &error : import.errors)
+            if (error.line == 0) {
+                std::cerr << "kalvora-rechner: " << file << ": " << error.reason << "\n";
+                status = 1;
+            }
+    }
+    return status;
 }
 
 int CmdImportwoerter(const Args &args) {
@@ -522,97 +615,163 @@ int CmdImportwoerter(const Args &args) {
     return 0;
 }
 
-int CmdRechenweg(const Args &args) {
+struct TRechenwegArgs {
     TRechenweg::TKind kind = TRechenweg::TKind::Text;
     TRechenweg::TPart part = TRechenweg::TPart::Whole;
     Args texts;
+};
+
+TRechenwegArgs ParseRechenwegArgs(const Args &args) {
+    using K = TRechenweg::TKind;
+    using P = TRechenweg::TPart;
+    static const std::map<std::string, P> parts = {
+        {"--konsonanten", P::Consonants}, {"--vokale", P::Vowels}, {"--initialen", P::Initials}};
+    static const std::map<std::string, K> kinds = {
+        {"--datum", K::Datum}, {"--zeit", K::Zeit},   {"--zahlen", K::Zahlen}, {"--schicksal", K::Schicksal},
+        {"--tag", K::Tag},     {"--monat", K::Monat}, {"--jahr", K::Jahr},     {"--sternzeichen", K::Sternzeichen}};
+    TRechenwegArgs parsed;
     for (const std::string &a : args) {
-        if (a == "--konsonanten")
-            part = TRechenweg::TPart::Consonants;
-        else if (a == "--vokale")
-            part = TRechenweg::TPart::Vowels;
-        else if (a == "--initialen")
-            part = TRechenweg::TPart::Initials;
-        else if (a == "--datum")
-            kind = TRechenweg::TKind::Datum;
-        else if (a == "--zeit")
-            kind = TRechenweg::TKind::Zeit;
-        else if (a == "--zahlen")
-            kind = TRechenweg::TKind::Zahlen;
+        if (const auto part = parts.find(a); part != parts.end())
+            parsed.part = part->second;
+        else if (const auto kind = kinds.find(a); kind != kinds.end())
+            parsed.kind = kind->second;
         else if (a.starts_with("--"))
             throw UsageError{"Unbekannte Option für rechenweg: " + a};
         else
-            texts.push_back(a);
+            parsed.texts.push_back(a);
     }
-    if (part != TRechenweg::TPart::Whole && kind != TRechenweg::TKind::Text)
+    if (parsed.part != P::Whole && parsed.kind != K::Text)
         throw UsageError{"--konsonanten, --vokale und --initialen gelten nur für Texte."};
-    static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen"};
+    return parsed;
+}
+
+Json CharactersJson(const TRechenweg &r) {
+    Json characters = Json::array();
+    for (const auto &c : r.characters) {
+        Json one{{"typed", U8(c.typed)}};
+        if (c.letters.IsEmpty()) {
+            one["dropped"] = true;
+        } else {
+            one["letters"] = U8(c.letters);
+            one["values"] = c.values.ToVector();
+            one["taken"] = c.taken.ToVector();
+        }
+        characters.push_back(one);
+    }
+    return characters;
+}
+
+Json GroupsJson(const TRechenweg &r) {
+    Json groups = Json::array();
+    for (size_t g = 0; g < r.groups.size(); ++g)
+        groups.push_back(Json{{"digits", U8(r.groups[g])}, {"reduced", U8(r.groupChains[g])}});
+    return groups;
+}
+
+// The sum, its reduction, the chain and the pyramid, as every kind of path has them.
+void AddFigures(Json &o, const TRechenweg &r) {
+    o["sum"] = r.sum;
+    o["steps"] = r.steps;
+    o["chain"] = U8(r.chain);
+    Json rows = Json::array();
+    for (const FString &row : r.rows)
+        rows.push_back(U8(row));
+    o["rows"] = rows; // up to the first 60; pyramidRows says how many there are
+    o["pyramidRows"] = r.pyramidRows;
+    o["goldenTriangle"] = U8(r.goldenTriangle);
+    o["triangle"] = U8(FormatTriangle(r.goldenTriangle));
+}
+
+Json RechenwegJson(const std::string &input, const TRechenweg &r, TRechenweg::TPart part) {
+    static const char *const kKinds[] = {"text", "datum", "zeit", "zahlen",      "schicksal",
+                                         "tag",  "monat", "jahr", "sternzeichen"};
     static const char *const kParts[] = {"alle", "konsonanten", "vokale", "initialen"};
-    ForEachText(texts, [kind, part](const std::string &input) {
+    Json o;
+    o["text"] = input;
+    o["kind"] = kKinds[static_cast<int>(r.kind)];
+    if (r.kind == TRechenweg::TKind::Text) {
+        o["part"] = kParts[static_cast<int>(part)];
+        o["characters"] = CharactersJson(r);
+    } else {
+        o["groups"] = GroupsJson(r);
+    }
+    if (r.kind == TRechenweg::TKind::Sternzeichen) {
+        o["sign"] = U8(r.sign);
+        o["range"] = U8(r.signRange);
+    }
+    AddFigures(o, r);
+    return o;
+}
+
+int CmdRechenweg(const Args &args) {
+    const TRechenwegArgs parsed = ParseRechenwegArgs(args);
+    const bool dateRow = TRechenweg::IsDateRow(parsed.kind);
+    ForEachText(parsed.texts, [&](const std::string &input) {
         const FString text = Cp1252::FromUtf8(input);
         if (text.Length() > kMaxPathText)
             throw BoundError{"Der Text ist zu lang für einen Rechenweg: höchstens " + Thousands(kMaxPathText) +
                              " Zeichen, dieser hat " + Thousands(text.Length()) + "."};
-        const TRechenweg r = TRechenweg::Of(text, kind, part);
-        Json o;
-        o["text"] = input;
-        o["kind"] = kKinds[static_cast<int>(kind)];
-        if (kind == TRechenweg::TKind::Text) {
-            o["part"] = kParts[static_cast<int>(part)];
-            Json characters = Json::array();
-            for (const auto &c : r.characters) {
-                Json one{{"typed", U8(c.typed)}};
-                if (c.letters.IsEmpty())
-                    one["dropped"] = true;
-                else
-                    one["letters"] = U8(c.letters), one["values"] = c.values.ToVector(),
-                    one["taken"] = c.taken.ToVector();
-                characters.push_back(one);
-            }
-            o["characters"] = characters;
-        } else {
-            Json groups = Json::array();
-            for (size_t g = 0; g < r.groups.size(); ++g)
-                groups.push_back(Json{{"digits", U8(r.groups[g])}, {"reduced", U8(r.groupChains[g])}});
-            o["groups"] = groups;
-        }
-        o["sum"] = r.sum;
-        o["steps"] = r.steps;
-        o["chain"] = U8(r.chain);
-        Json rows = Json::array();
-        for (const FString &row : r.rows)
-            rows.push_back(U8(row));
-        o["rows"] = rows; // up to the first 60; pyramidRows says how many there are
-        o["pyramidRows"] = r.pyramidRows;
-        o["goldenTriangle"] = U8(r.goldenTriangle);
-        o["triangle"] = U8(FormatTriangle(r.goldenTriangle));
-        Print(o);
+        // A row from the birth date needs the whole date, as the grid does.
+        if (dateRow && !InputRules::FitsMask(input, "99.99.9999"))
+            throw UsageError{"Diese Zeile wird aus einem vollständigen Geburtsdatum der Form TT.MM.JJJJ berechnet: " +
+                             input};
+        Print(RechenwegJson(input, TRechenweg::Of(text, parsed.kind, parsed.part), parsed.part));
     });
     return 0;
 }
 
-int CmdVarianten(const Args &args) {
+// A variant as text writes its numbers: personality and heart as consonantNumber and
+// vowelNumber; grouped twins under it.
+Json VariantJson(const TNamensvariante &v) {
+    Json rules = Json::array();
+    for (const std::string &rule : v.rules)
+        rules.push_back(rule);
+    Json o{{"text", U8(v.text)},
+           {"chain", U8(v.chain)},
+           {"goldenTriangle", U8(v.goldenTriangle)},
+           {"personality", U8(v.personality)},
+           {"heart", U8(v.heart)},
+           {"changes", v.changes},
+           {"weight", v.weight},
+           {"rules", rules}};
+    if (!v.twins.empty()) {
+        Json twins = Json::array();
+        for (const TNamensvariante &twin : v.twins)
+            twins.push_back(VariantJson(twin));
+        o["twins"] = twins;
+    }
+    return o;
+}
+
+int OptionNumber(const std::string &text, const char *option) {
+    try {
+        size_t used = 0;
+        const int n = std::stoi(text, &used);
+        if (used == text.size())
+            return n;
+    } catch (const std::exception &) {
+    }
+    throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
+}
+
+// The request of varianten from its options, checked; the names go to names.
+TVariantRequest ParseVariantenArgs(const Args &args, Args &names) {
     TVariantRequest request;
-    const auto number = [](const std::string &text, const char *option) {
-        try {
-            size_t used = 0;
-            const int n = std::stoi(text, &used);
-            if (used == text.size())
-                return n;
-        } catch (const std::exception &) {
-        }
-        throw UsageError{std::string(option) + " erwartet eine Zahl: " + text};
-    };
-    Args names;
+    const std::map<std::string, bool TVariantRequest::*> flags = {
+        {"--herz-bleibt", &TVariantRequest::keepHeart},
+        {"--persoenlichkeit-bleibt", &TVariantRequest::keepPersonality},
+        {"--zwillinge", &TVariantRequest::groupTwins}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--ziel" && hasValue)
-            request.target = number(args[++i], "--ziel");
+            request.target = OptionNumber(args[++i], "--ziel");
         else if (a == "--dreieck" && hasValue)
             request.triangle = Cp1252::FromUtf8(args[++i]);
         else if (a == "--max" && hasValue)
-            request.maxResults = static_cast<size_t>(std::max(0, number(args[++i], "--max")));
+            request.maxResults = static_cast<size_t>(std::max(0, OptionNumber(args[++i], "--max")));
+        else if (const auto flag = flags.find(a); flag != flags.end())
+            request.*(flag->second) = true;
         else if (a.starts_with("--"))
             throw UsageError{"Unbekannte oder unvollständige Option für varianten: " + a};
         else
@@ -624,10 +783,16 @@ int CmdVarianten(const Args &args) {
     // thousand would hold hundreds of thousands of long texts.
     if (request.maxResults > static_cast<size_t>(kMaxVariantResults))
         throw BoundError{"--max erlaubt höchstens " + Thousands(kMaxVariantResults) + " Schreibweisen."};
-    const std::string_view triangle = request.triangle.View();
-    if (!triangle.empty() && (triangle.size() != 3 || !std::all_of(triangle.begin(), triangle.end(),
-                                                                   [](char c) { return c >= '0' && c <= '9'; })))
-        throw UsageError{"--dreieck erwartet drei Ziffern, z. B. 472."};
+    // A triangle that no text has is refused with its reason, not searched in vain.
+    if (const std::string refusal = TriangleRefusal(request.triangle.View());
+        !request.triangle.IsEmpty() && !refusal.empty())
+        throw UsageError{"--dreieck: " + refusal};
+    return request;
+}
+
+int CmdVarianten(const Args &args) {
+    Args names;
+    TVariantRequest request = ParseVariantenArgs(args, names);
     request.firstNames = FactoryFirstNames();
     ForEachText(names, [&](const std::string &input) {
         request.name = Cp1252::FromUtf8(input);
@@ -637,16 +802,8 @@ int CmdVarianten(const Args &args) {
                              "."};
         Json variants = Json::array();
         int searched = 0;
-        for (const TNamensvariante &v : SpellingVariants(request, &searched)) {
-            Json rules = Json::array();
-            for (const std::string &rule : v.rules)
-                rules.push_back(rule);
-            variants.push_back(Json{{"text", U8(v.text)},
-                                    {"chain", U8(v.chain)},
-                                    {"goldenTriangle", U8(v.goldenTriangle)},
-                                    {"changes", v.changes},
-                                    {"rules", rules}});
-        }
+        for (const TNamensvariante &v : SpellingVariants(request, &searched))
+            variants.push_back(VariantJson(v));
         Print(Json{{"text", input}, {"changesSearched", searched}, {"variants", variants}});
     });
     return 0;
@@ -683,10 +840,17 @@ int main(int argc, char **argv) {
         return 0;
     }
     const std::map<std::string, std::function<int(const Args &)>> commands = {
-        {"text", CmdText},           {"pyramide", CmdPyramide},           {"sternzeichen", CmdSternzeichen},
-        {"woerter", CmdWoerter},     {"numeroskop", CmdNumeroskop},       {"numeroskope", CmdNumeroskope},
-        {"archiv", CmdArchiv},       {"importwoerter", CmdImportwoerter}, {"rechenweg", CmdRechenweg},
+        {"text", CmdText},
+        {"pyramide", CmdPyramide},
+        {"sternzeichen", CmdSternzeichen},
+        {"woerter", CmdWoerter},
+        {"numeroskop", CmdNumeroskop},
+        {"numeroskope", CmdNumeroskope},
+        {"archiv", CmdArchiv},
+        {"importwoerter", CmdImportwoerter},
+        {"rechenweg", CmdRechenweg},
         {"varianten", CmdVarianten},
+        {"importnumeroskope", CmdImportnumeroskope},
     };
     const auto command = commands.find(all[0]);
     try {

@@ -5,6 +5,7 @@
 
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
+#include "engine/Sternzeichen.h"
 
 namespace {
 
@@ -119,7 +120,75 @@ TRechenweg TRechenweg::OfPart(const FString &name, TPart part) {
 }
 
 TRechenweg TRechenweg::Of(const FString &text, TKind kind, TPart part) {
+    if (IsDateRow(kind))
+        return OfDateRow(text, kind);
     return kind == TKind::Text ? OfPart(text, part) : OfGroups(text, kind);
+}
+
+namespace {
+
+int NumberOr0(const FString &digits) {
+    int n = 0;
+    for (const char c : digits.View()) {
+        if (c == ' ')
+            continue;
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// One group of the date, reduced: as the grid computes the day, month and year numbers.
+void OneGroup(TRechenweg &r, const FString &group, const FString &shown) {
+    r.groups.push_back(group);
+    FString steps = group.Trimmed();
+    for (FString part = steps; part.Length() > 1;) {
+        part = DigitSum(part, true);
+        steps += " / ";
+        steps += part;
+    }
+    r.groupChains.push_back(steps);
+    for (const char c : group.View())
+        r.sum += DigitValue(c);
+    Reduce(r);
+    r.chain = DigitSum(shown, false);
+}
+
+} // namespace
+
+TRechenweg TRechenweg::OfDateRow(const FString &date, TKind row) {
+    const FString t = date.Trimmed();
+    TRechenweg r;
+    r.kind = row;
+    r.date = t;
+    // As the grid: a date of fewer than ten characters computes no row.
+    if (t.Length() != 10) {
+        r.incomplete = true;
+        return r;
+    }
+    const int day = NumberOr0(t.SubStr(0, 2)), month = NumberOr0(t.SubStr(3, 2));
+    switch (row) {
+    case TKind::Schicksal: {
+        r = OfGroups(t, TKind::Datum);
+        r.kind = row;
+        r.date = t;
+        r.rows.clear(); // the destiny number has no pyramid of its own: the date row has it
+        r.pyramidRows = 0;
+        r.goldenTriangle = FString();
+        break;
+    }
+    case TKind::Tag: OneGroup(r, t.SubStr(0, 2), FString(day)); break;
+    case TKind::Monat: OneGroup(r, t.SubStr(3, 2), FString(month)); break;
+    case TKind::Jahr: OneGroup(r, t.SubStr(6, 4), t.SubStr(6, 4).Trimmed()); break;
+    default: {
+        const TSternzeichen sign(month, day);
+        r.sign = sign.Name();
+        r.signRange = sign.Range();
+        break;
+    }
+    }
+    return r;
 }
 
 TRechenweg TRechenweg::OfGroups(const FString &text, TKind kind) {

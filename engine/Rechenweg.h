@@ -41,7 +41,9 @@ struct TRechenweg {
         TTwo<int> values; // one value per letter or digit
         TTwo<bool> taken; // per value: counted (consonant and vowel numbers take a part)
     };
-    enum class TKind { Text, Datum, Zeit, Zahlen };
+    // A text, a date, a time, numbers; or a row computed from the birth date: the destiny
+    // number (the digit sum of the whole date), the day, month and year numbers, the sign.
+    enum class TKind { Text, Datum, Zeit, Zahlen, Schicksal, Tag, Monat, Jahr, Sternzeichen };
     // What a name row counts of the whole name: all letters, its consonants, its vowels, or the
     // initials of its words.
     enum class TPart { Whole, Consonants, Vowels, Initials };
@@ -59,6 +61,10 @@ struct TRechenweg {
     size_t pyramidRows = 0;             // how many rows the pyramid has
     static constexpr size_t kMaxRowsShown = 60;
     FString goldenTriangle; // three digits
+    // A row from the birth date: whether the date is incomplete (then nothing else is set),
+    // the date, and for the sign its name and range of days ("20.02. bis 20.03.").
+    bool incomplete = false;
+    FString date, sign, signRange;
 
     // A text; a date (DD.MM.YYYY), a time (HH:MM) or digits in groups split by blanks.
     static TRechenweg OfText(const FString &text);
@@ -66,6 +72,10 @@ struct TRechenweg {
     // The consonant, vowel or initials number of a name, as the grid shows it: the letters taken
     // and the ones left out, their sum and its reduction; the initials also with their pyramid.
     static TRechenweg OfPart(const FString &name, TPart part);
-    // The path of a text of any kind: a text (whole or a part of the name) or digit groups.
+    // A row from the birth date (DD.MM.YYYY), with the figures the grid shows for it.
+    static TRechenweg OfDateRow(const FString &date, TKind row);
+    static bool IsDateRow(TKind kind) { return kind >= TKind::Schicksal; }
+    // The path of a text of any kind: a text (whole or a part of the name), digit groups or a
+    // row from the birth date.
     static TRechenweg Of(const FString &text, TKind kind, TPart part = TPart::Whole);
 };

@@ -1,5 +1,7 @@
 #include "engine/Sternzeichen.h"
 
+#include <cstdio>
+
 #include "util/Cp1252.h"
 
 namespace {
@@ -20,12 +22,26 @@ constexpr TSign kSigns[] = {
     {10, 24, 31, "Skorpion"},  {11, 1, 22, "Skorpion"}, {11, 23, 30, "Schütze"},   {12, 1, 21, "Schütze"},
 };
 
+FString DayAndMonth(int day, int month) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.", day, month);
+    return FString(text);
+}
+
 } // namespace
 
 TSternzeichen::TSternzeichen(int month, int day) {
-    for (const TSign &sign : kSigns) {
+    constexpr size_t count = sizeof kSigns / sizeof kSigns[0];
+    for (size_t i = 0; i < count; ++i) {
+        const TSign &sign = kSigns[i];
         if (sign.month == month && sign.from <= day && day <= sign.to) {
             m_name = L1252(sign.name);
+            // Each sign has two entries in a row: the end of one month, the start of the next.
+            const TSign &first = kSigns[i & ~size_t{1}];
+            const TSign &last = kSigns[i | 1];
+            m_range = DayAndMonth(first.from, first.month);
+            m_range += FString(" bis ");
+            m_range += DayAndMonth(last.to, last.month);
             return;
         }
     }

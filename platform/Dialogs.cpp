@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QCheckBox>
 #include <QPrintPreviewDialog>
+#include <QRegularExpression>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <QPrinter>
@@ -143,6 +144,13 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const FileRequest &
         // The program asks about overwriting itself, in its own words.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(request.defaultSuffix);
+        // With several kinds ("CSV (*.csv);;JSON (*.json)") a name typed without an ending gets
+        // the ending of the kind chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            static const QRegularExpression ending(QStringLiteral("\\*\\.(\\w+)"));
+            if (const QRegularExpressionMatch match = ending.match(filter); match.hasMatch())
+                dialog.setDefaultSuffix(match.captured(1));
+        });
         // A suggested file name: its folder (or the home folder where that is missing) and the name.
         if (const QFileInfo suggested(request.directory); !request.directory.isEmpty() && !suggested.isDir()) {
             const QString folder =

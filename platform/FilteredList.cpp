@@ -102,6 +102,19 @@ private:
     const TListColumn &m_column;
 };
 
+namespace {
+
+// A right click into the selection keeps it, so that the menu acts on every selected row;
+// elsewhere the row clicked becomes the selection.
+void MakeCurrentForMenu(QTreeView *view, const QModelIndex &row) {
+    if (view->selectionModel()->isRowSelected(row.row(), {}))
+        view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+    else
+        view->setCurrentIndex(row);
+}
+
+} // namespace
+
 TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hintLead, QWidget *parent)
     : QWidget(parent), m_columns(std::move(columns)), m_hintLead(hintLead) {
     auto *layout = new QVBoxLayout(this);
@@ -168,7 +181,7 @@ TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hi
         const QModelIndex index = m_view->indexAt(QPoint(1, pos.y()));
         if (!index.isValid())
             return;
-        m_view->setCurrentIndex(m_model->index(index.row(), 0));
+        MakeCurrentForMenu(m_view, m_model->index(index.row(), 0));
         emit rowMenuRequested(index.row(), m_view->viewport()->mapToGlobal(pos));
     });
     connect(m_view, &QAbstractItemView::clicked, this,

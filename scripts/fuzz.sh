@@ -5,14 +5,14 @@
 # build-fuzz/findings/<target>/ and makes the script fail: fix it, then copy the file into
 # fuzz/corpus/<target>/ so that ctest replays it from then on.
 #
-#   scripts/fuzz.sh [SECONDS] [chart_file|word_store|wildcards|number_text|rtf|archive|import ...]
+#   scripts/fuzz.sh [SECONDS] [chart_file|word_store|wildcards|number_text|rtf|archive|import|chart_import ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 [[ $# -gt 0 ]] && shift
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(chart_file word_store wildcards number_text rtf archive import)
+[[ ${#targets[@]} -gt 0 ]] || targets=(chart_file word_store wildcards number_text rtf archive import chart_import)
 
 packages=(clang libclang-rt-14-dev cmake make qt6-base-dev)
 source scripts/install-missing.sh

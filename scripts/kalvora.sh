@@ -13,7 +13,7 @@ case $mode in
   *) echo "usage: $0 [run|test|sanitize|bench]" >&2; exit 2 ;;
 esac
 
-packages=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libgl-dev zlib1g-dev fonts-liberation2
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-translations-l10n libgl-dev zlib1g-dev fonts-liberation2 python3
           libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev poppler-utils)
 source scripts/install-missing.sh
 install_missing "${packages[@]}"

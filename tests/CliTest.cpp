@@ -215,6 +215,67 @@ TEST(Rechner, NumeroskopeReadsAChartFileAndReportsDamage) {
     EXPECT_EQ(RunRechner("numeroskope /gibt/es/nicht.kvsk").status, 1);
 }
 
+// --csv and --json print what the export writes; importnumeroskope previews a file against
+// the chart file and writes nothing.
+TEST(Rechner, NumeroskopeExportsAndImportnumeroskopePreviewsWithoutWriting) {
+    const std::string dir = testing::TempDir() + "kalvora-cli-transfer-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const std::string &name, const std::string &b) {
+        FILE *f = fopen((dir + name).c_str(), "wb");
+        fwrite(b.data(), 1, b.size(), f);
+        fclose(f);
+        return dir + name;
+    };
+    std::string bytes = std::string("\x01\0\0\0", 4);
+    for (const char *text : {"Max", "Mustermann", "", "", "", "29.02.1960", "23:50", "Hamburg", "", "K\xF6ln"})
+        bytes += std::string(text) + '\0';
+    bytes += std::string("\x01\0\0\0", 4) + "Hochzeit=12.06.1985=1" + '\0';
+    const std::string charts = write("Numeroskope.kvsk", bytes);
+
+    const Result csv = RunRechner("numeroskope " + charts + " --csv");
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out, "\xEF\xBB\xBFVornamen;Nachname;Geburtsname;Rufname;Kosename;Geburtsdatum;Geburtszeit;"
+                       "Geburtsort;Prägeort;Wohnort;Titel 1;Typ 1;Wert 1\r\n"
+                       "Max;Mustermann;;;;29.02.1960;23:50;Hamburg;;Köln;Hochzeit;Datum;12.06.1985\r\n");
+    const Result json = RunRechner("numeroskope " + charts + " --json");
+    ASSERT_EQ(json.status, 0);
+    const auto exported = nlohmann::json::parse(json.out)["numeroskope"].at(0);
+    EXPECT_EQ(exported["wohnort"], "Köln");
+    EXPECT_EQ(exported["ergebnis"], Lines(RunRechner("numeroskop --vorname Max --nachname Mustermann --geburtsdatum "
+                                                     "29.02.1960 --geburtszeit 23:50 --geburtsort Hamburg --wohnort "
+                                                     "Köln --titel Hochzeit=12.06.1985=1")
+                                              .out)
+                                        .at(0));
+    EXPECT_EQ(RunRechner("numeroskope " + charts + " --csv --json").status, 2);
+
+    const std::string list = write("liste.csv", "Vornamen;Nachname;Geburtsdatum;Geburtsort;Wohnort;Kunde\n"
+                                                "Max;Mustermann;29.02.1960;Hamburg;K\xC3\xB6ln;1\n"
+                                                "Eva;;01.01.1970;Bonn;Bonn;2\n"
+                                                "Eva;Berg;01.01.1970;Bonn;Bonn;3\n");
+    const Result preview = RunRechner("importnumeroskope " + list + " --datei " + charts);
+    ASSERT_EQ(preview.status, 0);
+    EXPECT_EQ(Lines(preview.out).at(0),
+              nlohmann::json::parse(R"({"charts":[{"name":"Max Mustermann","birthDate":"29.02.1960",)"
+                                    R"("action":"ersetzt gespeichertes"},{"name":"Eva Berg","birthDate":"01.01.1970",)"
+                                    R"("action":"neu"}],"errors":[{"line":3,"reason":"Der Nachname fehlt."}],)"
+                                    R"("ignoredColumns":["Kunde"]})"));
+    EXPECT_EQ(Lines(RunRechner("importnumeroskope " + list).out).at(0)["charts"][0]["action"], "neu");
+    // The calculator's own export comes back as it is stored.
+    const std::string exportedCsv = write("export.csv", csv.out);
+    EXPECT_EQ(
+        Lines(RunRechner("importnumeroskope " + exportedCsv + " --datei " + charts).out).at(0)["charts"][0]["action"],
+        "gleich wie gespeichert");
+    FILE *f = fopen(charts.c_str(), "rb");
+    std::string after(bytes.size() + 1, '\0');
+    after.resize(fread(after.data(), 1, after.size(), f));
+    fclose(f);
+    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(RunRechner("importnumeroskope " + dir + "fehlt.csv").status, 1);
+    EXPECT_EQ(RunRechner("importnumeroskope " + list + " --datei " + dir + "fehlt.kvsk").status, 1);
+    EXPECT_EQ(RunRechner("importnumeroskope").status, 2);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Rechner, RechenwegAgreesWithText) {
     for (const char *text : {"J\xC3\xBCrgen", "Max Mustermann", "heile deinen K\xC3\xB6rper"}) {
         const auto path = Lines(RunRechner(std::string("rechenweg '") + text + "'").out).at(0);
@@ -235,6 +296,36 @@ TEST(Rechner, RechenwegAgreesWithText) {
     EXPECT_EQ(date["rows"], nlohmann::json::parse(R"(["227","49","4"])"));
 }
 
+// The rows from the birth date: the chain of each equals the Quersumme cell numeroskop prints
+// for its row, trimmed; the sign names its days.
+TEST(Rechner, RechenwegOfTheRowsFromTheBirthDate) {
+    const auto grid =
+        Lines(RunRechner("numeroskop --vorname Max --nachname Muster --geburtsdatum 05.11.1999").out).at(0);
+    const auto cell = [&](int row) {
+        std::string text = grid["rows"][static_cast<size_t>(row)][2].get<std::string>();
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    };
+    for (const auto &[option, row] : {std::pair{"--schicksal", 21}, std::pair{"--tag", 22}, std::pair{"--monat", 23},
+                                      std::pair{"--jahr", 24}, std::pair{"--sternzeichen", 19}}) {
+        const auto result = RunRechner(std::string("rechenweg 05.11.1999 ") + option);
+        ASSERT_EQ(result.status, 0) << option;
+        const auto path = Lines(result.out).at(0);
+        EXPECT_EQ(path["chain"], cell(row)) << option;
+    }
+    const auto day = Lines(RunRechner("rechenweg 05.11.1999 --jahr").out).at(0);
+    EXPECT_EQ(day["groups"], nlohmann::json::parse(R"([{"digits":"1999","reduced":"1999 / 28 / 10 / 1"}])"));
+    EXPECT_EQ(day["steps"], nlohmann::json::parse("[28, 10, 1]"));
+    const auto sign = Lines(RunRechner("rechenweg 05.11.1999 --sternzeichen").out).at(0);
+    EXPECT_EQ(sign["sign"], "Skorpion");
+    EXPECT_EQ(sign["range"], "24.10. bis 22.11.");
+    // What it writes to standard error, its output dropped.
+    const auto incomplete = RunCommand(std::string(RECHNER) + " rechenweg 05.11. --tag 2>&1 >/dev/null </dev/null");
+    EXPECT_EQ(incomplete.status, 2);
+    EXPECT_NE(incomplete.out.find("vollständigen Geburtsdatum"), std::string::npos) << incomplete.out;
+    EXPECT_EQ(RunRechner("rechenweg 05.11.1999 --tag --vokale").status, 2);
+}
+
 TEST(Rechner, VariantenReachTheWishBestFirst) {
     const auto result = RunRechner("varianten 'Max Mustermann' --ziel 7 --max 12");
     ASSERT_EQ(result.status, 0);
@@ -246,6 +337,9 @@ TEST(Rechner, VariantenReachTheWishBestFirst) {
         const auto figures = Lines(RunRechner("text '" + v["text"].get<std::string>() + "'").out).at(0);
         EXPECT_EQ(v["chain"], figures["chain"]);
         EXPECT_EQ(v["goldenTriangle"], figures["goldenTriangle"]);
+        EXPECT_EQ(v["personality"], figures["consonantNumber"]);
+        EXPECT_EQ(v["heart"], figures["vowelNumber"]);
+        EXPECT_GT(v["weight"].get<int>(), 0);
         EXPECT_EQ(v["chain"].get<std::string>().back(), '7');
         EXPECT_GE(v["changes"].get<int>(), last);
         EXPECT_EQ(v["rules"].size(), v["changes"].get<size_t>());
@@ -258,6 +352,16 @@ TEST(Rechner, VariantenReachTheWishBestFirst) {
     EXPECT_EQ(RunRechner("varianten Max").status, 2);
     EXPECT_EQ(RunRechner("varianten Max --ziel zehn").status, 2);
     EXPECT_EQ(RunRechner("varianten Max --ziel 3 --dreieck 12").status, 2);
+    // A triangle that no name has is refused with its reason, not searched.
+    const auto impossible =
+        RunCommand(std::string(RECHNER) + " varianten Max --ziel 3 --dreieck 124 2>&1 >/dev/null </dev/null");
+    EXPECT_EQ(impossible.status, 2);
+    EXPECT_NE(impossible.out.find("Kein Name hat dieses goldene Dreieck"), std::string::npos) << impossible.out;
+    // The heart number kept: every spelling has the name's own.
+    const auto kept = Lines(RunRechner("varianten 'Max Mustermann' --ziel 7 --herz-bleibt").out).at(0);
+    ASSERT_FALSE(kept["variants"].empty());
+    for (const auto &v : kept["variants"])
+        EXPECT_EQ(v["heart"].get<std::string>().back(), '4') << v["text"];
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/NumeroskopRechnung.h"
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "engine/Rechenweg.h"
@@ -124,5 +125,52 @@ TEST(TRechenweg, AgreesWithThePyramidAtEveryLength) {
         EXPECT_EQ(r.chain, pyramid.Quersumme()) << groups;
         EXPECT_EQ(r.goldenTriangle, pyramid.GoldenTriangle()) << groups;
         EXPECT_EQ(r.pyramidRows, pyramid.Rows().size() >= 2 ? pyramid.Rows().size() : 0) << groups;
+    }
+}
+
+// The rows computed from the birth date: each with its groups, sum and reduction, and the chain
+// the grid shows in the row's Quersumme cell; the sign with its days; an incomplete date says so.
+TEST(TRechenweg, TheRowsFromTheBirthDate) {
+    using K = TRechenweg::TKind;
+    using R = TNumeroskopRechnung;
+    const struct {
+        const char *date;
+        K kind;
+        int row;
+        std::vector<std::string> groups;
+        long sum;
+        std::vector<long> steps;
+    } cases[] = {
+        {"29.02.1960", K::Schicksal, R::rowSchicksalszahl, {"29 / 11 / 2", "02 / 2", "1960 / 16 / 7"}, 29, {29, 11, 2}},
+        {"29.02.1960", K::Tag, R::rowTag, {"29 / 11 / 2"}, 11, {11, 2}},
+        {"29.02.1960", K::Monat, R::rowMonat, {"02 / 2"}, 2, {2}},
+        {"29.02.1960", K::Jahr, R::rowJahr, {"1960 / 16 / 7"}, 16, {16, 7}},
+        {"05.11.1999", K::Tag, R::rowTag, {"05 / 5"}, 5, {5}},
+        {"05.11.1999", K::Monat, R::rowMonat, {"11 / 2"}, 2, {2}},
+        {"05.11.1999", K::Schicksal, R::rowSchicksalszahl, {"05 / 5", "11 / 2", "1999 / 28 / 10 / 1"}, 35, {35, 8}},
+    };
+    for (const auto &c : cases) {
+        const TRechenweg r = TRechenweg::Of(FString(c.date), c.kind);
+        std::vector<std::string> groups;
+        for (const FString &g : r.groupChains)
+            groups.push_back(S(g));
+        EXPECT_FALSE(r.incomplete);
+        EXPECT_EQ(groups, c.groups) << c.date << " " << c.row;
+        EXPECT_EQ(r.sum, c.sum) << c.date << " " << c.row;
+        EXPECT_EQ(r.steps, c.steps) << c.date << " " << c.row;
+        TNumeroskopRechnung grid;
+        grid.ComputeDate(FString(c.date));
+        EXPECT_EQ(r.chain, grid.Cell(c.row, R::colQuersumme).Trimmed()) << c.date << " " << c.row;
+    }
+    const TRechenweg sign = TRechenweg::Of(FString("29.02.1960"), K::Sternzeichen);
+    EXPECT_EQ(S(sign.sign), "Fische");
+    EXPECT_EQ(S(sign.signRange), "20.02. bis 20.03.");
+    const TRechenweg winter = TRechenweg::Of(FString("05.01.2000"), K::Sternzeichen);
+    EXPECT_EQ(S(winter.sign), "Steinbock");
+    EXPECT_EQ(S(winter.signRange), "22.12. bis 20.01.");
+    for (const K kind : {K::Schicksal, K::Tag, K::Monat, K::Jahr, K::Sternzeichen}) {
+        const TRechenweg part = TRechenweg::Of(FString("29.02."), kind);
+        EXPECT_TRUE(part.incomplete);
+        EXPECT_TRUE(part.chain.IsEmpty());
     }
 }

@@ -22,6 +22,10 @@ char FromUnicode(char32_t u) {
     for (size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == u)
             return static_cast<char>(0x80 + i);
+    // The five bytes without a character stand for themselves (as ToUnicode gives them), so
+    // that every byte comes back from UTF-8.
+    if (u >= 0x80 && u <= 0x9F && !kHigh[u - 0x80])
+        return static_cast<char>(u);
     return '?';
 }
 

@@ -813,25 +813,29 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     ASSERT_TRUE(variants);
     EXPECT_TRUE(variants->isVisible());
     EXPECT_EQ(variants->edtName->text(), QStringLiteral("Max Mustermann"));
-    // The name's own number is the first wish, so the name as written leads the list.
-    EXPECT_EQ(variants->spnZiel->value(), FinalNumber(FString("Max Mustermann")));
+    // No wish until the user chooses one; the name's own number leads with the name as written.
+    EXPECT_EQ(variants->spnZiel->value(), 0);
+    EXPECT_EQ(variants->lstVarianten->topLevelItemCount(), 0);
+    variants->spnZiel->setValue(FinalNumber(FString("Max Mustermann")));
     ASSERT_GT(variants->lstVarianten->topLevelItemCount(), 1);
-    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(0), QStringLiteral("Max Mustermann"));
-    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(4), QStringLiteral("wie geschrieben"));
+    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(TFrmNamensvarianten::colText),
+              QStringLiteral("Max Mustermann"));
+    EXPECT_EQ(variants->lstVarianten->topLevelItem(0)->text(TFrmNamensvarianten::colRules),
+              QStringLiteral("wie geschrieben"));
 
     // Another wish lists other spellings at once, each reaching it.
     variants->spnZiel->setValue(7);
     ASSERT_GT(variants->lstVarianten->topLevelItemCount(), 0);
     for (int i = 0; i < variants->lstVarianten->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = variants->lstVarianten->topLevelItem(i);
-        EXPECT_EQ(FinalNumber(Codec::FromQ(item->text(0))), 7) << item->text(0).toStdString();
-        EXPECT_TRUE(item->text(1).endsWith(QLatin1Char('7')));
+        EXPECT_EQ(FinalNumber(Codec::FromQ(item->text(TFrmNamensvarianten::colText))), 7);
+        EXPECT_TRUE(item->text(TFrmNamensvarianten::colChain).endsWith(QLatin1Char('7')));
     }
     EXPECT_TRUE(variants->lblErgebnis->text().contains(QStringLiteral("die besten zuerst")));
-    // A triangle that no spelling reaches (its foot is not the sum of its top) says so.
+    // A triangle that no spelling reaches (its foot is not the sum of its top) is refused.
     variants->edtDreieck->setText(QStringLiteral("124"));
     EXPECT_EQ(variants->lstVarianten->topLevelItemCount(), 0);
-    EXPECT_TRUE(variants->lblErgebnis->text().startsWith(QStringLiteral("Keine Schreibweise")));
+    EXPECT_TRUE(variants->lblErgebnis->text().startsWith(QStringLiteral("Kein Name hat dieses goldene Dreieck")));
     variants->edtDreieck->clear();
 
     // A name of 300 letters answers at once and says that fewer changes were tried.
@@ -846,7 +850,7 @@ TEST_F(ChartEditorTest, NameVariantsFromTheGridsContextMenu) {
     // A double click opens the spelling as a pyramid window.
     Flush();
     QTreeWidgetItem *first = variants->lstVarianten->topLevelItem(0);
-    const QString spelling = first->text(0);
+    const QString spelling = first->text(TFrmNamensvarianten::colText);
     const QRect cell = variants->lstVarianten->visualItemRect(first);
     // As the platform delivers it: a click, then the second press as a double click.
     QTest::mouseClick(variants->lstVarianten->viewport(), Qt::LeftButton, {}, cell.center());

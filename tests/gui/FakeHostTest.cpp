@@ -29,7 +29,10 @@ public:
     TWoerterbuch &PyramidenStore() override { return pyramids; }
     TNumeroskopList &NumeroskopStore() override { return charts; }
     QString ZahlText(const QString &) const override { return {}; }
-    void OpenPyramide(const TPyramidRequest &request) override { opened.push_back(request.text); }
+    bool OpenPyramide(const TPyramidRequest &request) override {
+        opened.push_back(request.text);
+        return false;
+    }
     bool IsPyramideOpen(const QString &) const override { return false; }
     void ClosePyramide(const QString &) override {}
     void SetPyramideText(const QString &, const QString &) override {}

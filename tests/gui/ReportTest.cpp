@@ -458,3 +458,19 @@ TEST_F(ReportTest, TheAppendixOfALongTitleStaysOnItsPages) {
     const TRechenweg path = TRechenweg::OfText(FString(letters.c_str()));
     EXPECT_TRUE(all.contains(QStringLiteral("= %1").arg(path.sum))) << path.sum;
 }
+
+// The appendix has the rows from the birth date too: their groups, sum and reduction, and the
+// sign with its days.
+TEST_F(ReportTest, TheAppendixHasTheRowsFromTheBirthDate) {
+    TFrmNumeroskop *editor = EditorFor("Max", "Mustermann");
+    answerer.previewTicks = {QStringLiteral("Rechenweg anhängen")};
+    const QString appendix = Print(editor, QStringLiteral("datum.pdf")).mid(1).join(u'\n');
+    EXPECT_TRUE(
+        InOrder(appendix, {"Sternzeichen: 29.02.1960", "Geburtstag 29.02.: Fische (20.02. bis 20.03.)",
+                           "Schicksalszahl: 29.02.1960", "Tag, Monat und Jahr: 29 → 11 → 2; 02 → 2; 1960 → 16 → 7",
+                           "Summe: 2 + 9 + 0 + 2 + 1 + 9 + 6 + 0 = 29", "Quersumme: 29 → 11 → 2 (29 / 11 / 2)",
+                           "GeburtsTAGszahl: 29.02.1960", "Tag: 29 → 11 → 2", "Quersumme: 11 → 2 (2)",
+                           "GeburtsMONATszahl: 29.02.1960", "GeburtsJAHRESzahl: 29.02.1960", "Jahr: 1960 → 16 → 7",
+                           "Quersumme: 16 → 7 (7)"}))
+        << appendix.toStdString();
+}
