@@ -128,8 +128,9 @@ void TMain::CreateActions() {
     make(actHelpAbout, "actHelpAbout", "Ü&ber...", &TMain::ber1Click);
 }
 
-void TMain::CreateMenus() {
-    QMenuBar *bar = menuBar();
+namespace {
+
+void StyleMenuBar(QMenuBar *bar) {
     bar->setObjectName(QStringLiteral("actmmb1"));
     QFont menuFont(QStringLiteral("Segoe UI"));
     menuFont.setPixelSize(12);
@@ -141,6 +142,13 @@ void TMain::CreateMenus() {
                        "QMenuBar#actmmb1::item { background: transparent; padding: 4px 10px; color: #1E1E1E; }"
                        "QMenuBar#actmmb1::item:selected { background: #FFFFFF; border: 1px solid #A0A0A0; }"
                        "QMenuBar#actmmb1::item:disabled { color: #8A8A8A; }"));
+}
+
+} // namespace
+
+void TMain::CreateMenus() {
+    QMenuBar *bar = menuBar();
+    StyleMenuBar(bar);
 
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     datei->addAction(actSpeichern);

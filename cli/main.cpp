@@ -390,6 +390,27 @@ FString TypedIntoMask(const std::string &value, const std::string &mask, const c
     return FString(value.c_str()).Trimmed();
 }
 
+// A personal title given as NAME=WERT=TYP, as the title dialog would keep it.
+TNumeroskop::TPT TitleOf(const std::string &value) {
+    const size_t first = value.find('=');
+    const size_t last = value.rfind('=');
+    if (first == std::string::npos || first == last)
+        throw UsageError{"--titel erwartet NAME=WERT=TYP: " + value};
+    const std::string type = value.substr(last + 1);
+    if (type.size() != 1 || type[0] < '0' || type[0] > '3')
+        throw UsageError{"Der Typ eines Titels ist 0, 1, 2 oder 3: " + value};
+    TNumeroskop::TPT title;
+    title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
+    title.Type = static_cast<TTitleType>(type[0] - '0');
+    title.Value = InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
+    if (title.Name.IsEmpty() || title.Name.Length() > InputRules::kMaxTitleName)
+        throw UsageError{std::string("Der Name eines Titels hat 1 bis ")
+                             .append(std::to_string(InputRules::kMaxTitleName))
+                             .append(" Zeichen: ")
+                             .append(value)};
+    return title;
+}
+
 int CmdNumeroskop(const Args &args) {
     TNumeroskop chart;
     std::string datum, zeit;
@@ -412,23 +433,7 @@ int CmdNumeroskop(const Args &args) {
         } else if (option == "--geburtszeit") {
             zeit = value;
         } else if (option == "--titel") {
-            const size_t first = value.find('=');
-            const size_t last = value.rfind('=');
-            if (first == std::string::npos || first == last)
-                throw UsageError{"--titel erwartet NAME=WERT=TYP: " + value};
-            const std::string type = value.substr(last + 1);
-            if (type.size() != 1 || type[0] < '0' || type[0] > '3')
-                throw UsageError{"Der Typ eines Titels ist 0, 1, 2 oder 3: " + value};
-            TNumeroskop::TPT title;
-            title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
-            title.Type = static_cast<TTitleType>(type[0] - '0');
-            title.Value =
-                InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
-            if (title.Name.IsEmpty() || title.Name.Length() > InputRules::kMaxTitleName)
-                throw UsageError{std::string("Der Name eines Titels hat 1 bis ")
-                                     .append(std::to_string(InputRules::kMaxTitleName))
-                                     .append(" Zeichen: ")
-                                     .append(value)};
+            const TNumeroskop::TPT title = TitleOf(value);
             if (chart.HasTitle(title.Name))
                 throw UsageError{"Der Titel existiert bereits: " + value};
             chart.AddOrUpdateTitle(title);
