@@ -14,6 +14,7 @@
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
 #include "charts/Report.h"
+#include "dictionary/DataFolder.h"
 #include "platform/Codec.h"
 #include "platform/Folders.h"
 
@@ -110,33 +111,30 @@ int PrintChartsToPdf(const QString &file, const QString &name) {
     const QString folder = Folders::DataFolder();
     if (folder.isEmpty())
         return Fail(QStringLiteral("Der Datenordner kann nicht ermittelt werden."));
+    // A restore killed in this folder is finished first, as every reader of a data folder does.
+    const std::filesystem::path path(folder.toStdU16String());
+    if (const auto recovered = DataFolder::Recover(path, false); recovered.what == TFileTransaction::TRecovery::Failed)
+        return Fail(QStringLiteral("Ein unterbrochenes Zurückspielen der Daten kann nicht abgeschlossen werden. ") +
+                    QString::fromStdString(recovered.error));
     TNumeroskopList store;
-    store.FileName = std::filesystem::path(QString(folder + QStringLiteral("Numeroskope.kvsk")).toStdU16String());
+    store.FileName = path / DataFolder::FileName(DataFolder::TStore::Numeroskope);
     const auto loaded = store.Load();
     if (loaded == TNumeroskopList::TLoadResult::Damaged)
         QTextStream(stderr)
             << "kalvora: Die Datei der Numeroskope ist beschädigt; gedruckt wird, was gelesen werden konnte."
             << Qt::endl;
 
-    std::vector<std::unique_ptr<TNumeroskopRechnung>> grids;
+    const TReport report;
+    TChartPages pages(report);
     for (int i = 0; i < store.Count(); ++i) {
         const TNumeroskop &c = store.Item(i);
         const QString fullName = QString(Codec::ToQ(c.Vorname) + u' ' + Codec::ToQ(c.Nachname)).simplified();
         if (name.isEmpty() || fullName.compare(name.simplified(), Qt::CaseInsensitive) == 0)
-            grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(c)));
+            pages.Add(c);
     }
-    if (grids.empty())
+    if (pages.IsEmpty())
         return Fail(name.isEmpty() ? QStringLiteral("Es ist kein Numeroskop gespeichert.")
                                    : QStringLiteral("Es ist kein Numeroskop für \"%1\" gespeichert.").arg(name));
-
-    std::vector<std::unique_ptr<TGridConnection>> connections;
-    std::vector<std::vector<const TReportConnection *>> charts;
-    const TReport report;
-    for (const auto &grid : grids) {
-        connections.push_back(std::make_unique<TGridConnection>(*grid, TGridConnection::Ueberschrift));
-        connections.push_back(std::make_unique<TGridConnection>(*grid, TGridConnection::Daten));
-        charts.push_back({connections[connections.size() - 2].get(), connections.back().get(), &report.Fussnote()});
-    }
     // Written to a temporary file and renamed: a failed run leaves an older PDF as it was.
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
@@ -147,7 +145,7 @@ int PrintChartsToPdf(const QString &file, const QString &name) {
         writer.setResolution(300);
         writer.setTitle(name.isEmpty() ? QStringLiteral("Numeroskope") : QStringLiteral("Numeroskop für ") + name);
         writer.setCreator(QStringLiteral("Kalvora"));
-        if (!report.Render(writer, QStringLiteral("Report1"), charts))
+        if (!pages.Render(writer))
             return Fail(QStringLiteral("Der Bericht kann nicht erstellt werden."));
     }
     if (!out.commit())

@@ -1,18 +1,17 @@
 #pragma once
 
 // What a document window may ask of the program that hosts it: the stores, the short number
-// texts, showing document windows and opening pyramid windows. The main window implements it;
-// a test can hand a window a small fake instead.
+// texts, and opening, closing and retexting pyramid windows, said in the windows' own words so
+// that no window knows another's class. The main window implements it; a test can hand a
+// window a small fake instead.
 
 #include <QSize>
 #include <QString>
 
-class FString;
 class QPrinter;
 class QWidget;
-class TReport;
-class TFrmDreiecke;
 class TFrmKV;
+class TReport;
 class TNumeroskop;
 class TNumeroskopList;
 class TWoerterbuch;
@@ -21,7 +20,7 @@ class TWoerterbuch;
 struct TPyramidRequest {
     QString text;
     // The type of the grid row the text comes from (1 date, 2 time); -1 when it comes from
-    // elsewhere, and the text's form decides (TDocumentHost::IsDateKind).
+    // elsewhere, and the text's form decides (InputRules::IsDateKind).
     int rowType = -1;
     // The window keeps its input panel, filled with the text; else it only shows the text.
     bool withInput = false;
@@ -42,12 +41,17 @@ public:
     // The short meaning of a digit 1 to 9 ("title|text"), empty for anything else.
     virtual QString ZahlText(const QString &digit) const = 0;
 
-    // Puts a new document window into the frame, or brings a shown one to the front.
+    // Brings the pyramid window of the text to the front, opening it first when none is open;
+    // false when no window shows it (an empty text).
+    virtual bool OpenPyramide(const TPyramidRequest &request) = 0;
+    // Whether a pyramid window of the text (by its normal form) is open.
+    virtual bool IsPyramideOpen(const QString &text) const = 0;
+    // Closes the pyramid window of the text, if one is open.
+    virtual void ClosePyramide(const QString &text) = 0;
+    // The pyramid window of text, if one is open, shows newText instead (a corrected word).
+    virtual void SetPyramideText(const QString &text, const QString &newText) = 0;
+    // Shows a new document window in the frame, or brings an open one to the front.
     virtual void ShowDocument(TFrmKV *window) = 0;
-    // The open pyramid window whose normalised text is key, or none.
-    virtual TFrmDreiecke *FindPyramide(const FString &key) const = 0;
-    // Brings the pyramid window of the text to the front, opening it first when none is open.
-    virtual TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) = 0;
     // Opens a chart editor on a stored chart, unless a window shows an equal chart already.
     virtual void OpenNumeroskop(const TNumeroskop &chart) = 0;
     // The report that prints charts.
@@ -61,8 +65,4 @@ public:
     virtual QWidget *DocumentOwner() = 0;
     // A short note in the program's status bar, such as a word added to the dictionary.
     virtual void ShowStatus(const QString &text) { (void)text; }
-
-    // The one rule for a pyramid's input kind: a date (or time) pyramid for a date or time
-    // row, and for a text of the form DD.MM.YYYY or HH:MM when the row is not known.
-    static bool IsDateKind(const TPyramidRequest &request);
 };

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
@@ -17,14 +16,11 @@
 #include <QPushButton>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QSaveFile>
-#include <QSettings>
 #include <QStatusBar>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
-#include <filesystem>
 
 #include "app/ClientArea.h"
 #include "app/HelpWindow.h"
@@ -32,39 +28,25 @@
 #include "app/FrmKV.h"
 #include "charts/FrmNumeroskop.h"
 #include "charts/FrmTerminsuche.h"
+#include "charts/InputRules.h"
 #include "charts/Report.h"
 #include "charts/NumeroskopTransfer.h"
 #include "charts/Numeroskopauswahl.h"
 #include "dictionary/FrmOpenWB.h"
 #include "dictionary/FrmWBImport.h"
 #include "dictionary/FrmWortEingabe.h"
-#include "dictionary/WordRefusal.h"
 #include "engine/FormatedText.h"
 #include "interpretations/AboutBox.h"
 #include "interpretations/FormZahlendeutung.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/Folders.h"
 #include "platform/HelpKey.h"
 #include "platform/SingleInstance.h"
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrmOpenMFP.h"
-#include "util/Compress.h"
-#include "util/FileIO.h"
-#include "util/FileTransaction.h"
-#include "dictionary/StoreArchive.h"
 
 namespace {
-
-std::filesystem::path ToPath(const QString &folder) {
-    return std::filesystem::path(folder.toStdU16String());
-}
-
-QString ProgramFolder() {
-    const QString dir = QCoreApplication::applicationDirPath();
-    return dir.isEmpty() ? QDir::currentPath() : dir;
-}
 
 // "&" in a window caption is shown as itself in the window menu; a pyramid of a long text would
 // make the menu wider than any screen.
@@ -72,14 +54,9 @@ QString MenuText(const QString &caption) {
     return Dialogs::Excerpt(caption).replace(u'&', QStringLiteral("&&"));
 }
 
-const char *kWoerterbuchFile = "WB.KVWB";
-const char *kPyramidenFile = "MFP.KVMFP";
-
 } // namespace
 
-TMain::TMain(QWidget *parent)
-    : QMainWindow(parent), Woerterbuch(ToPath(ProgramFolder()), FString(kWoerterbuchFile)),
-      Pyramiden(ToPath(ProgramFolder()), FString(kPyramidenFile)) {
+TMain::TMain(QWidget *parent) : QMainWindow(parent), m_data(std::make_unique<TDatenordner>()) {
     // A missing resource still ends the program before its window shows; reading the texts
     // waits until a number is interpreted, which keeps them out of the start-up.
     for (int n = 1; n <= 9; ++n)
@@ -96,6 +73,7 @@ TMain::TMain(QWidget *parent)
     m_askTimer = new QTimer(this);
     m_askTimer->setSingleShot(true);
     connect(m_askTimer, &QTimer::timeout, this, &TMain::AskPending);
+    connect(m_data.get(), &TDatenordner::loaded, this, &TMain::Say);
 
     CreateActions();
     CreateMenus();
@@ -156,8 +134,9 @@ void TMain::CreateActions() {
     make(actHelpAbout, "actHelpAbout", "Ü&ber...", &TMain::ber1Click);
 }
 
-void TMain::CreateMenus() {
-    QMenuBar *bar = menuBar();
+namespace {
+
+void StyleMenuBar(QMenuBar *bar) {
     bar->setObjectName(QStringLiteral("actmmb1"));
     QFont menuFont(QStringLiteral("Segoe UI"));
     menuFont.setPixelSize(12);
@@ -169,6 +148,13 @@ void TMain::CreateMenus() {
                        "QMenuBar#actmmb1::item { background: transparent; padding: 4px 10px; color: #1E1E1E; }"
                        "QMenuBar#actmmb1::item:selected { background: #FFFFFF; border: 1px solid #A0A0A0; }"
                        "QMenuBar#actmmb1::item:disabled { color: #8A8A8A; }"));
+}
+
+} // namespace
+
+void TMain::CreateMenus() {
+    QMenuBar *bar = menuBar();
+    StyleMenuBar(bar);
 
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     datei->addAction(actSpeichern);
@@ -251,140 +237,29 @@ void TMain::AddTransferCommands(QMenu *menu) {
 
 void TMain::FormCreate() {
     setWindowTitle(VersionsInfo.ProductName() + QStringLiteral(" V") + VersionsInfo.ProductVersion());
-    try {
-        LoadData();
-    } catch (const EKalvora &e) {
-        Dialogs::ShowError(this, e.Message());
-    } catch (const std::exception &e) {
-        Dialogs::ShowError(this, QString::fromUtf8(e.what()));
+    m_data->Load();
+}
+
+void TMain::Say(const QList<TDatenordner::TNotice> &notices) {
+    using TKind = TDatenordner::TNotice::TKind;
+    for (const TDatenordner::TNotice &notice : notices) {
+        const auto say = [this, notice] {
+            if (!notice.caption.isEmpty())
+                Dialogs::Message(this, notice.text, notice.caption,
+                                 notice.kind == TKind::Warning ? Dialogs::Icon::Warning
+                                 : notice.kind == TKind::Error ? Dialogs::Icon::Error
+                                                               : Dialogs::Icon::Information,
+                                 Dialogs::Ok, Dialogs::Ok);
+            else if (notice.kind == TKind::Error)
+                Dialogs::ShowError(this, notice.text);
+            else
+                Dialogs::Inform(this, notice.text);
+        };
+        if (notice.deferred)
+            AskLater(say);
+        else
+            say();
     }
-}
-
-void TMain::ResolveFolders() {
-    DataPath = Folders::DataFolder();
-    PersonalPath = Folders::DocumentsFolder();
-    if (DataPath.isEmpty())
-        throw EKalvora(QStringLiteral("Userpfad konnte nicht ermittelt werden."));
-    Numeroskope.FileName = ToPath(DataPath + QStringLiteral("Numeroskope.kvsk"));
-    Woerterbuch.SetFolder(ToPath(DataPath));
-    Pyramiden.SetFolder(ToPath(DataPath));
-}
-
-void TMain::LoadData() {
-    try {
-        ResolveFolders();
-    } catch (const EKalvora &e) {
-        Dialogs::Inform(this, e.Message());
-        return;
-    }
-    // The parents are created too: on a fresh system even ~/.local/share may be missing.
-    if (!QDir().mkpath(DataPath))
-        throw EKalvora(QStringLiteral("Der Datenordner %1 kann nicht angelegt werden.").arg(DataPath));
-    // Each store on its own: one bad file never costs another store.
-    const auto guarded = [this](void (TMain::*load)()) {
-        try {
-            (this->*load)();
-        } catch (const EKalvora &e) {
-            Dialogs::ShowError(this, e.Message());
-        } catch (const std::exception &e) {
-            Dialogs::ShowError(this, QString::fromUtf8(e.what()));
-        }
-    };
-    // A restore killed between its renames is finished or rolled back before any store is read.
-    RecoverRestore();
-    // Only this instance writes here (one per data folder): what a killed save left is stale.
-    for (const std::filesystem::path &file : {Numeroskope.FileName, Woerterbuch.FilePath(), Pyramiden.FilePath()})
-        FileIO::RemoveStaleTemporaries(file);
-    guarded(&TMain::LoadNumeroskope);
-    guarded(&TMain::LoadWoerterbuch);
-    guarded(&TMain::LoadPyramiden);
-}
-
-void TMain::RecoverRestore() {
-    const TFileTransaction::TRecoveryResult recovered = TFileTransaction::Recover(ToPath(DataPath));
-    QString said;
-    switch (recovered.what) {
-    case TFileTransaction::TRecovery::None: return;
-    case TFileTransaction::TRecovery::Finished:
-        said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start abgeschlossen: "
-                              "alle Dateien der Sicherung sind zurückgespielt.");
-        break;
-    case TFileTransaction::TRecovery::RolledBack:
-        said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten wurde beim Start rückgängig gemacht: "
-                              "Ihre bisherigen Daten sind unverändert.");
-        break;
-    case TFileTransaction::TRecovery::Failed:
-        said = QStringLiteral("Ein unterbrochenes Zurückspielen der Daten konnte beim Start nicht abgeschlossen "
-                              "werden. ") +
-               QString::fromStdString(recovered.error);
-        break;
-    }
-    AskLater([this, said] {
-        Dialogs::Message(this, said, QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Information, Dialogs::Ok,
-                         Dialogs::Ok);
-    });
-}
-
-void TMain::ReportDamage(const std::filesystem::path &path, const std::string &why, const QString &readText,
-                         const QString &caption, const QString &savedWhen) {
-    const QString file = QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
-    Dialogs::Message(this,
-                     QStringLiteral("Die Datei %1 ist beschädigt oder unvollständig.\n%4"
-                                    "%2 vollständig gelesen werden.\n\n"
-                                    "Die beschädigte Datei bleibt unter eigenem Namen als %1.<Datum>-<Uhrzeit>.defekt "
-                                    "erhalten, sobald %3.")
-                         .arg(file, readText, savedWhen, why.empty() ? QString() : QString::fromStdString(why) + u'\n'),
-                     caption, Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok);
-}
-
-namespace {
-
-QString Counted(int n, const char *one, const char *many) {
-    return n == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(n);
-}
-
-bool FileOrLinkExists(const QString &path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
-
-void TMain::LoadNumeroskope() {
-    if (Numeroskope.Load() != TNumeroskopList::TLoadResult::Damaged)
-        return;
-    ReportDamage(Numeroskope.FileName, Numeroskope.Damage(),
-                 Counted(Numeroskope.Count(), "1 Numeroskop konnte", "%1 Numeroskope konnten"),
-                 QStringLiteral("Numeroskope"), QStringLiteral("Numeroskope gespeichert werden"));
-}
-
-void TMain::LoadWoerterbuch() {
-    if (!FileOrLinkExists(DataPath + QString::fromLatin1(kWoerterbuchFile))) {
-        const Resource::TBinary factory(QStringLiteral("WB"));
-        Woerterbuch.LoadFromText(FString(factory.Data(), static_cast<uint32_t>(factory.Size())));
-        Woerterbuch.Save();
-        // Said once the window runs, so that building the message does not hold up the start,
-        // and before a restore asked for at the start.
-        AskLater([this] {
-            Dialogs::Inform(this, QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt."));
-        });
-        return;
-    }
-    Woerterbuch.Load();
-    if (Woerterbuch.HoldsDamagedFile())
-        ReportDamage(Woerterbuch.FilePath(), Woerterbuch.Damage(),
-                     Counted(Woerterbuch.Count(), "1 Wort konnte", "%1 Wörter konnten"), QStringLiteral("Wörterbuch"),
-                     QStringLiteral("das Wörterbuch gespeichert wird"));
-}
-
-void TMain::LoadPyramiden() {
-    if (!FileOrLinkExists(DataPath + QString::fromLatin1(kPyramidenFile)))
-        return;
-    Pyramiden.Load();
-    if (Pyramiden.HoldsDamagedFile())
-        ReportDamage(Pyramiden.FilePath(), Pyramiden.Damage(),
-                     Counted(Pyramiden.Count(), "1 Mischfeld-Pyramide konnte", "%1 Mischfeld-Pyramiden konnten"),
-                     QStringLiteral("Mischfeld-Pyramiden"), QStringLiteral("Mischfeld-Pyramiden gespeichert werden"));
 }
 
 QString TMain::ZahlText(const QString &text) const {
@@ -745,68 +620,43 @@ void TMain::closeEvent(QCloseEvent *event) {
 
 namespace {
 
-const std::vector<std::string> kStoreFiles = {"WB.KVWB", "Numeroskope.kvsk", "MFP.KVMFP"};
-
 QString Native(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
 } // namespace
 
-namespace {
-
-const QString kBackupFolderKey = QStringLiteral("Datensicherung/Ordner");
-
-} // namespace
-
-QString TMain::BackupFolder() const {
-    // Where the last backup was written, while it is there.
-    const QString folder = QSettings().value(kBackupFolderKey).toString();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return folder;
-    // Not the working folder, which the user did not choose.
-    return !PersonalPath.isEmpty() && QFileInfo(PersonalPath).isDir() ? PersonalPath : QDir::homePath();
-}
-
 void TMain::Export1Click() {
-    const QString folder = Dialogs::Folder(this, QStringLiteral("Bitte das Zielverzeichnis angeben"), BackupFolder());
+    const QString folder =
+        Dialogs::Folder(this, QStringLiteral("Bitte das Zielverzeichnis angeben"), m_data->BackupFolder());
     if (folder.isEmpty())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString name =
-        QString::fromStdString(TCompress::ArchiveName(now.date().year(), now.date().month(), now.date().day(),
-                                                      now.time().hour(), now.time().minute(), now.time().second()));
-    // The separator is always added, as the user's folder is shown back to him.
-    const QString archive = Native(folder) + QDir::separator() + name;
-    TCompress compress;
-    for (const std::string &file : kStoreFiles)
-        compress.AddFile(ToPath(DataPath + QString::fromStdString(file)));
-    if (compress.Files().empty()) {
+    QString archive;
+    switch (m_data->Backup(folder, archive)) {
+    case TDatenordner::TBackupResult::NoData:
         Dialogs::Message(this, QStringLiteral("Es gibt noch keine Daten, die gesichert werden könnten."),
                          QStringLiteral("Kalvora Daten wurden nicht gesichert"), Dialogs::Icon::Information,
                          Dialogs::Ok, Dialogs::Ok);
         return;
-    }
-    try {
-        compress.Pack(ToPath(archive));
-    } catch (const std::exception &) {
+    case TDatenordner::TBackupResult::Failed:
         Dialogs::Message(
             this, QStringLiteral("Die Daten konnten nicht in\n") + archive + QStringLiteral("\ngespeichert werden"),
             QStringLiteral("Kalvora Daten wurden nicht gesichert"), Dialogs::Icon::Error, Dialogs::Ok, Dialogs::Ok);
         return;
+    case TDatenordner::TBackupResult::Written: break;
     }
-    QSettings().setValue(kBackupFolderKey, folder);
     Dialogs::Message(this, QStringLiteral("Die Daten wurden in\n") + archive + QStringLiteral("\ngespeichert"),
                      QStringLiteral("Kalvora Daten wurden gesichert"), Dialogs::Icon::Information, Dialogs::Ok,
                      Dialogs::Ok);
 }
 
 void TMain::Datenzurckspielen1Click() {
-    const QString archive = Dialogs::OpenFileName(this, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
-                                                  BackupFolder(), QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
-    if (archive.isEmpty())
-        return;
-    RestoreArchive(archive);
+    // Nothing chosen: nothing is asked.
+    if (const QString archive =
+            Dialogs::OpenFileName(this, QStringLiteral("Bitte wählen Sie das Kalvora Backup aus"),
+                                  m_data->BackupFolder(), QStringLiteral("Kalvora Backup (KVBACKUP*.kvbk)"));
+        !archive.isEmpty())
+        RestoreArchive(archive);
 }
 
 namespace {
@@ -825,17 +675,6 @@ private:
 
 QString Absolute(const QString &archive) {
     return QFileInfo(archive).absoluteFilePath();
-}
-
-// The store files one per line, as the messages list them.
-QString StoreFileLines(const QStringList &names) {
-    static const std::pair<const char *, const char *> kLabels[] = {
-        {"WB.KVWB", "Wörterbuch"}, {"Numeroskope.kvsk", "Numeroskope"}, {"MFP.KVMFP", "Mischfeld-Pyramiden"}};
-    QStringList lines;
-    for (const auto &[file, label] : kLabels)
-        if (names.contains(QString::fromLatin1(file)))
-            lines << QStringLiteral("'%1' (%2)").arg(QString::fromLatin1(file), QString::fromUtf8(label));
-    return lines.join(u'\n');
 }
 
 } // namespace
@@ -883,20 +722,37 @@ void TMain::AskPending() {
 
 void TMain::ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored) {
     QStringList kept;
-    for (const std::string &file : kStoreFiles)
+    for (const std::string &file : DataFolder::StoreFiles())
         if (!restored.contains(QString::fromStdString(file)))
             kept << QString::fromStdString(file);
     QString what;
     if (restored.isEmpty())
-        what = QStringLiteral("Ihre Daten sind unverändert:\n") + StoreFileLines(kept);
+        what = QStringLiteral("Ihre Daten sind unverändert:\n") + TDatenordner::StoreFileLines(kept);
     else
-        what = QStringLiteral("Zurückgespielt wurden:\n") + StoreFileLines(restored) +
-               QStringLiteral("\n\nUnverändert blieben:\n") + StoreFileLines(kept);
+        what = QStringLiteral("Zurückgespielt wurden:\n") + TDatenordner::StoreFileLines(restored) +
+               QStringLiteral("\n\nUnverändert blieben:\n") + TDatenordner::StoreFileLines(kept);
     Dialogs::Message(this,
                      QStringLiteral("Die Sicherung\n") + Native(archive) +
                          QStringLiteral("\nkann nicht zurückgespielt werden. ") + why + QStringLiteral("\n\n") + what,
                      QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
                      Dialogs::Ok);
+}
+
+bool TMain::ConfirmRestore(const QString &path) {
+    if (Dialogs::Message(
+            this,
+            QStringLiteral("Sicherung:\n") + Native(path) +
+                QStringLiteral("\n\nDas Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
+                               "Alle offenen Fenster werden vorher geschlossen.\n\n"
+                               "Sollen die Daten wirklich wieder hergestellt werden?"),
+            QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
+            Dialogs::No) != Dialogs::Yes) {
+        Dialogs::Message(this, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"),
+                         QStringLiteral("Daten zurückspielen abgebrochen"), Dialogs::Icon::Information, Dialogs::Ok,
+                         Dialogs::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool TMain::RestoreArchive(const QString &archive) {
@@ -911,64 +767,33 @@ bool TMain::RestoreArchive(const QString &archive) {
             m_restoresAsked.removeOne(path);
     });
 
-    if (Dialogs::Message(
-            this,
-            QStringLiteral("Sicherung:\n") + Native(path) +
-                QStringLiteral("\n\nDas Zurückspielen der Daten überschreibt \nalle Ihre aktuellen Daten.\n"
-                               "Alle offenen Fenster werden vorher geschlossen.\n\n"
-                               "Sollen die Daten wirklich wieder hergestellt werden?"),
-            QStringLiteral("Daten zurückspielen"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
-            Dialogs::No) != Dialogs::Yes) {
-        Dialogs::Message(this, QStringLiteral("Das Zurückspielen der Daten wurde abgebrochen!"),
-                         QStringLiteral("Daten zurückspielen abgebrochen"), Dialogs::Icon::Information, Dialogs::Ok,
-                         Dialogs::Ok);
+    if (!ConfirmRestore(path))
         return false;
-    }
     // The whole archive and every file it replaces are checked before anything is closed or
     // replaced.
-    const TCompress::TArchive read = TCompress::ReadFile(ToPath(archive), kStoreFiles);
-    // Stores that would load as damaged are refused here: a restore never brings in a loss.
-    if (const std::string refused = read.Ok() ? StoreArchive::Refusal(read) : read.error; !refused.empty()) {
+    TDatenordner::TRestorePlan plan = m_data->PlanRestore(archive);
+    if (plan.refused == TDatenordner::TRestorePlan::TRefused::Archive) {
         Dialogs::Message(this,
                          QStringLiteral("Die Sicherung\n") + Native(archive) +
-                             QStringLiteral("\nkann nicht zurückgespielt werden. ") + QString::fromStdString(refused) +
+                             QStringLiteral("\nkann nicht zurückgespielt werden. ") + plan.why +
                              QStringLiteral("\n\nIhre Daten sind unverändert."),
                          QStringLiteral("Daten zurückspielen fehlgeschlagen"), Dialogs::Icon::Error, Dialogs::Ok,
                          Dialogs::Ok);
         return false;
     }
-    TFileTransaction replace;
-    for (const TCompress::TEntry &entry : read.entries)
-        replace.Add(ToPath(DataPath + QString::fromStdString(entry.name)), entry.data);
-    if (const std::string refused = replace.Check(); !refused.empty()) {
-        ShowRestoreFailure(archive, QString::fromStdString(refused), {});
+    if (plan.refused == TDatenordner::TRestorePlan::TRefused::Files) {
+        ShowRestoreFailure(archive, plan.why, {});
         return false;
     }
     const QList<TFrmKV *> windows = DocumentWindows();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (QMdiSubWindow *sub = (*it)->SubWindow())
             sub->close();
-    const TFileTransaction::TResult result = replace.Commit();
-    QStringList restored;
-    for (const std::filesystem::path &file : result.replaced)
-        restored << QString::fromStdU16String(file.filename().u16string());
-    // The stores show what the files hold now; each damage is reported as at the start.
-    if (!restored.isEmpty()) {
-        const auto guarded = [this](void (TMain::*load)()) {
-            try {
-                (this->*load)();
-            } catch (const std::exception &e) {
-                Dialogs::ShowError(this, QString::fromUtf8(e.what()));
-            }
-        };
-        Woerterbuch.Clear();
-        guarded(&TMain::LoadWoerterbuch);
-        guarded(&TMain::LoadNumeroskope);
-        Pyramiden.Clear();
-        guarded(&TMain::LoadPyramiden);
-    }
-    if (!result.Ok()) {
-        ShowRestoreFailure(archive, QString::fromStdString(result.error), restored);
+    const TDatenordner::TRestoreResult result = m_data->Restore(plan);
+    const QStringList &restored = result.restored;
+    Say(result.notices);
+    if (!result.error.isEmpty()) {
+        ShowRestoreFailure(archive, result.error, restored);
         return false;
     }
     Dialogs::Message(
@@ -976,7 +801,7 @@ bool TMain::RestoreArchive(const QString &archive) {
         QStringLiteral("Die Daten wurden aus\n") + Native(archive) + QStringLiteral("\nzurückgelesen\n\n") +
             (restored.size() == 1 ? QStringLiteral("Zurückgespielt wurde:\n")
                                   : QStringLiteral("Zurückgespielt wurden:\n")) +
-            StoreFileLines(restored),
+            TDatenordner::StoreFileLines(restored),
         QStringLiteral("Kalvora Daten wurden gelesen"), Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;
 }
@@ -1008,7 +833,21 @@ TFrmDreiecke *TMain::FindPyramide(const FString &key) const {
     return nullptr;
 }
 
-TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
+bool TMain::IsPyramideOpen(const QString &text) const {
+    return FindPyramide(NormalizeText(Codec::FromQ(text))) != nullptr;
+}
+
+void TMain::ClosePyramide(const QString &text) {
+    if (TFrmDreiecke *window = FindPyramide(NormalizeText(Codec::FromQ(text))))
+        window->CloseWindow();
+}
+
+void TMain::SetPyramideText(const QString &text, const QString &newText) {
+    if (TFrmDreiecke *window = FindPyramide(NormalizeText(Codec::FromQ(text))))
+        window->ShowPyramid(newText, false);
+}
+
+TFrmDreiecke *TMain::OpenPyramidWindow(const TPyramidRequest &request) {
     const FString key = NormalizeText(Codec::FromQ(request.text));
     if (key.IsEmpty())
         return nullptr;
@@ -1026,7 +865,7 @@ TFrmDreiecke *TMain::OpenPyramide(const TPyramidRequest &request) {
         return open;
     }
     auto *window = new TFrmDreiecke(*this);
-    if (IsDateKind(request))
+    if (InputRules::IsDateKind(request.rowType, Codec::FromQ(request.text)))
         window->SetInputKind(TFrmDreiecke::Date);
     window->ShowInputPanel(request.withInput);
     if (request.withInput)
@@ -1081,7 +920,7 @@ void TMain::Numeroskop2Click() {
     const bool made = !m_chartList || m_chartList->isHidden();
     if (made) {
         m_chartList = new TNumeroskopauswahl(*this, nullptr);
-        m_chartList->LoadList(Numeroskope);
+        m_chartList->LoadList(m_data->Numeroskope());
     }
     ShowSelectionList(m_chartList, made);
 }
@@ -1095,8 +934,9 @@ void TMain::Wrterbuch2Click() {
     ShowSelectionList(m_wordList, made);
 }
 void TMain::Importieren1Click() {
-    const QStringList files = Dialogs::OpenFileNames(this, QStringLiteral("Wörter importieren"), PersonalPath,
-                                                     QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+    const QStringList files =
+        Dialogs::OpenFileNames(this, QStringLiteral("Wörter importieren"), m_data->PersonalFolder(),
+                               QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
     if (files.isEmpty())
         return;
     const int answer = Dialogs::Message(this, QStringLiteral("Soll das bisherige Wörterbuch vorher gelöscht werden?"),
@@ -1106,23 +946,14 @@ void TMain::Importieren1Click() {
         return;
     if (!frmWortEingabe)
         frmWortEingabe = new TfrmWortEingabe(this);
-    TfrmWBImport import(Woerterbuch, *frmWortEingabe, this);
+    TfrmWBImport import(m_data->Woerterbuch(), *frmWortEingabe, this);
     import.ReplaceDictionary = answer == Dialogs::Yes;
     // The files are read before the window shows; a stopped reading changes nothing.
     if (!import.ScanFiles(files) || Dialogs::Exec(&import) != QDialog::Accepted)
         return;
-    if (import.ReplaceDictionary)
-        Woerterbuch.Clear();
-    int added = 0;
-    QStringList refused;
-    for (const QString &text : import.TakeOver()) {
-        const TWoerterbuch::TRefusal refusal = Woerterbuch.Refusal(Codec::FromQ(text));
-        if (refusal == TWoerterbuch::TRefusal::None && Woerterbuch.Add(Codec::FromQ(text)))
-            ++added;
-        else
-            refused << QStringLiteral("'%1' (%2)").arg(Dialogs::Excerpt(text), WordRefusal::Reason(refusal, text));
-    }
-    Woerterbuch.Save();
+    const TDatenordner::TImportResult imported = m_data->ImportWords(import.TakeOver(), import.ReplaceDictionary);
+    const int added = imported.added;
+    const QStringList &refused = imported.refused;
     ShowStatus(added == 1 ? QStringLiteral("1 Wort wurde ins Wörterbuch aufgenommen.")
                           : QStringLiteral("%1 Wörter wurden ins Wörterbuch aufgenommen.").arg(added));
     if (!refused.isEmpty()) {
@@ -1159,18 +990,14 @@ void TMain::ber1Click() {
 }
 
 void TMain::Exportieren1Click() {
-    const QString file = Dialogs::SaveFileName(this, QStringLiteral("Wörterbuch exportieren"), PersonalPath,
+    const QString file = Dialogs::SaveFileName(this, QStringLiteral("Wörterbuch exportieren"), m_data->PersonalFolder(),
                                                QStringLiteral("Textdatei (*.txt)"), QStringLiteral("txt"));
     if (file.isEmpty())
         return;
-    const std::string text = Woerterbuch.ExportText();
-    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     const QString fullName = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
     if (!Dialogs::ConfirmOverwrite(this, file, QStringLiteral("Wörterbuch exportieren")))
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw EKalvora(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName));
+    m_data->ExportWords(file);
     Dialogs::Inform(this, QStringLiteral("Das Wörterbuch wurde nach ") + fullName + QStringLiteral(" exportiert."));
 }
 
@@ -1182,16 +1009,8 @@ void TMain::Wiederherstellen1Click() {
                          QStringLiteral("Warnung"), Dialogs::Icon::Warning, Dialogs::Yes | Dialogs::No,
                          Dialogs::No) != Dialogs::Yes)
         return;
-    const Resource::TBinary factory(QStringLiteral("WB"));
-    const std::string_view bytes(factory.Data(), static_cast<size_t>(factory.Size()));
-    const auto writeFactory = [&] { FileIO::WriteAtomically(Woerterbuch.FilePath(), bytes); };
-    writeFactory();
-    Woerterbuch.Clear();
-    if (Woerterbuch.Load()) {
+    if (m_data->RestoreFactoryDictionary())
         Dialogs::Inform(this, QStringLiteral("Wörterbuch wurde neu angelegt."));
-        return;
-    }
-    writeFactory();
-    Dialogs::Inform(this, QStringLiteral("Wörterbuch konnte nicht geladen werden, es wurde deshalb neu angelegt."));
-    Woerterbuch.Load();
+    else
+        Dialogs::Inform(this, QStringLiteral("Wörterbuch konnte nicht geladen werden, es wurde deshalb neu angelegt."));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window: a frame of document windows (TFrmKV in QMdiSubWindows) with the menu of
-// every command. It owns the stores for the whole run:
+// every command. The stores belong to the data folder service (TDatenordner); the window asks
+// it and shows what it says:
 //   typed text -> engine (TFormatedText, TDreiecke) -> windows;  every change -> store file.
 
 #include <QMainWindow>
@@ -12,9 +13,8 @@
 #include <memory>
 
 #include "app/DocumentHost.h"
+#include "app/Datenordner.h"
 #include "app/VersionsInfo.h"
-#include "charts/NumeroskopList.h"
-#include "dictionary/Woerterbuch.h"
 
 class QAction;
 class QMenu;
@@ -43,18 +43,18 @@ public:
 
     // Start-up after construction: caption, data folder and stores.
     void FormCreate();
-    void LoadData();
+    // The data folder and its stores.
+    TDatenordner &Data() { return *m_data; }
 
     // The host of the document windows.
-    TWoerterbuch &WoerterbuchStore() override { return Woerterbuch; }
-    TWoerterbuch &PyramidenStore() override { return Pyramiden; }
-    TNumeroskopList &NumeroskopStore() override { return Numeroskope; }
+    TWoerterbuch &WoerterbuchStore() override { return m_data->Woerterbuch(); }
+    TWoerterbuch &PyramidenStore() override { return m_data->Pyramiden(); }
+    TNumeroskopList &NumeroskopStore() override { return m_data->Numeroskope(); }
     QString ZahlText(const QString &text) const override;
-    // Puts a document window into the frame (sub-window, placement, shown) or to the front.
-    void ShowDocument(TFrmKV *window) override;
-    // The first open pyramid window whose normalised input text is key.
-    TFrmDreiecke *FindPyramide(const FString &key) const override;
-    TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) override;
+    bool OpenPyramide(const TPyramidRequest &request) override { return OpenPyramidWindow(request) != nullptr; }
+    bool IsPyramideOpen(const QString &text) const override;
+    void ClosePyramide(const QString &text) override;
+    void SetPyramideText(const QString &text, const QString &newText) override;
     QSize ClientSize() const override;
     const TReport &Report() const override { return *m_report; }
     bool ConfigurePrinter(QPrinter &printer) const override;
@@ -62,6 +62,12 @@ public:
     void ShowStatus(const QString &text) override;
 
     void OpenNumeroskop(const TNumeroskop &chart) override;
+    // Puts a document window into the frame (sub-window, placement, shown) or to the front.
+    void ShowDocument(TFrmKV *window) override;
+    // The first open pyramid window whose normalised input text is key.
+    TFrmDreiecke *FindPyramide(const FString &key) const;
+    // OpenPyramide, and the window that shows the text (none for an empty text).
+    TFrmDreiecke *OpenPyramidWindow(const TPyramidRequest &request);
     // Restores the data of a backup archive after asking: every file of the archive or none.
     bool RestoreArchive(const QString &archive);
     // A restore asked for from outside ("kalvora DATEI.kvbk", also by a later start): asked
@@ -81,16 +87,8 @@ public:
     TFrmKV *ActiveDocument() const;
     QMdiArea *ClientArea() const;
 
-    // Members in the order of construction.
-    TWoerterbuch Woerterbuch;
     // Read on first use; their presence is checked at construction.
     mutable std::array<std::unique_ptr<Resource::TString>, 9> ZahlTexte;
-    TNumeroskopList Numeroskope;
-    QString DataPath;
-    QString PersonalPath;
-    // The folder where the backup dialogs start.
-    QString BackupFolder() const;
-    TWoerterbuch Pyramiden;
     TVersionsInfo VersionsInfo;
     QString PrinterName; // chosen with "&Drucker auswählen...", empty for the default printer
     QString PrinterFile; // or the PDF file chosen there as the "printer"
@@ -127,23 +125,15 @@ private:
     void CreateActions();
     void CreateMenus();
     void AddTransferCommands(QMenu *menu);
-    void ResolveFolders();
-    void LoadWoerterbuch();
-    void LoadNumeroskope();
-    void LoadPyramiden();
+    // What the data folder has to say: at once, or once the window runs (deferred).
+    void Say(const QList<TDatenordner::TNotice> &notices);
     // Questions and messages that must neither open inside the handler that brought them nor
     // over another dialog: asked one after another once no dialog is open.
     void AskLater(std::function<void()> ask);
     void AskPending();
+    // The restore question; when it is not answered yes, says that nothing was restored.
+    bool ConfirmRestore(const QString &path);
     void ShowRestoreFailure(const QString &archive, const QString &why, const QStringList &restored);
-    void ReportDamage(const std::filesystem::path &file, const std::string &why, const QString &readText,
-                      const QString &caption, const QString &savedWhen);
-    // Finishes or rolls back a restore that a killed process left, and says so once the window runs.
-    void RecoverRestore();
-    void ReportDamage(const std::filesystem::path &file, const QString &readText, const QString &caption,
-                      const QString &savedWhen) {
-        ReportDamage(file, {}, readText, caption, savedWhen);
-    }
     void menuFensterClick(TFrmKV *window);
     void NewPyramidWindow(int kind);
     void UpdateWindowMenuState();
@@ -154,6 +144,7 @@ private:
     void ShowSelectionList(QDialog *list, bool made);
     void CloseSelectionLists();
 
+    std::unique_ptr<TDatenordner> m_data;
     TClientArea *m_clientArea = nullptr;
     QPointer<TFrmKV> Zahlendeutung;
     // The word entry dialog, one for the whole run (the browser and the import set it up).

@@ -17,7 +17,7 @@
 #include "engine/FormatedText.h"
 #include "engine/Namensvarianten.h"
 #include "engine/Rechenweg.h"
-#include "dictionary/FactoryWB.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "util/Cp1252.h"
 
 namespace {

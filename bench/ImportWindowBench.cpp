@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     TMain main;
     main.FormCreate();
-    const int before = main.Woerterbuch.Count();
+    const int before = main.WoerterbuchStore().Count();
 
     // 400,000 distinct new words of six letters, ten to a line.
     QByteArray bytes;
@@ -178,6 +178,6 @@ int main(int argc, char **argv) {
     Part<QAction>(&main, "actWBImport")->trigger();
     const double addMs = sinceOk.nsecsElapsed() / 1e6;
     PrintTimings("OK: add 400,000 words to the dictionary and save", {addMs}, 1000);
-    std::printf("dictionary now %d words\n", main.Woerterbuch.Count());
+    std::printf("dictionary now %d words\n", main.WoerterbuchStore().Count());
     return 0;
 }

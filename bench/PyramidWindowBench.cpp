@@ -175,7 +175,7 @@ int main(int argc, char **argv) {
         const QString text = Letters(1000 + run); // a new text each time: no window to reuse
         QElapsedTimer timer;
         timer.start();
-        TFrmDreiecke *window = main.OpenPyramide({text});
+        TFrmDreiecke *window = main.OpenPyramidWindow({text});
         Flush();
         opening.push_back(timer.nsecsElapsed() / 1e6);
         window->SubWindow()->close();
@@ -185,7 +185,7 @@ int main(int argc, char **argv) {
         PrintTimings("opening a window for a 1,000-letter text", opening, 300);
 
     if (wanted("scrolling")) {
-        TFrmDreiecke *window = main.OpenPyramide({Letters(3000)});
+        TFrmDreiecke *window = main.OpenPyramidWindow({Letters(3000)});
         window->SubWindow()->showMaximized();
         Flush();
         QAbstractScrollArea *area = window->findChild<TPyramidGrid *>();

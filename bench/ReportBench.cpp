@@ -31,21 +31,15 @@ TNumeroskop Chart(int i) {
 double PdfMs(const QString &file, int charts) {
     QElapsedTimer timer;
     timer.start();
-    std::vector<std::unique_ptr<TNumeroskopRechnung>> grids;
-    std::vector<std::unique_ptr<TGridConnection>> connections;
-    std::vector<std::vector<const TReportConnection *>> pages;
     const TReport report;
-    for (int i = 0; i < charts; ++i) {
-        grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(Chart(i))));
-        connections.push_back(std::make_unique<TGridConnection>(*grids.back(), TGridConnection::Ueberschrift));
-        connections.push_back(std::make_unique<TGridConnection>(*grids.back(), TGridConnection::Daten));
-        pages.push_back({connections[connections.size() - 2].get(), connections.back().get(), &report.Fussnote()});
-    }
+    TChartPages pages(report);
+    for (int i = 0; i < charts; ++i)
+        pages.Add(Chart(i));
     {
         QPdfWriter writer(file);
         TReport::SetUpPage(writer);
         writer.setResolution(300);
-        report.Render(writer, QStringLiteral("Report1"), pages);
+        pages.Render(writer);
     }
     return timer.nsecsElapsed() / 1e6;
 }

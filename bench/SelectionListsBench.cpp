@@ -106,18 +106,18 @@ int main(int argc, char **argv) {
         chart.Geburtsdatum = FString("29.02.1960");
         chart.Geburtsort = FString("Hamburg");
         chart.Wohnort = FString("Bonn");
-        main.Numeroskope.Store(chart);
+        main.NumeroskopStore().Store(chart);
     }
     const auto openCharts = NineRuns([&] {
         QElapsedTimer timer;
         timer.start();
         TNumeroskopauswahl selection(main, &main);
-        selection.LoadList(main.Numeroskope);
+        selection.LoadList(main.NumeroskopStore());
         Show(&selection);
         return Ms(timer);
     });
     TNumeroskopauswahl selection(main, &main);
-    selection.LoadList(main.Numeroskope);
+    selection.LoadList(main.NumeroskopStore());
     Show(&selection);
     auto *selectionList = Part<TFilteredList>(&selection, "ListView1");
     const auto refillCharts = NineRuns([&] {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Timings.h"
-#include "dictionary/FactoryWB.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "engine/FormatedText.h"
 #include "engine/Namensvarianten.h"
 #include "util/Cp1252.h"

@@ -27,12 +27,12 @@
 
 #include "app/DocumentHost.h"
 #include "charts/Report.h"
-#include "dictionary/FactoryWB.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "engine/FormatedText.h"
+#include "engine/Namensvarianten.h"
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
-#include "pyramids/FrmDreiecke.h"
 
 namespace {
 
@@ -558,16 +558,16 @@ void TFrmNamensvarianten::RemoveFromShortlist() {
 void TFrmNamensvarianten::OpenPyramid(QTreeWidgetItem *item, int) {
     if (!item)
         return;
-    TFrmDreiecke *pyramid = m_host.OpenPyramide({item->text(colText)});
-    if (!pyramid)
+    if (!m_host.OpenPyramide({item->text(colText)}))
         return;
     // The pyramid comes to the front: this window steps aside until its chart is active again.
     if (m_chart) {
         m_aside = true;
         hide();
     }
-    pyramid->window()->raise();
-    pyramid->window()->activateWindow();
+    QWidget *frame = m_host.DocumentOwner()->window();
+    frame->raise();
+    frame->activateWindow();
 }
 
 bool TFrmNamensvarianten::Render(QPrinter *printer) const {

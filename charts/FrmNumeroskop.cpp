@@ -41,7 +41,6 @@
 #include "platform/Folders.h"
 #include "platform/LineEdits.h"
 #include "platform/Look.h"
-#include "pyramids/FrmDreiecke.h"
 
 namespace {
 
@@ -106,10 +105,8 @@ void TFrmNumeroskop::CreateGridMenu() {
     mniPyramideOeffnen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
         Host().OpenPyramide({ContextText(), m_grid.RowType(strngrdAusgabe->Model()->ContextRow()), false, true});
     });
-    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this, [this] {
-        if (TFrmDreiecke *window = Host().FindPyramide(NormalizeText(Codec::FromQ(ContextText()))))
-            window->CloseWindow();
-    });
+    mniPyramideSchliessen = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Schließen"), this,
+                                                [this] { Host().ClosePyramide(ContextText()); });
     GridMenu->addSeparator();
     mniPyramideSpeichern = GridMenu->addAction(QStringLiteral("Mischfeld-Pyramide Speichern"), this, [this] {
         // Queued: a refusal is said in a message box, not inside the menu's handler.
@@ -715,9 +712,8 @@ void TFrmNumeroskop::PreparePyramidMenu() {
     const QString text = ContextText();
     const bool usable =
         text.size() >= 2 && row != TNumeroskopRechnung::rowGeburtsdatum && row != TNumeroskopRechnung::rowGeburtszeit;
-    const FString key = NormalizeText(Codec::FromQ(text));
     mniPyramideSpeichern->setEnabled(usable && !Host().PyramidenStore().Contains(Codec::FromQ(text)));
-    mniPyramideOeffnen->setEnabled(usable && !Host().FindPyramide(key));
+    mniPyramideOeffnen->setEnabled(usable && !Host().IsPyramideOpen(text));
     mniPyramideSchliessen->setEnabled(usable && !mniPyramideOeffnen->isEnabled());
     mniNamensvarianten->setEnabled(IsNameRow(row) && !text.trimmed().isEmpty());
 }
@@ -838,9 +834,7 @@ bool TFrmNumeroskop::Drucken(bool query) {
 }
 
 void TFrmNumeroskop::Print() {
-    const TGridConnection heading(m_grid, TGridConnection::Ueberschrift);
-    const TGridConnection rows(m_grid, TGridConnection::Daten);
-    const QString title = heading.Value(0, QStringLiteral("Titel"));
+    const QString title = TGridConnection(m_grid, TGridConnection::Ueberschrift).Value(0, QStringLiteral("Titel"));
     QPrinter printer(QPrinter::HighResolution);
     TReport::SetUpPage(printer);
     if (!Host().ConfigurePrinter(printer)) {
@@ -862,10 +856,9 @@ void TFrmNumeroskop::Print() {
     const bool printed =
         Dialogs::Preview(this, &printer,
                          [&](QPrinter *device) {
-                             std::vector<const TReportConnection *> connections{&heading, &rows, &report.Fussnote()};
-                             if (m_appendPath)
-                                 connections.push_back(&path);
-                             const bool rendered = report.Render(*device, QStringLiteral("Report1"), {connections});
+                             TChartPages pages(report);
+                             pages.Add(m_grid, m_appendPath ? &path : nullptr);
+                             const bool rendered = pages.Render(*device);
                              if (device == &printer)
                                  written = rendered;
                          },

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "charts/InputRules.h"
 #include "platform/Codec.h"
 #include "platform/HelpKey.h"
 #include "platform/Look.h"
@@ -34,7 +35,7 @@ TfrmPersTitel::TfrmPersTitel(QWidget *parent) : QDialog(parent) {
     auto *nameLabel = new QLabel(QStringLiteral("Bezeichnung"), this);
     edtBezeichnung = new QLineEdit(this);
     edtBezeichnung->setObjectName(QStringLiteral("edtBezeichnung"));
-    edtBezeichnung->setMaxLength(15);
+    edtBezeichnung->setMaxLength(static_cast<int>(InputRules::kMaxTitleName));
     // "=" separates a title's parts in the chart file: neither typed, pasted nor dropped.
     LineEdits::FilterKeys(edtBezeichnung, [](QChar c) { return c != u'='; });
     LineEdits::RestrictCharacters(edtBezeichnung,

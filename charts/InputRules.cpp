@@ -38,4 +38,10 @@ bool IsDateOrTimeText(const FString &text) {
     return FitsMask(trimmed.View(), "99.99.9999") || FitsMask(trimmed.View(), "99:99");
 }
 
+bool IsDateKind(int rowType, const FString &text) {
+    if (rowType >= 0)
+        return rowType == static_cast<int>(TTitleType::Date) || rowType == static_cast<int>(TTitleType::Time);
+    return IsDateOrTimeText(text);
+}
+
 } // namespace InputRules

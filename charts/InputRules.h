@@ -22,5 +22,12 @@ FString TitleValue(const FString &typed, TTitleType type);
 bool FitsMask(std::string_view text, std::string_view mask);
 // A date (DD.MM.YYYY) or a time (HH:MM), digits or blanks in the digit places, after trimming.
 bool IsDateOrTimeText(const FString &text);
+// The one rule for a pyramid's input kind: a date (or time) pyramid for a date or time row
+// (rowType, a TTitleType), and for a text of the form DD.MM.YYYY or HH:MM when the row is not
+// known (rowType < 0).
+bool IsDateKind(int rowType, const FString &text);
+
+// The longest name of a personal title.
+constexpr uint32_t kMaxTitleName = 15;
 
 } // namespace InputRules

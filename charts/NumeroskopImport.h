@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charts/InputRules.h"
 #include "charts/Numeroskop.h"
 
 class TNumeroskopList;
@@ -32,7 +33,7 @@ public:
     static constexpr size_t kMaxFileBytes = 100u * 1024 * 1024;
     static constexpr int kMaxCharts = 500000;
     // A title's name as the title dialog takes it.
-    static constexpr size_t kMaxTitleName = 15;
+    static constexpr size_t kMaxTitleName = InputRules::kMaxTitleName;
 
     // Reads CSV or JSON (told apart by the first character that is not a blank); never throws
     // for what the bytes hold.

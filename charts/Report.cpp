@@ -438,3 +438,24 @@ bool TReport::Render(QPagedPaintDevice &device, const QString &reportName,
     m_pages = writer.Pages();
     return true;
 }
+
+TChartPages::TChartPages(const TReport &report) : m_report(report) {}
+TChartPages::~TChartPages() = default;
+
+void TChartPages::Add(const TNumeroskopRechnung &grid, const TReportConnection *appended) {
+    m_connections.push_back(std::make_unique<TGridConnection>(grid, TGridConnection::Ueberschrift));
+    m_connections.push_back(std::make_unique<TGridConnection>(grid, TGridConnection::Daten));
+    m_charts.push_back(
+        {m_connections[m_connections.size() - 2].get(), m_connections.back().get(), &m_report.Fussnote()});
+    if (appended)
+        m_charts.back().push_back(appended);
+}
+
+void TChartPages::Add(const TNumeroskop &chart) {
+    m_grids.push_back(std::make_unique<TNumeroskopRechnung>(TNumeroskopRechnung::Of(chart)));
+    Add(*m_grids.back());
+}
+
+bool TChartPages::Render(QPagedPaintDevice &device) const {
+    return m_report.Render(device, QStringLiteral("Report1"), m_charts);
+}

@@ -9,9 +9,11 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QPagedPaintDevice;
+class TNumeroskop;
 class TNumeroskopRechnung;
 
 // One named data connection: rows of named string fields.
@@ -80,4 +82,29 @@ public:
 
 private:
     mutable int m_pages = 0;
+};
+
+// Charts as the pages of the report: each chart's heading, rows and footer (and what is added
+// to it), ready for TReport::Render. The one recipe of the editor, the command line and the
+// benchmark.
+class TChartPages {
+public:
+    explicit TChartPages(const TReport &report);
+    ~TChartPages();
+    TChartPages(const TChartPages &) = delete;
+    TChartPages &operator=(const TChartPages &) = delete;
+
+    // A chart shown elsewhere: its grid must outlive these pages.
+    void Add(const TNumeroskopRechnung &grid, const TReportConnection *appended = nullptr);
+    // A stored chart, its grid made and kept here.
+    void Add(const TNumeroskop &chart);
+    bool IsEmpty() const { return m_charts.empty(); }
+    // Draws every chart from a new page; false when the report cannot be drawn.
+    bool Render(QPagedPaintDevice &device) const;
+
+private:
+    const TReport &m_report;
+    std::vector<std::unique_ptr<TNumeroskopRechnung>> m_grids;
+    std::vector<std::unique_ptr<TGridConnection>> m_connections;
+    std::vector<std::vector<const TReportConnection *>> m_charts;
 };

@@ -19,6 +19,8 @@
 #include "charts/NumeroskopImport.h"
 #include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
+#include "dictionary/DataFolder.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "dictionary/FactoryWB.h"
 #include "dictionary/Woerterbuch.h"
 #include "dictionary/WordImport.h"
@@ -32,7 +34,6 @@
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
 #include "util/FileTransaction.h"
-#include "dictionary/StoreArchive.h"
 
 namespace {
 
@@ -96,10 +97,10 @@ constexpr const char *kUsage =
     "                                            Wunsch jeder Tag mit seinen Zahlen\n"
     "  archiv DATEI                              prüft eine Datensicherung (.kvbk) wie das\n"
     "                                            Zurückspielen und listet ihre Dateien\n"
+    "  --help                                    diese Hilfe\n"
     "\n"
     "Ohne TEXT wird ein Text je Zeile von der Standardeingabe gelesen.\n"
     "Die Ausgabe ist JSON, ein Objekt je Zeile.\n"
-    "  --help                                    diese Hilfe\n"
     "\n"
     "Grenzen (darüber eine Meldung und Rückgabewert 1):\n"
     "  ein Text oder eine Zeile der Eingabe      1.000.000 Bytes\n"
@@ -163,11 +164,9 @@ void CheckFileSize(const std::string &path) {
 // A store file of a data folder: a restore killed there is finished or rolled back first, as
 // the program's start does, so that the calculator never reads a folder half restored.
 void PrepareStoreFile(const std::string &path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     // A running program may be in the middle of its own restore: it is left to finish it.
-    const std::filesystem::path in = folder.empty() ? "." : folder;
     const TFileTransaction::TRecoveryResult recovered =
-        FileIO::FolderInUse(in) ? TFileTransaction::TRecoveryResult{} : TFileTransaction::Recover(in);
+        DataFolder::Recover(std::filesystem::path(path).parent_path(), false);
     if (recovered.what == TFileTransaction::TRecovery::Finished)
         std::cerr << "kalvora-rechner: Ein unterbrochenes Zurückspielen der Daten wurde abgeschlossen.\n";
     else if (recovered.what == TFileTransaction::TRecovery::RolledBack)
@@ -342,7 +341,7 @@ int CmdWoerter(const Args &args) {
             codes.push_back(args[i]);
         }
     }
-    TWoerterbuch store(".", FString("WB.KVWB"));
+    TWoerterbuch store(".", FString(DataFolder::FileName(DataFolder::TStore::Woerterbuch)));
     if (file) {
         PrepareStoreFile(*file);
         std::string bytes;
@@ -398,6 +397,27 @@ FString TypedIntoMask(const std::string &value, const std::string &mask, const c
     return FString(value.c_str()).Trimmed();
 }
 
+// A personal title given as NAME=WERT=TYP, as the title dialog would keep it.
+TNumeroskop::TPT TitleOf(const std::string &value) {
+    const size_t first = value.find('=');
+    const size_t last = value.rfind('=');
+    if (first == std::string::npos || first == last)
+        throw UsageError{"--titel erwartet NAME=WERT=TYP: " + value};
+    const std::string type = value.substr(last + 1);
+    if (type.size() != 1 || type[0] < '0' || type[0] > '3')
+        throw UsageError{"Der Typ eines Titels ist 0, 1, 2 oder 3: " + value};
+    TNumeroskop::TPT title;
+    title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
+    title.Type = static_cast<TTitleType>(type[0] - '0');
+    title.Value = InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
+    if (title.Name.IsEmpty() || title.Name.Length() > InputRules::kMaxTitleName)
+        throw UsageError{std::string("Der Name eines Titels hat 1 bis ")
+                             .append(std::to_string(InputRules::kMaxTitleName))
+                             .append(" Zeichen: ")
+                             .append(value)};
+    return title;
+}
+
 int CmdNumeroskop(const Args &args) {
     TNumeroskop chart;
     std::string datum, zeit;
@@ -420,20 +440,7 @@ int CmdNumeroskop(const Args &args) {
         } else if (option == "--geburtszeit") {
             zeit = value;
         } else if (option == "--titel") {
-            const size_t first = value.find('=');
-            const size_t last = value.rfind('=');
-            if (first == std::string::npos || first == last)
-                throw UsageError{"--titel erwartet NAME=WERT=TYP: " + value};
-            const std::string type = value.substr(last + 1);
-            if (type.size() != 1 || type[0] < '0' || type[0] > '3')
-                throw UsageError{"Der Typ eines Titels ist 0, 1, 2 oder 3: " + value};
-            TNumeroskop::TPT title;
-            title.Name = Cp1252::FromUtf8(value.substr(0, first)).Trimmed();
-            title.Type = static_cast<TTitleType>(type[0] - '0');
-            title.Value =
-                InputRules::TitleValue(Cp1252::FromUtf8(value.substr(first + 1, last - first - 1)), title.Type);
-            if (title.Name.IsEmpty() || title.Name.Length() > 15)
-                throw UsageError{"Der Name eines Titels hat 1 bis 15 Zeichen: " + value};
+            const TNumeroskop::TPT title = TitleOf(value);
             if (chart.HasTitle(title.Name))
                 throw UsageError{"Der Titel existiert bereits: " + value};
             chart.AddOrUpdateTitle(title);
@@ -590,7 +597,7 @@ int CmdImportwoerter(const Args &args) {
     }
     if (files.empty())
         throw UsageError{"importwoerter erwartet mindestens eine Textdatei."};
-    TWoerterbuch store(".", FString("WB.KVWB"));
+    TWoerterbuch store(".", FString(DataFolder::FileName(DataFolder::TStore::Woerterbuch)));
     if (dictionaryFile) {
         PrepareStoreFile(*dictionaryFile);
         std::string bytes;
@@ -605,9 +612,10 @@ int CmdImportwoerter(const Args &args) {
     // The import's own bounds: a file of at most WordImport::kMaxFileBytes, at most
     // TWordCutter::kMaxWords words in all. A file that cannot be read is skipped, as before.
     TWordCutter cutter(store, replace);
-    for (const std::string &path : files)
-        if (WordImport::ReadFile(path, cutter) == WordImport::TFileResult::TooLarge)
-            throw BoundError{"Die Datei " + path + " ist zu groß für den Import: höchstens " +
+    const WordImport::TFilesResult read = WordImport::ReadFiles(files, cutter);
+    for (size_t i = 0; i < read.results.size(); ++i)
+        if (read.results[i] == WordImport::TFileResult::TooLarge)
+            throw BoundError{"Die Datei " + files[i] + " ist zu groß für den Import: höchstens " +
                              Thousands(WordImport::kMaxFileBytes) + " Bytes je Datei."};
     Json words = Json::array();
     for (const FString &word : cutter.Words())
@@ -889,9 +897,7 @@ int CmdArchiv(const Args &args) {
         throw UsageError{"archiv erwartet genau eine Datei."};
     // The same check as the restore: only the three store files, each complete and each
     // loading as sound, and at least one of them.
-    TCompress::TArchive archive = TCompress::ReadFile(args[0], StoreArchive::StoreFiles());
-    if (archive.Ok())
-        archive.error = StoreArchive::Refusal(archive);
+    const TCompress::TArchive archive = DataFolder::ReadBackup(args[0]);
     if (!archive.Ok()) {
         std::cerr << "kalvora-rechner: Die Sicherung " << args[0] << " ist nicht in Ordnung: " << archive.error << "\n";
         return 1;

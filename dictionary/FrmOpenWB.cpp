@@ -21,7 +21,6 @@
 #include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
-#include "pyramids/FrmDreiecke.h"
 #include "util/Cp1252.h"
 
 TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent)
@@ -53,7 +52,7 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
     connect(List(), &TFilteredList::rowClicked, this, [this](int row) {
         // A word whose pyramid is open: its window comes up to date and to the front of the
         // frame; the browser, where the user is choosing, stays in front.
-        if (const QString text = RowText(row); !text.isEmpty() && PyramidOf(text))
+        if (const QString text = RowText(row); PyramidOpen(text))
             ShowPyramidOf(text, false);
     });
     AddButtonBar({btnNeuesWort, btnCancel});
@@ -83,14 +82,14 @@ void TFrmOpenWB::CreateMenus() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Pyramideffnen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide öffnen"), this, [this] {
-        if (const QString text = RowText(MenuRow()); !text.isEmpty() && !PyramidOf(text))
+        if (const QString text = RowText(MenuRow()); !text.isEmpty() && !PyramidOpen(text))
             OpenPyramid(text);
         ForgetMenuRow();
     });
     Pyramideffnen1->setObjectName(QStringLiteral("Pyramideffnen1"));
     Pyramideschliessen1 = PopupMenu1->addAction(QStringLiteral("Mischfeld-Pyramide schließen"), this, [this] {
-        if (TFrmDreiecke *window = PyramidOf(RowText(MenuRow())))
-            window->CloseWindow();
+        if (const QString text = RowText(MenuRow()); PyramidOpen(text))
+            Host().ClosePyramide(text);
         ForgetMenuRow();
     });
     Pyramideschliessen1->setObjectName(QStringLiteral("Pyramideschliessen1"));
@@ -128,9 +127,7 @@ void TFrmOpenWB::OpenPyramid(const QString &text) {
 }
 
 void TFrmOpenWB::ShowPyramidOf(const QString &text, bool toFront) {
-    // An open window of the same key shows this text now.
-    if (TFrmDreiecke *open = PyramidOf(text); open && !open->HasInputPanel())
-        open->ShowPyramid(text, false);
+    // An open window of the same key shows this text now (the host's rule for an open window).
     TPyramidRequest request{text};
     request.toFront = toFront;
     Host().OpenPyramide(request);
@@ -182,7 +179,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     m_wortEingabe.SetPrompt(QStringLiteral("Bitte korrigieren Sie das Wort"));
     m_wortEingabe.SetText(old);
     m_wortEingabe.SetEditMode(true);
-    QPointer<TFrmDreiecke> window = PyramidOf(old);
+    const bool shown = PyramidOpen(old);
     if (Dialogs::Exec(&m_wortEingabe) != QDialog::Accepted)
         return;
     const QString corrected = m_wortEingabe.Text();
@@ -210,8 +207,8 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     SelectWord(corrected);
     Host().ShowStatus(QStringLiteral("Das Wort %1 wurde im Wörterbuch zu %2 korrigiert.")
                           .arg(Dialogs::Quoted(old), Dialogs::Quoted(corrected)));
-    if (window)
-        window->ShowPyramid(corrected, false);
+    if (shown)
+        Host().SetPyramideText(old, corrected);
 }
 
 void TFrmOpenWB::Lschen1Click() {
@@ -225,13 +222,13 @@ void TFrmOpenWB::Lschen1Click() {
                          QStringLiteral("Wort aus Wörterbuch löschen"), Dialogs::Icon::Warning,
                          Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;
-    QPointer<TFrmDreiecke> window = PyramidOf(word);
+    const bool shown = PyramidOpen(word);
     m_words.Remove(Codec::FromQ(word));
     m_words.Save();
     SortByColumn(List()->SortColumn());
     if (row >= List()->RowCount())
         row = List()->RowCount() - 1;
     List()->SelectRow(row);
-    if (window)
-        window->CloseWindow();
+    if (shown)
+        Host().ClosePyramide(word);
 }

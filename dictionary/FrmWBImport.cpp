@@ -419,17 +419,14 @@ void TfrmWBImport::Refresh(TImportList *list) {
     list == lstGet ? UpdateGetSide() : UpdateNotGetSide();
 }
 
-bool TfrmWBImport::ScanFiles(const QStringList &files) {
-    Files = files;
-    if (files.isEmpty())
-        return true;
-    lstGet->Model()->SetTexts({});
-    lstNotGet->Model()->SetTexts({});
-    m_changed = false;
-    TFortschritt progress(parentWidget());
+namespace {
+
+// Reads the files into the cutter behind a progress window that keeps the program alive and
+// may stop the reading.
+WordImport::TFilesResult ReadWithProgress(QWidget *parent, const QStringList &files, TWordCutter &cutter) {
+    TFortschritt progress(parent);
     progress.SetFileCount(static_cast<int>(files.size()));
     progress.show();
-    TWordCutter cutter(m_dictionary, ReplaceDictionary);
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
     // The window is kept alive in slices: at most every 30 ms it is repainted and may be stopped.
@@ -440,28 +437,83 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
         }
         return !progress.Cancelled();
     };
+    std::vector<std::string> paths;
+    for (const QString &file : files)
+        paths.push_back(QFile::encodeName(file).toStdString());
+    return WordImport::ReadFiles(paths, cutter, [&](const WordImport::TReadState &state) {
+        if (state.fileDone)
+            return breathe(true);
+        if (state.total == 0) {
+            progress.ShowFile(static_cast<int>(state.file),
+                              QFileInfo(files[static_cast<qsizetype>(state.file)]).fileName());
+            return true;
+        }
+        progress.ShowFileProgress(
+            static_cast<int>(qMin<uint64_t>(1000, state.done * 1000 / qMax<uint64_t>(1, state.total))));
+        return breathe(false);
+    });
+}
+
+// What a reading has to say: the files not read, the words passed over, an empty result.
+struct TScanNotes {
+    QStringList notes;
+    bool filesLeftOut = false;
+};
+
+TScanNotes ScanNotes(const QStringList &files, const std::vector<WordImport::TFileResult> &results, bool full,
+                     bool empty, bool replace) {
     QStringList notText, tooLarge, unreadable;
     int read = 0;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString name = QFileInfo(files[i]).fileName();
-        progress.ShowFile(static_cast<int>(i), name);
-        const auto result =
-            WordImport::ReadFile(QFile::encodeName(files[i]).toStdString(), cutter, [&](uint64_t done, uint64_t total) {
-                progress.ShowFileProgress(
-                    static_cast<int>(qMin<uint64_t>(1000, done * 1000 / qMax<uint64_t>(1, total))));
-                return breathe(false);
-            });
-        switch (result) {
+    for (size_t i = 0; i < results.size(); ++i) {
+        const QString name = QFileInfo(files[static_cast<qsizetype>(i)]).fileName();
+        switch (results[i]) {
         case WordImport::TFileResult::Read: ++read; break;
         case WordImport::TFileResult::Unreadable: unreadable << name; break;
         case WordImport::TFileResult::TooLarge: tooLarge << name; break;
         case WordImport::TFileResult::NotText: notText << name; break;
-        case WordImport::TFileResult::Stopped: return false;
+        case WordImport::TFileResult::Stopped: break;
         }
-        if (!breathe(true))
-            return false;
     }
-    progress.hide();
+    TScanNotes said;
+    said.filesLeftOut = !notText.isEmpty() || !tooLarge.isEmpty() || !unreadable.isEmpty();
+    if (!notText.isEmpty())
+        said.notes << FileList(notText, QStringLiteral("Diese Datei sieht nicht wie Text aus und wurde nicht gelesen:"),
+                               QStringLiteral("Diese Dateien sehen nicht wie Text aus und wurden nicht gelesen:"));
+    if (!tooLarge.isEmpty())
+        said.notes << FileList(tooLarge,
+                               QStringLiteral("Diese Datei ist größer als %1 MB und wurde nicht gelesen:")
+                                   .arg(WordImport::kMaxFileBytes >> 20),
+                               QStringLiteral("Diese Dateien sind größer als %1 MB und wurden nicht gelesen:")
+                                   .arg(WordImport::kMaxFileBytes >> 20));
+    if (!unreadable.isEmpty())
+        said.notes << FileList(unreadable, QStringLiteral("Diese Datei konnte nicht gelesen werden:"),
+                               QStringLiteral("Diese Dateien konnten nicht gelesen werden:"));
+    if (full)
+        said.notes << QStringLiteral(
+                          "Es werden höchstens %1 Wörter auf einmal importiert; die weiteren wurden übergangen.")
+                          .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(TWordCutter::kMaxWords)));
+    if (empty && read > 0) {
+        const QString none = replace ? QStringLiteral("keine Wörter") : QStringLiteral("keine neuen Wörter");
+        said.notes << (read == 1 && files.size() == 1
+                           ? QStringLiteral("Die Datei '%1' enthält %2.").arg(QFileInfo(files[0]).fileName(), none)
+                           : QStringLiteral("Die gelesenen Dateien enthalten %1.").arg(none));
+    }
+    return said;
+}
+
+} // namespace
+
+bool TfrmWBImport::ScanFiles(const QStringList &files) {
+    Files = files;
+    if (files.isEmpty())
+        return true;
+    lstGet->Model()->SetTexts({});
+    lstNotGet->Model()->SetTexts({});
+    m_changed = false;
+    TWordCutter cutter(m_dictionary, ReplaceDictionary);
+    const WordImport::TFilesResult scanned = ReadWithProgress(parentWidget(), files, cutter);
+    if (scanned.stopped)
+        return false;
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(cutter.Words().size()));
     for (const FString &word : cutter.Words())
@@ -469,35 +521,12 @@ bool TfrmWBImport::ScanFiles(const QStringList &files) {
     lstGet->Model()->SetTexts(std::move(texts));
 
     // What was not read, and an empty result, are said instead of showing an empty window.
-    QStringList notes;
-    if (!notText.isEmpty())
-        notes << FileList(notText, QStringLiteral("Diese Datei sieht nicht wie Text aus und wurde nicht gelesen:"),
-                          QStringLiteral("Diese Dateien sehen nicht wie Text aus und wurden nicht gelesen:"));
-    if (!tooLarge.isEmpty())
-        notes << FileList(tooLarge,
-                          QStringLiteral("Diese Datei ist größer als %1 MB und wurde nicht gelesen:")
-                              .arg(WordImport::kMaxFileBytes >> 20),
-                          QStringLiteral("Diese Dateien sind größer als %1 MB und wurden nicht gelesen:")
-                              .arg(WordImport::kMaxFileBytes >> 20));
-    if (!unreadable.isEmpty())
-        notes << FileList(unreadable, QStringLiteral("Diese Datei konnte nicht gelesen werden:"),
-                          QStringLiteral("Diese Dateien konnten nicht gelesen werden:"));
-    if (cutter.Full())
-        notes << QStringLiteral("Es werden höchstens %1 Wörter auf einmal importiert; die weiteren wurden übergangen.")
-                     .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(TWordCutter::kMaxWords)));
     const bool empty = lstGet->count() == 0;
-    if (empty && read > 0) {
-        const QString none = ReplaceDictionary ? QStringLiteral("keine Wörter") : QStringLiteral("keine neuen Wörter");
-        notes << (read == 1 && files.size() == 1
-                      ? QStringLiteral("Die Datei '%1' enthält %2.").arg(QFileInfo(files[0]).fileName(), none)
-                      : QStringLiteral("Die gelesenen Dateien enthalten %1.").arg(none));
-    }
-    if (!notes.isEmpty())
-        Dialogs::Message(parentWidget(), notes.join(QStringLiteral("\n\n")), QStringLiteral("Wörter importieren"),
-                         empty && notText.isEmpty() && tooLarge.isEmpty() && unreadable.isEmpty()
-                             ? Dialogs::Icon::Information
-                             : Dialogs::Icon::Warning,
-                         Dialogs::Ok, Dialogs::Ok);
+    const TScanNotes said = ScanNotes(files, scanned.results, cutter.Full(), empty, ReplaceDictionary);
+    if (!said.notes.isEmpty())
+        Dialogs::Message(parentWidget(), said.notes.join(QStringLiteral("\n\n")), QStringLiteral("Wörter importieren"),
+                         empty && !said.filesLeftOut ? Dialogs::Icon::Information : Dialogs::Icon::Warning, Dialogs::Ok,
+                         Dialogs::Ok);
     UpdateGetSide();
     UpdateNotGetSide();
     return !empty;

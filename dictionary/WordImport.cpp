@@ -294,6 +294,19 @@ void TWordCutter::EndOfWord() {
     m_word.clear();
 }
 
+void TWordReader::Feed(std::string_view bytes) {
+    m_text.clear();
+    m_decoder.Feed(bytes, m_text);
+    m_cutter.Feed(m_text);
+}
+
+void TWordReader::Finish() {
+    m_text.clear();
+    m_decoder.Finish(m_text);
+    m_cutter.Feed(m_text);
+    m_cutter.EndOfFile();
+}
+
 namespace WordImport {
 
 TFileResult ReadFile(const std::string &path, TWordCutter &cutter,
@@ -335,29 +348,42 @@ TFileResult ReadFile(const std::string &path, TWordCutter &cutter,
     // Second pass: the same bytes, decoded and cut.
     in.clear();
     in.seekg(0);
-    TTextDecoder decoder(encoding);
-    std::string text;
+    TWordReader reader(cutter, encoding);
     uint64_t done = 0;
     for (uint64_t n; done < total && (n = read(total - done)) > 0;) {
-        text.clear();
-        decoder.Feed(std::string_view(buffer.data(), n), text);
-        cutter.Feed(text);
+        reader.Feed(std::string_view(buffer.data(), n));
         done += n;
         if (progress && !progress(total + done, 2 * total))
             return TFileResult::Stopped;
     }
-    text.clear();
-    decoder.Finish(text);
-    cutter.Feed(text);
-    cutter.EndOfFile();
+    reader.Finish();
     return TFileResult::Read;
+}
+
+TFilesResult ReadFiles(const std::vector<std::string> &paths, TWordCutter &cutter,
+                       const std::function<bool(const TReadState &)> &progress) {
+    TFilesResult read;
+    const auto go = [&](const TReadState &state) { return !progress || progress(state); };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!go({i, 0, 0, false}))
+            break;
+        const TFileResult result = ReadFile(paths[i], cutter, [&](uint64_t done, uint64_t total) {
+            return go({i, done, total, false});
+        });
+        if (result == TFileResult::Stopped)
+            break;
+        read.results.push_back(result);
+        if (!go({i, 0, 0, true}))
+            break;
+    }
+    read.stopped = read.results.size() < paths.size();
+    return read;
 }
 
 std::vector<FString> ImportFiles(const std::vector<std::string> &paths, const TWoerterbuch &dictionary,
                                  bool replaceDictionary) {
     TWordCutter cutter(dictionary, replaceDictionary);
-    for (const std::string &path : paths)
-        ReadFile(path, cutter);
+    ReadFiles(paths, cutter);
     return cutter.Words();
 }
 

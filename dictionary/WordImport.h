@@ -102,6 +102,20 @@ private:
     bool m_full = false;
 };
 
+// Decodes the bytes of one file, given in pieces, and cuts them into words.
+class TWordReader {
+public:
+    TWordReader(TWordCutter &cutter, TTextEncoding encoding) : m_cutter(cutter), m_decoder(encoding) {}
+    void Feed(std::string_view bytes);
+    // The end of the file: what is incomplete becomes "?", the last word is taken.
+    void Finish();
+
+private:
+    TWordCutter &m_cutter;
+    TTextDecoder m_decoder;
+    std::string m_text;
+};
+
 namespace WordImport {
 
 // The largest file an import reads.
@@ -114,6 +128,23 @@ enum class TFileResult { Read, Unreadable, TooLarge, NotText, Stopped };
 // is not read to its end reaches the cutter, except after Stopped.
 TFileResult ReadFile(const std::string &path, TWordCutter &cutter,
                      const std::function<bool(uint64_t done, uint64_t total)> &progress = {});
+
+// Where a reading of several files stands: before a file (done and total 0), within it (bytes
+// done of total, two passes), or after it (fileDone).
+struct TReadState {
+    size_t file = 0;
+    uint64_t done = 0;
+    uint64_t total = 0;
+    bool fileDone = false;
+};
+struct TFilesResult {
+    std::vector<TFileResult> results; // one per file read, in order
+    bool stopped = false;             // the progress stopped the reading
+};
+// The one reading loop of an import: the files one after another into the cutter. progress is
+// called before, within and after every file and stops the reading by returning false.
+TFilesResult ReadFiles(const std::vector<std::string> &paths, TWordCutter &cutter,
+                       const std::function<bool(const TReadState &)> &progress = {});
 
 // The take-over list for files read whole; a file that cannot be read is skipped.
 std::vector<FString> ImportFiles(const std::vector<std::string> &paths, const TWoerterbuch &dictionary,

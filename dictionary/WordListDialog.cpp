@@ -11,7 +11,6 @@
 #include "engine/FormatedText.h"
 #include "platform/Codec.h"
 #include "platform/FilteredList.h"
-#include "pyramids/FrmDreiecke.h"
 
 TWordListDialog::TWordListDialog(TDocumentHost &host, std::vector<TListColumn> columns, QWidget *parent)
     : QDialog(parent), m_host(host) {
@@ -66,8 +65,8 @@ QString TWordListDialog::RowText(int listRow) const {
     return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
 }
 
-TFrmDreiecke *TWordListDialog::PyramidOf(const QString &text) const {
-    return text.isEmpty() ? nullptr : m_host.FindPyramide(NormalizeText(Codec::FromQ(text)));
+bool TWordListDialog::PyramidOpen(const QString &text) const {
+    return !text.isEmpty() && m_host.IsPyramideOpen(text);
 }
 
 void TWordListDialog::RowMenuRequested(int row, const QPoint &globalPos) {
@@ -75,7 +74,7 @@ void TWordListDialog::RowMenuRequested(int row, const QPoint &globalPos) {
     if (text.isEmpty() || !m_rowMenu)
         return;
     m_menuRow = row;
-    const bool open = PyramidOf(text) != nullptr;
+    const bool open = PyramidOpen(text);
     m_openAction->setEnabled(!open);
     m_closeAction->setEnabled(open);
     m_rowMenu->popup(globalPos);
@@ -83,8 +82,8 @@ void TWordListDialog::RowMenuRequested(int row, const QPoint &globalPos) {
 
 void TWordListDialog::RowActivated(int row) {
     const QString text = RowText(row);
-    if (TFrmDreiecke *window = PyramidOf(text))
-        window->CloseWindow();
+    if (PyramidOpen(text))
+        m_host.ClosePyramide(text);
     else if (!text.isEmpty())
         OpenPyramid(text);
 }

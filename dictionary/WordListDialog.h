@@ -17,7 +17,6 @@ class QMenu;
 class QPushButton;
 class TDocumentHost;
 class TFilteredList;
-class TFrmDreiecke;
 class TWordListSource;
 struct TListColumn;
 
@@ -42,7 +41,7 @@ protected:
     void RememberSortAs(const QString &name);
 
     QString RowText(int listRow) const;
-    TFrmDreiecke *PyramidOf(const QString &text) const;
+    bool PyramidOpen(const QString &text) const;
     // The list row whose menu was asked for last, -1 once its command has run.
     int MenuRow() const { return m_menuRow; }
     void ForgetMenuRow() { m_menuRow = -1; }

@@ -50,12 +50,10 @@ QString Reason(TWoerterbuch::TRefusal refusal, const QString &text) {
     return {};
 }
 
-bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text,
-          TStore store) {
+bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text, TStore store) {
     if (refusal == TWoerterbuch::TRefusal::None)
         return false;
-    Dialogs::Message(parent, Text(refusal, text, store), caption, Dialogs::Icon::Information, Dialogs::Ok,
-                     Dialogs::Ok);
+    Dialogs::Message(parent, Text(refusal, text, store), caption, Dialogs::Icon::Information, Dialogs::Ok, Dialogs::Ok);
     return true;
 }
 

@@ -18,7 +18,6 @@ QString Text(TWoerterbuch::TRefusal refusal, const QString &text, TStore store);
 // The reason in a few words, for a list of refused texts.
 QString Reason(TWoerterbuch::TRefusal refusal, const QString &text);
 // Shows that reason with an information icon. False (nothing shown) for TRefusal::None.
-bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text,
-          TStore store);
+bool Show(QWidget *parent, const QString &caption, TWoerterbuch::TRefusal refusal, const QString &text, TStore store);
 
 } // namespace WordRefusal

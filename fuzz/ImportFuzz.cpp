@@ -23,17 +23,10 @@ TTextEncoding Sniff(std::string_view bytes, size_t piece) {
 
 std::vector<FString> Cut(std::string_view bytes, size_t piece, const TWoerterbuch &dictionary) {
     TWordCutter cutter(dictionary, false);
-    TTextDecoder decoder(Sniff(bytes, bytes.size() + 1));
-    std::string text;
-    for (size_t at = 0; at < bytes.size(); at += piece) {
-        text.clear();
-        decoder.Feed(bytes.substr(at, piece), text);
-        cutter.Feed(text);
-    }
-    text.clear();
-    decoder.Finish(text);
-    cutter.Feed(text);
-    cutter.EndOfFile();
+    TWordReader reader(cutter, Sniff(bytes, bytes.size() + 1));
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        reader.Feed(bytes.substr(at, piece));
+    reader.Finish();
     return cutter.Words();
 }
 

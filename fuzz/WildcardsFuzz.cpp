@@ -18,8 +18,8 @@ bool Reference(std::string_view pattern, std::string_view text) {
         const char p = pattern[i - 1];
         fits[i][0] = p == '*' && fits[i - 1][0];
         for (size_t j = 1; j <= text.size(); ++j)
-            fits[i][j] = p == '*' ? (fits[i - 1][j] || fits[i][j - 1])
-                                  : ((p == '?' || p == text[j - 1]) && fits[i - 1][j - 1]);
+            fits[i][j] =
+                p == '*' ? (fits[i - 1][j] || fits[i][j - 1]) : ((p == '?' || p == text[j - 1]) && fits[i - 1][j - 1]);
     }
     return fits[pattern.size()][text.size()];
 }

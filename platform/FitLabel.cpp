@@ -37,6 +37,6 @@ void TFitLabel::paintEvent(QPaintEvent *) {
     drawFrame(&painter);
     painter.setFont(FittedFont());
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    style()->drawItemText(&painter, area, static_cast<int>(alignment()) | Qt::TextSingleLine, palette(),
-                          isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, area, static_cast<int>(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
+                          text(), foregroundRole());
 }

@@ -266,8 +266,8 @@ private:
     }
 
     static bool SameLook(const TState &a, const TState &b) {
-        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
-               a.halfPoints == b.halfPoints && a.color == b.color && a.align == b.align;
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.halfPoints == b.halfPoints &&
+               a.color == b.color && a.align == b.align;
     }
 
     void Flush() {

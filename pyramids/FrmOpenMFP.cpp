@@ -18,7 +18,7 @@
 #include "platform/HelpKey.h"
 #include "platform/FilteredList.h"
 #include "platform/Look.h"
-#include "pyramids/FrmDreiecke.h"
+#include "charts/InputRules.h"
 #include "util/Cp1252.h"
 
 TfrmOpenMFP::TfrmOpenMFP(TDocumentHost &host, QWidget *parent)
@@ -101,7 +101,7 @@ void TfrmOpenMFP::Sort() {
     m_entries.clear();
     m_entries.reserve(static_cast<size_t>(m_store.Count()));
     for (const auto &[key, entry] : m_store.Words())
-        m_entries.push_back(TWoerterbuch::PyramidEntry(entry, TDocumentHost::IsDateKind({Codec::ToQ(entry.Text)})));
+        m_entries.push_back(TWoerterbuch::PyramidEntry(entry, InputRules::IsDateKind(-1, entry.Text)));
     std::vector<const TWoerterbuch::TWort *> &sorted = Sorted();
     sorted.clear();
     for (const TWoerterbuch::TWort &entry : m_entries)
@@ -127,14 +127,14 @@ void TfrmOpenMFP::btnOpenClick() {
     for (int row : List()->SelectedRows())
         texts << RowText(row);
     for (const QString &text : texts)
-        if (!PyramidOf(text))
+        if (!PyramidOpen(text))
             Host().OpenPyramide({text, -1, true});
 }
 
 void TfrmOpenMFP::Pyramideschliessen1Click() {
     for (int row : List()->SelectedRows())
-        if (TFrmDreiecke *window = PyramidOf(RowText(row)))
-            window->CloseWindow();
+        if (const QString text = RowText(row); PyramidOpen(text))
+            Host().ClosePyramide(text);
 }
 
 void TfrmOpenMFP::Lschen1Click() {
@@ -155,8 +155,8 @@ void TfrmOpenMFP::Lschen1Click() {
                          Dialogs::Yes | Dialogs::No, Dialogs::No) != Dialogs::Yes)
         return;
     for (const QString &text : texts) {
-        if (TFrmDreiecke *window = PyramidOf(text))
-            window->CloseWindow();
+        if (PyramidOpen(text))
+            Host().ClosePyramide(text);
         m_store.Remove(Codec::FromQ(text));
     }
     try {

@@ -49,7 +49,8 @@ void TPyramidGrid::SetChosenCode(const QString &code) {
 
 char TPyramidGrid::TBlock::At(long k, long j) const {
     const long r = k - firstRow, p = j - firstPos;
-    if (r < 0 || p < 0 || r >= static_cast<long>(rows.size()) || p >= static_cast<long>(rows[static_cast<size_t>(r)].size()))
+    if (r < 0 || p < 0 || r >= static_cast<long>(rows.size()) ||
+        p >= static_cast<long>(rows[static_cast<size_t>(r)].size()))
         return '\0';
     return rows[static_cast<size_t>(r)][static_cast<size_t>(p)];
 }

@@ -106,6 +106,10 @@ TEST(Rechner, BadArgumentsExitWithTwo) {
     const Result help = RunRechner("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Aufruf: kalvora-rechner"), std::string::npos);
+    // The options listed with the commands, the closing sentences after them.
+    const size_t helpLine = help.out.find("  --help "), closing = help.out.find("Ohne TEXT");
+    ASSERT_NE(helpLine, std::string::npos);
+    EXPECT_LT(helpLine, closing);
 }
 
 TEST(Rechner, WoerterFromTheFactoryOrAFile) {

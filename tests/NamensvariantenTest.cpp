@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/FactoryWB.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "engine/FormatedText.h"
 #include "engine/Namensvarianten.h"
 #include "util/Cp1252.h"

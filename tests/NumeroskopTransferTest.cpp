@@ -167,7 +167,7 @@ TEST(NumeroskopTransfer, badRowsAreAnsweredLineByLine) {
         {"cut inside a row", kHead + good + "Max;Muster;29.02.1960;Bo", 3, "wohl abgeschnitten"},
         {"more cells than columns", kHead + good + "Max;Muster;29.02.1960;Bonn;Köln;;;;x\n", 3, "mehr Felder"},
         {"no heading", "Anna;Berg;01.02.1970\n" + good, 1, "nennt nicht die Spalten"},
-        {"binary", std::string("PK\x03\x04\x14\0\0\0binary", 16) + "\n" + good, 1, "keine Text-Datei"},
+        {"binary", std::string("PK\x03\x04\x14\0\0\0binary", 14) + "\n" + good, 1, "keine Text-Datei"},
         {"utf-16", std::string("\xFF\xFEV\0o\0", 6), 1, "UTF-16"},
         {"cut JSON", "{\"numeroskope\":[\n{\"vorname\":\"Max\",\n\"nachname\":\"Mu", 3, "kein gültiges JSON"},
         {"a number beyond a reader", "[6666666e666]", 1, "kein gültiges JSON"},

@@ -191,3 +191,31 @@ TEST_F(WordImportTest, AFileBeyondTheBoundOrNoFileIsNotRead) {
     EXPECT_EQ(WordImport::ReadFile(File("ok.txt", "Baum"), cutter), WordImport::TFileResult::Read);
     EXPECT_EQ(cutter.Words().size(), 1u);
 }
+
+// The one reading loop of every import: each file's result in order, the progress told before,
+// within and after each file, and a stop asked for within a file keeps the words of the files before.
+TEST_F(WordImportTest, ReadFilesTellsEachFileAndStopsWhenAsked) {
+    const std::vector<std::string> paths = {File("a.txt", "Baum Haus"), File("bild", std::string(100, '\0')),
+                                            (dir / "fehlt").string(), File("b.txt", "Wald")};
+    TWordCutter cutter(dictionary, false);
+    std::vector<std::string> steps;
+    const WordImport::TFilesResult all = WordImport::ReadFiles(paths, cutter, [&](const WordImport::TReadState &s) {
+        if (s.fileDone || s.total == 0)
+            steps.push_back(std::to_string(s.file) + (s.fileDone ? " fertig" : " beginnt"));
+        return true;
+    });
+    EXPECT_FALSE(all.stopped);
+    EXPECT_EQ(all.results, (std::vector<WordImport::TFileResult>{
+                               WordImport::TFileResult::Read, WordImport::TFileResult::NotText,
+                               WordImport::TFileResult::Unreadable, WordImport::TFileResult::Read}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"0 beginnt", "0 fertig", "1 beginnt", "1 fertig", "2 beginnt",
+                                               "2 fertig", "3 beginnt", "3 fertig"}));
+    EXPECT_EQ(Utf8(cutter.Words()), (std::vector<std::string>{"Baum", "Wald"}));
+
+    TWordCutter stopped(dictionary, false);
+    const WordImport::TFilesResult part = WordImport::ReadFiles(
+        paths, stopped, [](const WordImport::TReadState &s) { return s.file < 3 || s.total == 0; });
+    EXPECT_TRUE(part.stopped);
+    EXPECT_EQ(part.results.size(), 3u);
+    EXPECT_EQ(Utf8(stopped.Words()), (std::vector<std::string>{"Baum"}));
+}

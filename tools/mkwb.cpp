@@ -1,8 +1,8 @@
 // Builds the factory dictionary from the word list: an empty store, Add of every line in list
 // order, and the bytes its Save would write. Also emits them as a C++ array for programs
-// without the Qt resource system.
+// without the Qt resource system, and the first names as a C++ array of their own.
 //
-//   mkwb WORDLIST.txt OUT.KVWB [OUT.cpp]
+//   mkwb WORDLIST.txt OUT.KVWB [OUT.cpp NAMES.cpp]
 
 #include <cstdio>
 #include <fstream>
@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/DataFolder.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
 
 int main(int argc, char **argv) {
-    if (argc < 3) {
-        std::cerr << "Aufruf: mkwb WORTLISTE.txt AUSGABE.KVWB [AUSGABE.cpp]\n";
+    if (argc != 3 && argc != 5) {
+        std::cerr << "Aufruf: mkwb WORTLISTE.txt AUSGABE.KVWB [AUSGABE.cpp NAMEN.cpp]\n";
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -24,7 +25,7 @@ int main(int argc, char **argv) {
         std::cerr << "mkwb: " << argv[1] << " kann nicht gelesen werden\n";
         return 1;
     }
-    TWoerterbuch store(".", FString("WB.KVWB"));
+    TWoerterbuch store(".", FString(DataFolder::FileName(DataFolder::TStore::Woerterbuch)));
     int lines = 0, refused = 0;
     // The word list begins with its first names; the spelling variants take short forms from them.
     constexpr int kFirstNames = 1156;
@@ -53,7 +54,8 @@ int main(int argc, char **argv) {
             cpp += ',';
         }
         cpp += "0};\nextern const std::size_t kFactoryWBSize = " + std::to_string(bytes.Length()) + ";\n";
-        cpp += "extern const char *const kFactoryFirstNames[] = {";
+        FileIO::WriteAtomically(argv[3], cpp);
+        cpp = "#include <cstddef>\nextern const char *const kFactoryFirstNames[] = {";
         for (const FString &name : firstNames) {
             cpp += "\n\"";
             for (const char c : name.View()) {
@@ -64,7 +66,7 @@ int main(int argc, char **argv) {
             cpp += "\",";
         }
         cpp += "};\nextern const std::size_t kFactoryFirstNameCount = " + std::to_string(firstNames.size()) + ";\n";
-        FileIO::WriteAtomically(argv[3], cpp);
+        FileIO::WriteAtomically(argv[4], cpp);
     }
     std::cerr << "mkwb: " << store.Count() << " von " << lines << " Wörtern, " << bytes.Length() << " Bytes\n";
     return refused ? 1 : 0;

@@ -98,8 +98,9 @@ bool ReadJournal(const std::string &bytes, bool &forward, std::vector<TJournalEn
             return false;
         TJournalEntry entry{TextPath(line), TextPath(temp), TextPath(old)};
         const std::string prefix = PathText(entry.target) + kTempMarker;
-        if (!entry.target.is_absolute() || temp.size() <= prefix.size() || temp.compare(0, prefix.size(), prefix) != 0 ||
-            temp.find('/', prefix.size()) != std::string::npos || (!old.empty() && entry.old != OldPath(entry.target)))
+        if (!entry.target.is_absolute() || temp.size() <= prefix.size() ||
+            temp.compare(0, prefix.size(), prefix) != 0 || temp.find('/', prefix.size()) != std::string::npos ||
+            (!old.empty() && entry.old != OldPath(entry.target)))
             return false;
         entries.push_back(std::move(entry));
     }
@@ -301,8 +302,8 @@ TFileTransaction::TRecoveryResult TFileTransaction::Recover(const fs::path &fold
             const bool back = e.old.empty() ? (fs::remove(e.target, error), true)
                                             : (!Exists(e.old) || RenameKeeping(e.old, e.target));
             if (!back) {
-                result.error = "Die bisherige Datei kann nicht zurückgelegt werden; sie liegt unter \"" +
-                               e.old.string() + "\".";
+                result.error =
+                    "Die bisherige Datei kann nicht zurückgelegt werden; sie liegt unter \"" + e.old.string() + "\".";
                 return result;
             }
         }

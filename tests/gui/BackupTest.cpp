@@ -55,8 +55,8 @@ protected:
         chart.Geburtsdatum = FString("29.02.1960");
         chart.Geburtsort = FString("Hamburg");
         chart.Wohnort = FString("Bonn");
-        main->Numeroskope.Store(chart);
-        main->Numeroskope.Save();
+        main->NumeroskopStore().Store(chart);
+        main->NumeroskopStore().Save();
     }
 };
 
@@ -65,8 +65,8 @@ protected:
 TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
     StartMain();
     StoreChart("Max");
-    main->Pyramiden.Add(FString("Anna"));
-    main->Pyramiden.Save();
+    main->PyramidenStore().Add(FString("Anna"));
+    main->PyramidenStore().Save();
     const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk"), pyramids = Data("MFP.KVMFP");
 
     const QString archive = BackUp();
@@ -81,11 +81,11 @@ TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
 
     // Changes after the backup, and a chart window with unsaved changes, then the restore.
     StoreChart("Erika");
-    main->Woerterbuch.Add(FString("Zyxwu"));
-    main->Woerterbuch.Save();
-    main->Pyramiden.Remove(FString("Anna"));
-    main->Pyramiden.Save();
-    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    main->WoerterbuchStore().Add(FString("Zyxwu"));
+    main->WoerterbuchStore().Save();
+    main->PyramidenStore().Remove(FString("Anna"));
+    main->PyramidenStore().Save();
+    main->OpenNumeroskop(main->NumeroskopStore().Item(0));
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
     Child<QLineEdit>(editor, "edtRufname")->setText(QStringLiteral("Maxi"));
@@ -106,9 +106,9 @@ TEST_F(BackupTest, ABackupRestoresTheThreeStoresByteForByte) {
     EXPECT_EQ(Data("Numeroskope.kvsk"), charts);
     EXPECT_EQ(Data("MFP.KVMFP"), pyramids);
     // The stores in memory hold the backed-up state.
-    EXPECT_EQ(main->Numeroskope.Count(), 1);
-    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Zyxwu")));
-    EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
+    EXPECT_EQ(main->NumeroskopStore().Count(), 1);
+    EXPECT_FALSE(main->WoerterbuchStore().Contains(FString("Zyxwu")));
+    EXPECT_TRUE(main->PyramidenStore().Contains(FString("Anna")));
 }
 
 TEST_F(BackupTest, NoChangesNothingAndAnArchiveWithoutPyramidsKeepsThem) {
@@ -116,8 +116,8 @@ TEST_F(BackupTest, NoChangesNothingAndAnArchiveWithoutPyramidsKeepsThem) {
     StoreChart("Max");
     const QString archive = BackUp(); // dictionary and charts only
     ASSERT_EQ(TCompress::ReadFile(archive.toStdString()).entries.size(), 2u);
-    main->Pyramiden.Add(FString("Anna"));
-    main->Pyramiden.Save();
+    main->PyramidenStore().Add(FString("Anna"));
+    main->PyramidenStore().Save();
     const QByteArray pyramids = Data("MFP.KVMFP");
     StoreChart("Erika");
     const QByteArray charts = Data("Numeroskope.kvsk");
@@ -128,9 +128,9 @@ TEST_F(BackupTest, NoChangesNothingAndAnArchiveWithoutPyramidsKeepsThem) {
     EXPECT_EQ(Data("Numeroskope.kvsk"), charts);
 
     Restore(archive, Dialogs::Yes);
-    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 1);
     EXPECT_EQ(Data("MFP.KVMFP"), pyramids);
-    EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
+    EXPECT_TRUE(main->PyramidenStore().Contains(FString("Anna")));
 }
 
 TEST_F(BackupTest, ADamagedArchiveChangesNothingAndNoWindow) {
@@ -141,7 +141,7 @@ TEST_F(BackupTest, ADamagedArchiveChangesNothingAndNoWindow) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.resize(file.size() - 10);
     file.close();
-    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    main->OpenNumeroskop(main->NumeroskopStore().Item(0));
     const QByteArray charts = Data("Numeroskope.kvsk"), words = Data("WB.KVWB");
 
     Restore(archive, Dialogs::Yes);
@@ -162,7 +162,7 @@ TEST_F(BackupTest, NothingToBackUpIsSaidAndAnUnwritableFolderFails) {
     EXPECT_EQ(answerer.messages.back().text, QStringLiteral("Es gibt noch keine Daten, die gesichert werden könnten."));
     EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("*.kvbk")}).isEmpty());
 
-    main->Woerterbuch.Save();
+    main->WoerterbuchStore().Save();
     answerer.fileAnswers.push_back({home->path() + QStringLiteral("/gibt/es/nicht")});
     Child<QAction>(main, "actDatenSichern")->trigger();
     EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Kalvora Daten wurden nicht gesichert"));
@@ -173,14 +173,14 @@ TEST_F(BackupTest, NothingToBackUpIsSaidAndAnUnwritableFolderFails) {
 TEST_F(BackupTest, ARestoreThatCannotReplaceEveryFileReplacesNone) {
     StartMain();
     StoreChart("Max");
-    main->Pyramiden.Add(FString("Anna"));
-    main->Pyramiden.Save();
+    main->PyramidenStore().Add(FString("Anna"));
+    main->PyramidenStore().Save();
     const QString archive = BackUp(); // three entries
     StoreChart("Erika");
-    main->Woerterbuch.Add(FString("Zyxwu"));
-    main->Woerterbuch.Save();
-    main->Pyramiden.Remove(FString("Anna"));
-    main->Pyramiden.Save();
+    main->WoerterbuchStore().Add(FString("Zyxwu"));
+    main->WoerterbuchStore().Save();
+    main->PyramidenStore().Remove(FString("Anna"));
+    main->PyramidenStore().Save();
     const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk"), pyramids = Data("MFP.KVMFP");
 
     namespace fs = std::filesystem;
@@ -234,8 +234,8 @@ TEST_F(BackupTest, ARestoreThatCannotReplaceEveryFileReplacesNone) {
         EXPECT_EQ(QDir(DataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"MFP.KVMFP", "Numeroskope.kvsk", "WB.KVWB"}))
             << c.what; // no new or old file left beside them
-        EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu"))) << c.what;
-        EXPECT_EQ(main->Numeroskope.Count(), 2) << c.what;
+        EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Zyxwu"))) << c.what;
+        EXPECT_EQ(main->NumeroskopStore().Count(), 2) << c.what;
     }
 }
 
@@ -256,7 +256,7 @@ QString WriteArchive(const QString &path, const std::vector<std::pair<std::strin
 TEST_F(BackupTest, AnEmptyArchiveOrOneWithADamagedStoreIsRefusedWithTheReason) {
     StartMain();
     StoreChart("Max");
-    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    main->OpenNumeroskop(main->NumeroskopStore().Item(0));
     const QByteArray words = Data("WB.KVWB"), charts = Data("Numeroskope.kvsk");
     std::string fiveCharts = charts.toStdString();
     fiveCharts[0] = 5;                                                             // a count beyond the records
@@ -337,8 +337,8 @@ TEST_F(BackupTest, ARestoreKilledMidwayIsFinishedAtTheNextStart) {
     ASSERT_TRUE(fs::exists(folder / TFileTransaction::kJournalName));
 
     StartMain();
-    EXPECT_EQ(main->Numeroskope.Count(), 2);
-    EXPECT_FALSE(main->Numeroskope.HoldsDamagedFile());
+    EXPECT_EQ(main->NumeroskopStore().Count(), 2);
+    EXPECT_FALSE(main->NumeroskopStore().HoldsDamagedFile());
     EXPECT_FALSE(fs::exists(folder / TFileTransaction::kJournalName));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return answerer.Texts().join(u'|').contains(QStringLiteral("beim Start abgeschlossen")); }));

@@ -182,7 +182,7 @@ TEST_F(ChartEditorTest, SavingNeedsTheYellowFields) {
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Bitte geben Sie in allen gelben Datenfeldern Daten ein, \n"
                                                         "damit das Numeroskop gespeichert werden kann !!"));
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Numeroskop unvollständig"));
-    EXPECT_EQ(main->Numeroskope.Count(), 0);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 0);
     Child<QPushButton>(w, "btnDrucken")->click();
     EXPECT_TRUE(answerer.messages.back().text.contains(QStringLiteral("gedruckt werden kann !!")));
     EXPECT_TRUE(Closes(w)); // an incomplete chart closes without a question
@@ -200,21 +200,21 @@ TEST_F(ChartEditorTest, SaveStoresTheChartAndWritesTheFile) {
     // No dialog; a quiet note in the status bar that goes by itself.
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Numeroskop für 'Max Mustermann' gespeichert."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->statusBar()->currentMessage().isEmpty(); }, 120000));
-    ASSERT_EQ(main->Numeroskope.Count(), 1);
-    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Wohnort), QStringLiteral("Köln"));
-    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Geburtsdatum), QStringLiteral("29.02.1960"));
+    ASSERT_EQ(main->NumeroskopStore().Count(), 1);
+    EXPECT_EQ(Codec::ToQ(main->NumeroskopStore().Item(0).Wohnort), QStringLiteral("Köln"));
+    EXPECT_EQ(Codec::ToQ(main->NumeroskopStore().Item(0).Geburtsdatum), QStringLiteral("29.02.1960"));
     EXPECT_TRUE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
     EXPECT_TRUE(Closes(w)); // saved and unchanged: no question
     EXPECT_TRUE(answerer.messages.empty());
 
     // Changing a key text and saving adds a second chart.
-    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    main->OpenNumeroskop(main->NumeroskopStore().Item(0));
     auto *again = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Child<QLineEdit>(again, "edtNachname")->text(), QStringLiteral("Mustermann"));
     Type(Child<QLineEdit>(again, "edtNachname"), QStringLiteral("frau"));
     Child<QPushButton>(again, "btnSpeichern")->click();
-    EXPECT_EQ(main->Numeroskope.Count(), 2);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 2);
 }
 
 TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
@@ -237,13 +237,13 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
         {"stored chart changed, saved", true, "maxi", Dialogs::Yes, changed, true, "Maxi"},
     };
     for (const auto &s : scenarios) {
-        main->Numeroskope.Clear();
+        main->NumeroskopStore().Clear();
         TFrmNumeroskop *w = NewEditor();
         FillComplete(w);
         if (s.storedFirst) {
             Child<QPushButton>(w, "btnSpeichern")->click();
             ASSERT_TRUE(Closes(w)) << s.scenario;
-            main->OpenNumeroskop(main->Numeroskope.Item(0));
+            main->OpenNumeroskop(main->NumeroskopStore().Item(0));
             w = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
         }
         Type(Child<QLineEdit>(w, "edtRufname"), QString::fromUtf8(s.callName));
@@ -259,11 +259,12 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
             EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
         }
         if (!s.storedCallName)
-            EXPECT_EQ(main->Numeroskope.Count(), 0) << s.scenario;
-        else if (main->Numeroskope.Count() == 1)
-            EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QString::fromUtf8(s.storedCallName)) << s.scenario;
+            EXPECT_EQ(main->NumeroskopStore().Count(), 0) << s.scenario;
+        else if (main->NumeroskopStore().Count() == 1)
+            EXPECT_EQ(Codec::ToQ(main->NumeroskopStore().Item(0).Rufname), QString::fromUtf8(s.storedCallName))
+                << s.scenario;
         else
-            ADD_FAILURE() << s.scenario << ": " << main->Numeroskope.Count() << " charts stored";
+            ADD_FAILURE() << s.scenario << ": " << main->NumeroskopStore().Count() << " charts stored";
         if (!s.closes) {
             answerer.messageAnswers.push_back(Dialogs::No);
             Closes(w);
@@ -271,7 +272,7 @@ TEST_F(ChartEditorTest, ClosingAsksAboutUnsavedChanges) {
     }
 
     // The program does not end over a chart whose question was cancelled.
-    main->OpenNumeroskop(main->Numeroskope.Item(0));
+    main->OpenNumeroskop(main->NumeroskopStore().Item(0));
     Type(Child<QLineEdit>(main->ActiveDocument(), "edtKosename"), QStringLiteral("mäxchen"));
     answerer.messageAnswers.push_back(Dialogs::Cancel);
     EXPECT_FALSE(main->close());
@@ -467,7 +468,7 @@ TEST_F(ChartEditorTest, TitleNamesAndValuesKeepOutWhatTheChartFileCannotHold) {
         Child<QPushButton>(w, "btnSpeichern")->click();
         const TNumeroskop typed = w->Chart();
         TNumeroskopList reread;
-        reread.FileName = main->Numeroskope.FileName;
+        reread.FileName = main->NumeroskopStore().FileName;
         ASSERT_EQ(reread.Load(), TNumeroskopList::TLoadResult::Ok);
         ASSERT_EQ(reread.Count(), 1);
         EXPECT_TRUE(reread.Item(0).Equals(typed));
@@ -496,7 +497,7 @@ TEST_F(ChartEditorTest, AChartTheFileCannotHoldIsNotSavedAndTheWindowSaysSo) {
     ASSERT_EQ(answerer.messages.size(), 1u);
     EXPECT_TRUE(answerer.messages[0].text.startsWith(QStringLiteral("Das Numeroskop kann nicht gespeichert werden")))
         << answerer.messages[0].text.toStdString();
-    EXPECT_EQ(main->Numeroskope.Count(), 0);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
 }
 
@@ -519,7 +520,7 @@ TEST_F(ChartEditorTest, SavingTheMixedFieldPyramidOfACellTheStoreRefusesSaysWhy)
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("'2000' kann nicht gespeichert werden")))
         << answerer.messages[0].text.toStdString();
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("2 / 0 / 2")));
-    EXPECT_FALSE(main->Pyramiden.Contains(FString("2000")));
+    EXPECT_FALSE(main->PyramidenStore().Contains(FString("2000")));
     EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
 }
 
@@ -557,16 +558,16 @@ TEST_F(ChartEditorTest, ADamagedChartFileIsReportedOnceAndKept) {
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("beschädigt")));
     EXPECT_TRUE(
         answerer.messages[0].text.contains(QStringLiteral("\n1 Numeroskop konnte vollständig gelesen werden.")));
-    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 1);
     TFrmNumeroskop *w = NewEditor();
     FillComplete(w);
     Child<QPushButton>(w, "btnSpeichern")->click();
     // Kept under a name of its own beside the file.
-    const QString kept = QString::fromStdString(main->Numeroskope.DamagedCopyPath().string());
+    const QString kept = QString::fromStdString(main->NumeroskopStore().DamagedCopyPath().string());
     EXPECT_TRUE(kept.startsWith(DataFolder() + QStringLiteral("Numeroskope.kvsk."))) << kept.toStdString();
     EXPECT_TRUE(kept.endsWith(QStringLiteral(".defekt"))) << kept.toStdString();
     EXPECT_EQ(ReadFile(kept), bytes);
-    EXPECT_EQ(main->Numeroskope.Count(), 2);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 2);
 }
 
 TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
@@ -585,8 +586,8 @@ TEST_F(ChartEditorTest, ASavedChartWithATitleIsThereAfterARestart) {
 
     main.reset();
     StartMain();
-    ASSERT_EQ(main->Numeroskope.Count(), 1);
-    const TNumeroskop &stored = main->Numeroskope.Item(0);
+    ASSERT_EQ(main->NumeroskopStore().Count(), 1);
+    const TNumeroskop &stored = main->NumeroskopStore().Item(0);
     EXPECT_EQ(Codec::ToQ(stored.Geburtszeit), QStringLiteral("23:50"));
     TNumeroskop::TPT title;
     ASSERT_TRUE(stored.GetTitle(0, title));
@@ -642,7 +643,7 @@ TEST_F(ChartEditorTest, TitleCaptionMenuRenamesAndDeletesWithoutLosingTheChart) 
     EXPECT_EQ(Child<QLabel>(w->Frames()[0], "pnlCaption")->text(), QStringLiteral("Hobby"));
     EXPECT_EQ(Codec::ToQ(w->Chart().Nachname), QStringLiteral("Mustermann"));
     Child<QPushButton>(w, "btnSpeichern")->click();
-    EXPECT_EQ(main->Numeroskope.Count(), 1);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 1);
 }
 
 TEST_F(ChartEditorTest, ANumberTitleTakesBlanksBetweenItsDigits) {
@@ -706,7 +707,7 @@ TEST_F(ChartEditorTest, SavingOverAnotherStoredChartAsksFirst) {
     FillComplete(first);
     Type(Child<QLineEdit>(first, "edtRufname"), QStringLiteral("maxi"));
     Child<QPushButton>(first, "btnSpeichern")->click();
-    ASSERT_EQ(main->Numeroskope.Count(), 1);
+    ASSERT_EQ(main->NumeroskopStore().Count(), 1);
 
     TFrmNumeroskop *second = NewEditor();
     FillComplete(second);
@@ -718,20 +719,20 @@ TEST_F(ChartEditorTest, SavingOverAnotherStoredChartAsksFirst) {
                                             "gespeichert. Soll es ersetzt werden?"));
     EXPECT_EQ(question.buttons, Dialogs::Yes | Dialogs::No);
     EXPECT_EQ(question.defaultButton, Dialogs::No);
-    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QStringLiteral("Maxi"));
+    EXPECT_EQ(Codec::ToQ(main->NumeroskopStore().Item(0).Rufname), QStringLiteral("Maxi"));
     EXPECT_EQ(Child<QLineEdit>(second, "edtVornamen")->text(), QStringLiteral("Max"));
 
     // Closing asks to save; saving asks again, and No keeps the window open.
     answerer.messageAnswers = {Dialogs::Yes, Dialogs::No};
     EXPECT_FALSE(Closes(second));
-    EXPECT_EQ(Codec::ToQ(main->Numeroskope.Item(0).Rufname), QStringLiteral("Maxi"));
+    EXPECT_EQ(Codec::ToQ(main->NumeroskopStore().Item(0).Rufname), QStringLiteral("Maxi"));
 
     answerer.messages.clear();
     answerer.messageAnswers.push_back(Dialogs::Yes);
     Child<QPushButton>(second, "btnSpeichern")->click();
     EXPECT_EQ(answerer.messages.size(), 1u);
-    ASSERT_EQ(main->Numeroskope.Count(), 1);
-    EXPECT_TRUE(main->Numeroskope.Item(0).Rufname.IsEmpty());
+    ASSERT_EQ(main->NumeroskopStore().Count(), 1);
+    EXPECT_TRUE(main->NumeroskopStore().Item(0).Rufname.IsEmpty());
     // Now it is this editor's stored chart: saving again asks nothing.
     Type(Child<QLineEdit>(second, "edtKosename"), QStringLiteral("mäxchen"));
     Child<QPushButton>(second, "btnSpeichern")->click();

@@ -21,10 +21,10 @@ using DictionaryCommandsTest = GuiTest;
 
 TEST_F(DictionaryCommandsTest, ExportWritesOneWordPerLineWithUnderscores) {
     StartMain();
-    main->Woerterbuch.Clear();
-    ASSERT_TRUE(main->Woerterbuch.Add(FString("Haus")));
-    ASSERT_TRUE(main->Woerterbuch.Add(FString("Ehe")));
-    ASSERT_TRUE(main->Woerterbuch.Add(L1252("heile deinen Körper")));
+    main->WoerterbuchStore().Clear();
+    ASSERT_TRUE(main->WoerterbuchStore().Add(FString("Haus")));
+    ASSERT_TRUE(main->WoerterbuchStore().Add(FString("Ehe")));
+    ASSERT_TRUE(main->WoerterbuchStore().Add(L1252("heile deinen Körper")));
     answerer.messages.clear();
     const QString file = home->path() + QStringLiteral("/export.txt");
     answerer.fileAnswers.push_back({file});
@@ -73,8 +73,8 @@ TEST_F(DictionaryCommandsTest, ExportAsksBeforeOverwritingAndNoLeavesTheFile) {
 
 TEST_F(DictionaryCommandsTest, RestoreBringsBackTheFactoryStateOnlyAfterYes) {
     StartMain();
-    ASSERT_TRUE(main->Woerterbuch.Add(FString("Kalvorawort")));
-    main->Woerterbuch.Save();
+    ASSERT_TRUE(main->WoerterbuchStore().Add(FString("Kalvorawort")));
+    main->WoerterbuchStore().Save();
     answerer.messages.clear();
 
     answerer.messageAnswers.push_back(Dialogs::No);
@@ -86,7 +86,7 @@ TEST_F(DictionaryCommandsTest, RestoreBringsBackTheFactoryStateOnlyAfterYes) {
     EXPECT_EQ(answerer.messages[0].caption, QStringLiteral("Warnung"));
     EXPECT_EQ(answerer.messages[0].buttons, Dialogs::Yes | Dialogs::No);
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Kalvorawort")));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Kalvorawort")));
     EXPECT_NE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), FactoryBytes());
 
     answerer.messages.clear();
@@ -94,8 +94,8 @@ TEST_F(DictionaryCommandsTest, RestoreBringsBackTheFactoryStateOnlyAfterYes) {
     Child<QAction>(main, "actWBRestore")->trigger();
     ASSERT_EQ(answerer.messages.size(), 2u);
     EXPECT_EQ(answerer.messages[1].text, QStringLiteral("Wörterbuch wurde neu angelegt."));
-    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Kalvorawort")));
-    EXPECT_EQ(main->Woerterbuch.Count(), 8181);
+    EXPECT_FALSE(main->WoerterbuchStore().Contains(FString("Kalvorawort")));
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 8181);
     EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), FactoryBytes());
 }
 
@@ -107,15 +107,15 @@ TEST_F(DictionaryCommandsTest, StartUpLoadsAnExistingPyramidStore) {
         f.write(QByteArray(33, '#') + "HAUS=Haus;#" + QByteArray(47, '#'));
     }
     StartMain();
-    EXPECT_EQ(main->Pyramiden.Count(), 1);
-    EXPECT_TRUE(main->Pyramiden.Contains(FString("Haus")));
+    EXPECT_EQ(main->PyramidenStore().Count(), 1);
+    EXPECT_TRUE(main->PyramidenStore().Contains(FString("Haus")));
 }
 
 // A word pasted into the word entry dialog brings no ";", "=" or "#" into the dictionary file;
 // the word added is confirmed in the status bar.
 TEST_F(DictionaryCommandsTest, APastedWordKeepsOutWhatTheFileCannotHoldAndIsConfirmed) {
     StartMain();
-    ASSERT_FALSE(main->Woerterbuch.Contains(FString("Zyxwuv")));
+    ASSERT_FALSE(main->WoerterbuchStore().Contains(FString("Zyxwuv")));
     answerer.dialogSteps.push_back([](QDialog *dialog) {
         auto *browser = qobject_cast<TFrmOpenWB *>(dialog);
         ASSERT_NE(browser, nullptr);
@@ -132,8 +132,8 @@ TEST_F(DictionaryCommandsTest, APastedWordKeepsOutWhatTheFileCannotHoldAndIsConf
         Child<QPushButton>(entry, "btnOk")->click();
     });
     Child<QAction>(main, "actWBopen")->trigger();
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwuv")));
-    EXPECT_EQ(Codec::ToQ(main->Woerterbuch.Get(FString("Zyxwuv")).Text), QStringLiteral("Zyxwuv"));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Zyxwuv")));
+    EXPECT_EQ(Codec::ToQ(main->WoerterbuchStore().Get(FString("Zyxwuv")).Text), QStringLiteral("Zyxwuv"));
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("ZYXWUV=Zyxwuv;"));
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("Das Wort 'Zyxwuv' wurde ins Wörterbuch aufgenommen."));
@@ -143,7 +143,7 @@ TEST_F(DictionaryCommandsTest, APastedWordKeepsOutWhatTheFileCannotHoldAndIsConf
 // (here "--", which has no letter and no digit) instead of passing over it.
 TEST_F(DictionaryCommandsTest, TheImportConfirmsItsWordsAndNamesTheRefusedOnes) {
     StartMain();
-    main->Woerterbuch.Clear();
+    main->WoerterbuchStore().Clear();
     const QString file = home->path() + QStringLiteral("/worte.txt");
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -158,7 +158,7 @@ TEST_F(DictionaryCommandsTest, TheImportConfirmsItsWordsAndNamesTheRefusedOnes) 
         Child<QPushButton>(import, "btnOk")->click();
     });
     Child<QAction>(main, "actWBImport")->trigger();
-    EXPECT_EQ(main->Woerterbuch.Count(), 2);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 2);
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("2 Wörter wurden ins Wörterbuch aufgenommen."));
     ASSERT_EQ(answerer.messages.size(), 2u);
     EXPECT_EQ(

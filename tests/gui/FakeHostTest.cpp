@@ -29,13 +29,15 @@ public:
     TWoerterbuch &PyramidenStore() override { return pyramids; }
     TNumeroskopList &NumeroskopStore() override { return charts; }
     QString ZahlText(const QString &) const override { return {}; }
-    void ShowDocument(TFrmKV *window) override { shown.push_back(window); }
-    TFrmDreiecke *FindPyramide(const FString &) const override { return nullptr; }
-    TFrmDreiecke *OpenPyramide(const TPyramidRequest &request) override {
+    bool OpenPyramide(const TPyramidRequest &request) override {
         opened.push_back(request.text);
-        return nullptr;
+        return false;
     }
+    bool IsPyramideOpen(const QString &) const override { return false; }
+    void ClosePyramide(const QString &) override {}
+    void SetPyramideText(const QString &, const QString &) override {}
     void OpenNumeroskop(const TNumeroskop &) override {}
+    void ShowDocument(TFrmKV *) override {}
     const TReport &Report() const override { return report; }
     bool ConfigurePrinter(QPrinter &) const override { return false; }
     QSize ClientSize() const override { return {1200, 900}; }
@@ -46,7 +48,6 @@ public:
     TNumeroskopList charts;
     TReport report;
     QWidget owner;
-    std::vector<TFrmKV *> shown;
     QStringList opened;
 };
 

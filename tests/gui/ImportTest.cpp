@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         StartMain();
-        main->Woerterbuch.Clear();
-        main->Woerterbuch.Add(FString("Haus"));
+        main->WoerterbuchStore().Clear();
+        main->WoerterbuchStore().Add(FString("Haus"));
         answerer.messages.clear();
     }
     QString File(const char *name, const QByteArray &bytes) {
@@ -90,10 +90,10 @@ TEST_F(ImportTest, NewWordsAreListedAndTakenOver) {
     });
     EXPECT_EQ(answerer.messages[0].text, QStringLiteral("Soll das bisherige Wörterbuch vorher gelöscht werden?"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Baum")));
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
-    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Caf")));
-    EXPECT_EQ(main->Woerterbuch.Count(), 7); // Haus and six new ones; "--" has no number
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Baum")));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Haus")));
+    EXPECT_FALSE(main->WoerterbuchStore().Contains(FString("Caf")));
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 7); // Haus and six new ones; "--" has no number
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("BAUM=Baum;"));
 }
 
@@ -103,16 +103,16 @@ TEST_F(ImportTest, ReplacingListsEverythingAndCancelChangesNothing) {
         EXPECT_EQ(Items(Child<TImportList>(w, "lstGet")).first(), QStringLiteral("Haus"));
         Child<QPushButton>(w, "btnCancel")->click();
     });
-    EXPECT_EQ(main->Woerterbuch.Count(), 1);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 1);
     Import({file}, Dialogs::Yes, [](TfrmWBImport *w) { Child<QPushButton>(w, "btnOk")->click(); });
-    EXPECT_EQ(main->Woerterbuch.Count(), 8); // every listed text with a number, one per key
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 8); // every listed text with a number, one per key
     Import({file}, Dialogs::Cancel, nullptr);
-    EXPECT_EQ(main->Woerterbuch.Count(), 8);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 8);
 }
 
 TEST_F(ImportTest, JoiningSplittingAndSelectingByFilter) {
-    main->Woerterbuch.Add(L1252("heile deinen Körper"));
-    main->Woerterbuch.Add(FString("deinen"));
+    main->WoerterbuchStore().Add(L1252("heile deinen Körper"));
+    main->WoerterbuchStore().Add(FString("deinen"));
     const QString file = File("text.txt", "heile deinen K\xF6rper Hund hund Haus");
     Import({file}, Dialogs::Yes, [&](TfrmWBImport *w) {
         ASSERT_EQ(Items(Child<TImportList>(w, "lstGet")), (QStringList{"heile", "deinen", "Körper", "Hund", "Haus"}));
@@ -158,7 +158,7 @@ TEST_F(ImportTest, StoppingTheReadingLeavesTheDictionaryUnchanged) {
                 Child<QPushButton>(progress, "btnCancel")->click();
     });
     Import(files, Dialogs::No, nullptr); // the window does not come
-    EXPECT_EQ(main->Woerterbuch.Count(), 1);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 1);
 }
 
 namespace {
@@ -207,8 +207,8 @@ TEST_F(ImportTest, AHundredThousandWordsMoveBackAndForthAndAreTakenOver) {
         EXPECT_EQ(Items(get), expected);
         QTest::mouseClick(Child<QPushButton>(w, "btnOk"), Qt::LeftButton);
     });
-    EXPECT_EQ(main->Woerterbuch.Count(), kWords + 1);
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString(expected.last().toLatin1().constData())));
+    EXPECT_EQ(main->WoerterbuchStore().Count(), kWords + 1);
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString(expected.last().toLatin1().constData())));
 }
 
 TEST_F(ImportTest, BothListsShowTheirCounts) {
@@ -256,7 +256,7 @@ TEST_F(ImportTest, ReturnDoesNothingAndEscAsksBeforeDiscardingChanges) {
         QTest::keyClick(focused(), Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
     });
-    EXPECT_EQ(main->Woerterbuch.Count(), 1);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 1);
 }
 
 // What the user chose is said in German when it gives nothing to list, instead of an empty window.
@@ -284,7 +284,7 @@ TEST_F(ImportTest, FilesThatAreNoTextOrHoldNoNewWordsAreSaid) {
         EXPECT_EQ(answerer.messages[1].text, c.message);
         EXPECT_EQ(answerer.messages[1].caption, QStringLiteral("Wörter importieren"));
     }
-    EXPECT_EQ(main->Woerterbuch.Count(), 1);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 1);
 }
 
 // A UTF-8 file without a byte-order mark, as Linux editors write it, keeps its umlauts.

@@ -26,7 +26,7 @@
 #include "charts/FrmNumeroskop.h"
 #include "charts/NumeroskopRechnung.h"
 #include "charts/RechenwegView.h"
-#include "dictionary/FactoryWB.h"
+#include "dictionary/FactoryFirstNames.h"
 #include "engine/FormatedText.h"
 #include "engine/Namensvarianten.h"
 #include "platform/Codec.h"

@@ -138,7 +138,7 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
     EXPECT_EQ(Child<QLineEdit>(w, "Grundzahl")->text(), QStringLiteral("29 / 11 / 2"));
     EXPECT_TRUE(Child<QPushButton>(w, "btnSave")->isEnabled());
     Child<QPushButton>(w, "btnSave")->click();
-    EXPECT_TRUE(main->Pyramiden.Contains(FString("29.02.1960")));
+    EXPECT_TRUE(main->PyramidenStore().Contains(FString("29.02.1960")));
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Mischfeld-Pyramide '29.02.1960' gespeichert."));
     EXPECT_FALSE(Child<QPushButton>(w, "btnSave")->isEnabled());
     EXPECT_FALSE(w->Speichern(true)); // stays disabled for the saved text
@@ -147,8 +147,8 @@ TEST_F(PyramidTest, DatePyramidHasWideColumnsAndSavesOnlyWhenComplete) {
     // Reopened from the store it is a date window again; a hyphenated date is not.
     w->SubWindow()->close();
     Flush();
-    EXPECT_EQ(main->OpenPyramide({QStringLiteral("12.03.1970"), -1, true})->InputKind(), TFrmDreiecke::Date);
-    EXPECT_EQ(main->OpenPyramide({QStringLiteral("13-03-1970"), -1, true})->InputKind(), TFrmDreiecke::Letters);
+    EXPECT_EQ(main->OpenPyramidWindow({QStringLiteral("12.03.1970"), -1, true})->InputKind(), TFrmDreiecke::Date);
+    EXPECT_EQ(main->OpenPyramidWindow({QStringLiteral("13-03-1970"), -1, true})->InputKind(), TFrmDreiecke::Letters);
 }
 
 TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {
@@ -174,14 +174,14 @@ TEST_F(PyramidTest, InputKindsFilterTheirCharacters) {
 
 TEST_F(PyramidTest, AddingToTheDictionary) {
     TFrmDreiecke *w = NewWindow();
-    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Anna")));
+    ASSERT_TRUE(main->WoerterbuchStore().Contains(FString("Anna")));
     TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
     EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
     Child<QLineEdit>(w, "Text")->clear();
     TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Kalvorawort"));
     ASSERT_TRUE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
     Child<QPushButton>(w, "btnAddToWB")->click();
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Kalvorawort")));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Kalvorawort")));
     EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
     EXPECT_TRUE(Child<TFrameWB>(w, "FrameWB1")->Words()->Words().contains(QStringLiteral("Kalvorawort")));
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains("KALVORAWORT=Kalvorawort;"));
@@ -227,8 +227,8 @@ TEST_F(PyramidTest, WordFrameTabsAndWords) {
     EXPECT_EQ(frame->TabRow(7)->TabColor(frame->TabRow(7)->IndexOf(QStringLiteral("775"))), QColor(235, 200, 5));
 
     // Five words fill three rows; the empty last cell gives no word. Case-insensitive order.
-    main->Woerterbuch.LoadFromText(FString("APFEL=apfel;BAUM=Baum;AEPFEL=\xC4pfel;EHE=Ehe;EI=Ei;") +
-                                   FString(std::string(81, '#').c_str()));
+    main->WoerterbuchStore().LoadFromText(FString("APFEL=apfel;BAUM=Baum;AEPFEL=\xC4pfel;EHE=Ehe;EI=Ei;") +
+                                          FString(std::string(81, '#').c_str()));
     frame->ShowWords(QStringLiteral("112"));
     EXPECT_EQ(frame->Words()->Words(), (QStringList{"apfel", "Äpfel", "Baum", "Ehe", "Ei"}));
     EXPECT_EQ(frame->Words()->rowCount(), 3);
@@ -280,7 +280,7 @@ TEST_F(PyramidTest, WordsOpenTheirPyramidOnceAndAreDeletedAfterYes) {
     EXPECT_FALSE(Child<QWidget>(opened, "InputPanel")->isVisibleTo(opened));
     EXPECT_TRUE(Child<QPushButton>(opened, "btnSave")->isEnabled()); // it saves the text it shows
     Child<QPushButton>(opened, "btnSave")->click();
-    EXPECT_TRUE(main->Pyramiden.Contains(Codec::FromQ(word)));
+    EXPECT_TRUE(main->PyramidenStore().Contains(Codec::FromQ(word)));
     w->Pyramideanzeigen1Click();
     EXPECT_EQ(main->DocumentWindows().size(), windows);
 
@@ -291,10 +291,10 @@ TEST_F(PyramidTest, WordsOpenTheirPyramidOnceAndAreDeletedAfterYes) {
     EXPECT_EQ(answerer.messages[0].text,
               QStringLiteral("Soll der Wörterbucheintrag \n") + word + QStringLiteral("\nwirklich gelöscht werden ?"));
     EXPECT_EQ(answerer.messages[0].defaultButton, Dialogs::No);
-    EXPECT_TRUE(main->Woerterbuch.Contains(Codec::FromQ(word)));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(Codec::FromQ(word)));
     answerer.messageAnswers.push_back(Dialogs::Yes);
     w->Lschen1Click();
-    EXPECT_FALSE(main->Woerterbuch.Contains(Codec::FromQ(word)));
+    EXPECT_FALSE(main->WoerterbuchStore().Contains(Codec::FromQ(word)));
     const FString stored = FString("=") + Codec::FromQ(word) + FString(";");
     EXPECT_FALSE(
         ReadFile(DataFolder() + QStringLiteral("WB.KVWB")).contains(QByteArray(stored.Data(), stored.Length())));
@@ -359,7 +359,7 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
             ASSERT_TRUE(ChooseFromContextMenu(grid->viewport(), at(s.row), s.choose)) << s.step;
         }
     }
-    EXPECT_TRUE(main->Pyramiden.Contains(FString("Anna")));
+    EXPECT_TRUE(main->PyramidenStore().Contains(FString("Anna")));
     EXPECT_EQ(main->FindPyramide(FString("ANNA")), nullptr);
 
     // Double clicks: one window per text, a date row gives a date pyramid.
@@ -375,7 +375,7 @@ TEST_F(PyramidTest, ChartGridOpensClosesAndSavesPyramids) {
     ASSERT_NE(bergWindow, nullptr);
     ASSERT_TRUE(Child<QPushButton>(bergWindow, "btnSave")->isEnabled());
     Child<QPushButton>(bergWindow, "btnSave")->click();
-    EXPECT_EQ(Codec::ToQ(main->Pyramiden.Get(FString("Berg")).Text), QStringLiteral("Berg"));
+    EXPECT_EQ(Codec::ToQ(main->PyramidenStore().Get(FString("Berg")).Text), QStringLiteral("Berg"));
     editor->OpenPyramidOfCell(rowGeburtsdatum);
     TFrmDreiecke *date = main->FindPyramide(FString("29021960"));
     ASSERT_NE(date, nullptr);
@@ -467,7 +467,7 @@ TEST_F(PyramidTest, AltWOpensTheDictionaryMenuAndTheAddButtonHasAKeyOfItsOwn) {
     Flush();
     // The offscreen platform gives the activation back to no window when a popup closes.
     QApplication::setActiveWindow(main.get());
-    EXPECT_FALSE(main->Woerterbuch.Contains(FString("Zyxwu")));
+    EXPECT_FALSE(main->WoerterbuchStore().Contains(FString("Zyxwu")));
     EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Zyxwu"));
 
     Child<QLineEdit>(w, "Text")->setFocus();
@@ -475,7 +475,7 @@ TEST_F(PyramidTest, AltWOpensTheDictionaryMenuAndTheAddButtonHasAKeyOfItsOwn) {
     QTest::keyClick(QApplication::focusWidget(), buttonKey[0].key(), Qt::AltModifier);
     Flush();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Zyxwu")));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Zyxwu")));
     EXPECT_EQ(Child<QLineEdit>(w, "Text")->text(), QStringLiteral("Zyxwu"));
     EXPECT_FALSE(Child<QPushButton>(w, "btnAddToWB")->isEnabled());
     EXPECT_EQ(main->statusBar()->currentMessage(),
@@ -499,7 +499,7 @@ TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
             QStringLiteral("Die Mischfeld-Pyramide '%1' kann nicht gespeichert werden.").arg(number)))
             << answerer.messages[0].text.toStdString();
         EXPECT_TRUE(Child<QPushButton>(w, "btnSave")->isEnabled());
-        EXPECT_FALSE(main->Pyramiden.Contains(FString(number)));
+        EXPECT_FALSE(main->PyramidenStore().Contains(FString(number)));
         EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
         EXPECT_TRUE(answerer.messages[0].text.contains(number == std::string("2000") ? QStringLiteral("2 / 0 / 2")
                                                                                      : QStringLiteral("1 / 0 / 1")));
@@ -508,7 +508,7 @@ TEST_F(PyramidTest, APyramidTheStoreRefusesIsNotSavedAndTheWindowSaysWhy) {
     }
     // A text that the dictionary refuses is not added, and nothing says it was.
     const QByteArray dictionary = ReadFile(DataFolder() + QStringLiteral("WB.KVWB"));
-    TFrmDreiecke *shown = main->OpenPyramide({QStringLiteral("2000")});
+    TFrmDreiecke *shown = main->OpenPyramidWindow({QStringLiteral("2000")});
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(Child<QPushButton>(shown, "btnAddToWB")->isEnabled());
     answerer.messages.clear();
@@ -530,7 +530,7 @@ TEST_F(PyramidTest, APastedTextKeepsOutWhatTheStoreCannotHold) {
     answerer.messages.clear();
     Child<QPushButton>(w, "btnSave")->click();
     EXPECT_TRUE(answerer.messages.empty());
-    EXPECT_TRUE(main->Pyramiden.Contains(FString("Haus")));
+    EXPECT_TRUE(main->PyramidenStore().Contains(FString("Haus")));
     EXPECT_TRUE(ReadFile(DataFolder() + QStringLiteral("MFP.KVMFP")).contains("HAUS=Haus;"));
 }
 
@@ -580,12 +580,12 @@ TEST_F(PyramidTest, TheWordListFollowsTheDictionaryWhileItsCodeStays) {
     TFrameWB *frame = Child<TFrameWB>(w, "FrameWB1");
     ASSERT_EQ(frame->SelectedTriangle(), QStringLiteral("775"));
     ASSERT_TRUE(frame->Words()->Words().contains(QStringLiteral("Anna")));
-    ASSERT_TRUE(main->Woerterbuch.Remove(FString("Anna")));
+    ASSERT_TRUE(main->WoerterbuchStore().Remove(FString("Anna")));
     Child<QLineEdit>(w, "Text")->clear();
     TypeHere(Child<QLineEdit>(w, "Text"), QStringLiteral("Anna"));
     EXPECT_EQ(frame->SelectedTriangle(), QStringLiteral("775"));
     EXPECT_FALSE(frame->Words()->Words().contains(QStringLiteral("Anna")));
-    ASSERT_TRUE(main->Woerterbuch.Add(FString("Anna")));
+    ASSERT_TRUE(main->WoerterbuchStore().Add(FString("Anna")));
     frame->ShowWords(QStringLiteral("775"));
     EXPECT_TRUE(frame->Words()->Words().contains(QStringLiteral("Anna")));
 }
@@ -652,7 +652,7 @@ TEST_F(PyramidTest, APasteBeyondTheBoundIsRefusedAndSaidAndOneAtTheBoundOpens) {
 TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     StartMain();
     answerer.messages.clear();
-    TFrmDreiecke *w = main->OpenPyramide({QString(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'B')});
+    TFrmDreiecke *w = main->OpenPyramidWindow({QString(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'B')});
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));
@@ -662,7 +662,7 @@ TEST_F(PyramidTest, ATextBeyondTheBoundFromElsewhereShowsNoPyramidAndSaysWhy) {
     // The same for a saved pyramid opened with its text in the input, which keeps the text.
     answerer.messages.clear();
     const QString saved(static_cast<int>(TDreiecke::kMaxDigits) + 1, u'C');
-    TFrmDreiecke *edit = main->OpenPyramide({saved, -1, true});
+    TFrmDreiecke *edit = main->OpenPyramidWindow({saved, -1, true});
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.messages.size() == 1u; }));
     EXPECT_TRUE(answerer.messages[0].text.endsWith(QStringLiteral("Die Pyramide wird nicht gezeigt.")));

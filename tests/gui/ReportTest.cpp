@@ -28,6 +28,7 @@
 #include "charts/FrmPersTitel.h"
 #include "charts/NumeroskopList.h"
 #include "charts/Report.h"
+#include "util/FileTransaction.h"
 #include "interpretations/AboutBox.h"
 #include "engine/Rechenweg.h"
 #include "platform/Codec.h"
@@ -93,6 +94,20 @@ protected:
         Child<QPushButton>(editor, "btnDrucken")->click();
         EXPECT_TRUE(QFile::exists(pdf));
         return PdfPages(pdf);
+    }
+    // The program started on this test's data folder without a screen; its exit code.
+    int RunProgram(const QStringList &arguments, QString *error = nullptr) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KALVORA_BIN), arguments);
+        process.waitForFinished(60000);
+        if (error)
+            *error = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
     }
 };
 
@@ -375,21 +390,11 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
         chart.Vorname = FString(first);
         chart.Nachname = FString("Mustermann");
         chart.Geburtsdatum = FString("29.02.1960");
-        main->Numeroskope.Store(chart);
+        main->NumeroskopStore().Store(chart);
     }
-    main->Numeroskope.Save();
-    const auto run = [&](const QStringList &arguments, QString *error = nullptr) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home->path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KALVORA_BIN), arguments);
-        process.waitForFinished(60000);
-        if (error)
-            *error = QString::fromUtf8(process.readAllStandardError());
-        return process.exitCode();
+    main->NumeroskopStore().Save();
+    const auto run = [this](const QStringList &arguments, QString *error = nullptr) {
+        return RunProgram(arguments, error);
     };
     const QString one = home->path() + QStringLiteral("/one.pdf");
     EXPECT_EQ(run({QStringLiteral("--pdf"), one, QStringLiteral("--numeroskop"), QStringLiteral("Erika Mustermann")}),
@@ -418,6 +423,36 @@ TEST_F(ReportTest, TheCommandLineWritesPdfsWithoutAWindow) {
     EXPECT_EQ(run({QStringLiteral("--pdf"), QStringLiteral("/kein/ordner/x.pdf")}, &error), 1);
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden")));
     EXPECT_EQ(run({QStringLiteral("--help")}, &error), 0);
+}
+
+// A restore killed after its journal was written is finished before --pdf reads the charts, as
+// the program's start does: the report shows the restored charts, not the half-replaced folder.
+TEST_F(ReportTest, ThePdfOfTheCommandLineFollowsAnInterruptedRestore) {
+    ASSERT_TRUE(QDir().mkpath(DataFolder()));
+    const std::string folder = DataFolder().toStdString();
+    const std::string charts = folder + "Numeroskope.kvsk", restored = charts + ".kvtmp-abcdefghij";
+    TNumeroskopList backup;
+    backup.FileName = restored;
+    TNumeroskop chart;
+    chart.Vorname = FString("Erika");
+    chart.Nachname = FString("Mustermann");
+    chart.Geburtsdatum = FString("29.02.1960");
+    backup.Store(chart);
+    backup.Save();
+    QFile empty(QString::fromStdString(charts));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write(QByteArray(4, '\0')); // no chart
+    empty.close();
+    QFile journal(QString::fromStdString(folder + TFileTransaction::kJournalName));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray::fromStdString("KVJOURNAL 1\nvorwaerts\n" + charts + "\n" + restored + "\n\nENDE\n"));
+    journal.close();
+
+    const QString pdf = home->path() + QStringLiteral("/alle.pdf");
+    QString error;
+    ASSERT_EQ(RunProgram({QStringLiteral("--pdf"), pdf}, &error), 0) << error.toStdString();
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QStringLiteral("Erika"))) << PdfPages(pdf).join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(journal.fileName()));
 }
 
 // The preview offers "Rechenweg anhängen"; ticked, the calculation path of every row follows

@@ -165,7 +165,7 @@ protected:
             chart.Geburtsdatum = FString("12.03.1970");
             chart.Geburtsort = FString("Hamburg");
             chart.Wohnort = FString("Bonn");
-            main->Numeroskope.Store(chart);
+            main->NumeroskopStore().Store(chart);
         }
     }
 };
@@ -250,22 +250,22 @@ TEST_F(SelectionListsTest, ChartSelectionFiltersSortsOpensAndDeletes) {
         EXPECT_EQ(answerer.messages.back().caption, QStringLiteral("Numeroskope löschen"));
         EXPECT_EQ(Column(list, 0), (QStringList{"Anna", "Annabell"}));
     });
-    EXPECT_EQ(main->Numeroskope.Count(), 2);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 2);
     EXPECT_EQ(main->DocumentWindows().size(), 1);
     auto *editor = qobject_cast<TFrmNumeroskop *>(main->ActiveDocument());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Codec::ToQ(editor->Grid().Cell(TNumeroskopRechnung::rowGesamtName, 1)), QStringLiteral(" Anna Berg"));
     TNumeroskopList reloaded;
-    reloaded.FileName = main->Numeroskope.FileName;
+    reloaded.FileName = main->NumeroskopStore().FileName;
     EXPECT_EQ(reloaded.Load(), TNumeroskopList::TLoadResult::Ok);
     EXPECT_EQ(reloaded.Count(), 2);
 }
 
 TEST_F(SelectionListsTest, DictionaryBrowserFiltersByEveryColumn) {
     StartMain();
-    main->Woerterbuch.Add(FString("Auto"));
-    main->Woerterbuch.Add(L1252("ärger"));
-    const int words = main->Woerterbuch.Count();
+    main->WoerterbuchStore().Add(FString("Auto"));
+    main->WoerterbuchStore().Add(L1252("ärger"));
+    const int words = main->WoerterbuchStore().Count();
     InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
         TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("%1 / %1").arg(words));
@@ -326,9 +326,9 @@ TEST_F(SelectionListsTest, DictionaryBrowserFiltersByEveryColumn) {
 
 TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
     StartMain();
-    main->Woerterbuch.Remove(FString("Liebe"));
-    main->Woerterbuch.Remove(L1252("Häuser"));
-    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
+    main->WoerterbuchStore().Remove(FString("Liebe"));
+    main->WoerterbuchStore().Remove(L1252("Häuser"));
+    ASSERT_TRUE(main->WoerterbuchStore().Contains(FString("Haus")));
     main->OpenPyramide({QStringLiteral("Haus")});
     InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
         TFilteredList *list = Child<TFilteredList>(w, "ListView1");
@@ -346,7 +346,7 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
             Child<QPushButton>(entry, "btnOk")->click();
         });
         Child<QPushButton>(w, "btnNeuesWort")->click();
-        EXPECT_TRUE(main->Woerterbuch.Contains(FString("Liebe")));
+        EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Liebe")));
         ASSERT_GE(list->CurrentRow(), 0);
         EXPECT_EQ(Column(list, 0).at(list->CurrentRow()), QStringLiteral("Liebe"));
         answerer.dialogSteps.push_back([](QDialog *d) {
@@ -376,8 +376,8 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
                                           list->View()->visualRect(list->View()->model()->index(0, 0)).center(),
                                           QStringLiteral("Selektiertes Wort korrigieren...")));
         EXPECT_TRUE(answerer.dialogSteps.empty());
-        EXPECT_FALSE(main->Woerterbuch.Contains(FString("Haus")));
-        EXPECT_TRUE(main->Woerterbuch.Contains(L1252("Häuser")));
+        EXPECT_FALSE(main->WoerterbuchStore().Contains(FString("Haus")));
+        EXPECT_TRUE(main->WoerterbuchStore().Contains(L1252("Häuser")));
         EXPECT_NE(main->FindPyramide(FString("HAEUSER")), nullptr);
 
         // Deleting the last row selects the new last row.
@@ -398,8 +398,8 @@ TEST_F(SelectionListsTest, DictionaryBrowserAddsCorrectsAndDeletesWords) {
 
 TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
     StartMain();
-    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
-    ASSERT_TRUE(main->Woerterbuch.Contains(FString("Abend")));
+    ASSERT_TRUE(main->WoerterbuchStore().Contains(FString("Haus")));
+    ASSERT_TRUE(main->WoerterbuchStore().Contains(FString("Abend")));
     // The message as the user sees it: empty means no bar at all; otherwise the whole text.
     const auto shown = [](TfrmWortEingabe *entry) -> QString {
         if (!Child<QLabel>(entry, "lblMsg")->isVisible())
@@ -459,7 +459,7 @@ TEST_F(SelectionListsTest, WordEntryShowsOnlyTrueMessagesAndEachInFull) {
                                   QStringLiteral("Selektiertes Wort korrigieren...")));
         EXPECT_TRUE(answerer.dialogSteps.empty());
     });
-    EXPECT_TRUE(main->Woerterbuch.Contains(FString("Haus")));
+    EXPECT_TRUE(main->WoerterbuchStore().Contains(FString("Haus")));
 }
 
 // A list opened from the menu stays open beside the main window: what it opens comes to the
@@ -468,7 +468,7 @@ TEST_F(SelectionListsTest, AWindowOpenedFromAListComesToTheFrontAndTheListStaysW
     StartMain();
     main->resize(1024, 700);
     StoreCharts({{"Max", "Mustermann"}});
-    main->Pyramiden.Add(FString("Berg"));
+    main->PyramidenStore().Add(FString("Berg"));
     const auto openFirstRow = [](TFilteredList *list) {
         DoubleClick(list->View()->viewport(), list->View()->visualRect(list->View()->model()->index(0, 0)).center());
     };
@@ -567,9 +567,9 @@ TEST_F(SelectionListsTest, AnOpenChartChosenAgainComesToTheFront) {
 TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
     StartMain();
     StoreCharts({{"Max", "Mustermann"}});
-    main->Numeroskope.Save();
-    main->Pyramiden.Add(FString("Berg"));
-    main->Pyramiden.Save();
+    main->NumeroskopStore().Save();
+    main->PyramidenStore().Add(FString("Berg"));
+    main->PyramidenStore().Save();
     const QString archive = BackUp();
     ASSERT_FALSE(archive.isEmpty());
 
@@ -653,7 +653,7 @@ TEST_F(SelectionListsTest, QuittingWithTheListsOpenEndsThem) {
 TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
     StartMain();
     for (const char *text : {"Anna", "Berg", "Ehe"})
-        main->Pyramiden.Add(FString(text));
+        main->PyramidenStore().Add(FString(text));
     InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
         TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         EXPECT_EQ(Child<QLabel>(w, "pnlCount")->text(), QStringLiteral("3 / 3"));
@@ -687,7 +687,7 @@ TEST_F(SelectionListsTest, PyramidSelectionOpensClosesAndDeletes) {
     });
     Flush();
     EXPECT_EQ(main->FindPyramide(FString("EHE")), nullptr);
-    EXPECT_EQ(main->Pyramiden.Count(), 1);
+    EXPECT_EQ(main->PyramidenStore().Count(), 1);
 }
 
 // A question quotes a long text cut, so that its buttons stay on the screen.
@@ -696,7 +696,7 @@ TEST_F(SelectionListsTest, DeletingALongPyramidQuotesItsTextCut) {
     std::string letters;
     for (int i = 0; i < 6000; ++i)
         letters += static_cast<char>('A' + i * 7 % 26);
-    ASSERT_TRUE(main->Pyramiden.Add(FString(letters.c_str())));
+    ASSERT_TRUE(main->PyramidenStore().Add(FString(letters.c_str())));
     InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
         Child<TFilteredList>(w, "ListView1")->SelectRow(0);
         ASSERT_TRUE(Child<QPushButton>(w, "btnDel")->isEnabled());
@@ -824,7 +824,7 @@ TEST_F(SelectionListsTest, HeadingsRowsBalloonAndNarrowWindowLetEverythingBeRead
 TEST_F(SelectionListsTest, FilterBoxesTakeOnlyTheirCharactersFromTheKeyboardAndFromPastes) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}});
-    main->Pyramiden.Add(FString("Anna"));
+    main->PyramidenStore().Add(FString("Anna"));
     struct TCase {
         const char *typed;
         int column;
@@ -881,10 +881,10 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
         chart.Vorname = L1252(c[0]);
         chart.Nachname = FString("Berg");
         chart.Geburtsdatum = FString(c[1]);
-        main->Numeroskope.Store(chart);
+        main->NumeroskopStore().Store(chart);
     }
-    main->Numeroskope.Save();
-    const QByteArray file = ReadFile(QString::fromStdString(main->Numeroskope.FileName.string()));
+    main->NumeroskopStore().Save();
+    const QByteArray file = ReadFile(QString::fromStdString(main->NumeroskopStore().FileName.string()));
     ASSERT_FALSE(file.isEmpty());
     InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
         TFilteredList *list = Child<TFilteredList>(w, "ListView1");
@@ -904,7 +904,7 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
         EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 3).value(0), QStringLiteral("02.02.2002"));
     });
     // Sorting changes nothing in the file.
-    EXPECT_EQ(ReadFile(QString::fromStdString(main->Numeroskope.FileName.string())), file);
+    EXPECT_EQ(ReadFile(QString::fromStdString(main->NumeroskopStore().FileName.string())), file);
 
     // The next start: a new main window on the same data and settings.
     main.reset();
@@ -915,7 +915,7 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
         EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0).value(0), QStringLiteral("Özlem"));
     });
     for (const char *text : {"Übel", "Zorn", "Ulme", "apfel"})
-        ASSERT_TRUE(main->Pyramiden.Add(L1252(text)));
+        ASSERT_TRUE(main->PyramidenStore().Add(L1252(text)));
     InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
         EXPECT_EQ(Column(Child<TFilteredList>(w, "ListView1"), 0), (QStringList{"apfel", "Übel", "Ulme", "Zorn"}));
         ClickHeader(Child<TFilteredList>(w, "ListView1"), 0);
@@ -936,8 +936,8 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
 TEST_F(SelectionListsTest, CountPanelsFollowEveryRefill) {
     StartMain();
     for (const char *text : {"5555", "5 Tage", "Anna", "Berg"})
-        ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
-    const int words = main->Woerterbuch.Count();
+        ASSERT_TRUE(main->PyramidenStore().Add(FString(text)));
+    const int words = main->WoerterbuchStore().Count();
     InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
         TypeIntoFilter(Child<TFilteredList>(w, "ListView1"), 0, QStringLiteral("a*x"));
         ASSERT_TRUE(WaitForRefill(Child<TFilteredList>(w, "ListView1")));
@@ -990,7 +990,7 @@ TEST_F(SelectionListsTest, SelectedRowsAreDrawnInTheHighlightColours) {
     StartMain();
     StoreCharts({{"Anna", "Berg"}, {"Hanna", "Zorn"}});
     for (const char *text : {"Anna", "Berg"})
-        main->Pyramiden.Add(FString(text));
+        main->PyramidenStore().Add(FString(text));
     // Whether the list has the focus or a filter box has it.
     const auto check = [](TFilteredList *list) {
         const QPalette colours = list->View()->palette();
@@ -1020,7 +1020,7 @@ TEST_F(SelectionListsTest, SelectedRowsAreDrawnInTheHighlightColours) {
 TEST_F(SelectionListsTest, PyramidListCountsEachPyramidAsItsWindowDoes) {
     StartMain();
     for (const char *text : {"29.02.1960", "Anna", "12:45"})
-        ASSERT_TRUE(main->Pyramiden.Add(FString(text)));
+        ASSERT_TRUE(main->PyramidenStore().Add(FString(text)));
     InWindow<TfrmOpenMFP>(Child<QAction>(main, "actMFPOpen"), [&](TfrmOpenMFP *w) {
         TFilteredList *list = Child<TFilteredList>(w, "ListView1");
         for (int row = 0; row < list->RowCount(); ++row) {

@@ -120,8 +120,8 @@ TEST_F(ShellTest, FirstStartCreatesTheDictionaryAndASecondStartIsSilent) {
     EXPECT_EQ(ReadFile(DataFolder() + QStringLiteral("WB.KVWB")), FactoryBytes());
     EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("MFP.KVMFP")));
     EXPECT_FALSE(QFileInfo::exists(DataFolder() + QStringLiteral("Numeroskope.kvsk")));
-    EXPECT_EQ(main->Woerterbuch.Count(), 8181);
-    EXPECT_EQ(main->DataPath, QDir::toNativeSeparators(DataFolder()));
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 8181);
+    EXPECT_EQ(main->Data().Folder(), QDir::toNativeSeparators(DataFolder()));
     EXPECT_EQ(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Kalvora"});
     EXPECT_EQ(QDir(DataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"WB.KVWB"});
 
@@ -129,7 +129,7 @@ TEST_F(ShellTest, FirstStartCreatesTheDictionaryAndASecondStartIsSilent) {
     answerer.messages.clear();
     StartMain();
     EXPECT_TRUE(answerer.messages.empty());
-    EXPECT_EQ(main->Woerterbuch.Count(), 8181);
+    EXPECT_EQ(main->WoerterbuchStore().Count(), 8181);
 }
 
 TEST_F(ShellTest, ABadFileCostsNoOtherStore) {
@@ -155,16 +155,16 @@ TEST_F(ShellTest, ABadFileCostsNoOtherStore) {
     write("WB.KVWB", noise);
 
     StartMain();
-    EXPECT_EQ(main->Numeroskope.Count(), 1);
-    EXPECT_EQ(main->Pyramiden.Count(), 1);
+    EXPECT_EQ(main->NumeroskopStore().Count(), 1);
+    EXPECT_EQ(main->PyramidenStore().Count(), 1);
     ASSERT_EQ(answerer.messages.size(), 2u) << answerer.Texts().join(u'|').toStdString();
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("1 Numeroskop konnte vollständig gelesen werden.")));
     EXPECT_EQ(answerer.messages[1].caption, QStringLiteral("Wörterbuch"));
     EXPECT_TRUE(answerer.messages[1].text.contains(QStringLiteral("WB.KVWB ist beschädigt")));
     // The next save keeps the damaged file.
-    main->Woerterbuch.Add(FString("Anna"));
-    main->Woerterbuch.Save();
-    EXPECT_EQ(ReadFile(QString::fromStdString(main->Woerterbuch.DamagedCopyPath().string())), noise);
+    main->WoerterbuchStore().Add(FString("Anna"));
+    main->WoerterbuchStore().Save();
+    EXPECT_EQ(ReadFile(QString::fromStdString(main->WoerterbuchStore().DamagedCopyPath().string())), noise);
 }
 
 TEST_F(ShellTest, AWordStoreWithOneHashTooManyIsReportedAndKeepsEveryWordInItsSection) {
@@ -186,10 +186,10 @@ TEST_F(ShellTest, AWordStoreWithOneHashTooManyIsReportedAndKeepsEveryWordInItsSe
     EXPECT_TRUE(answerer.messages[0].text.contains(QStringLiteral("8180 Wörter konnten vollständig gelesen werden")))
         << answerer.messages[0].text.toStdString();
     std::vector<FString> list;
-    main->Woerterbuch.WordsOfTriangle(FString("123"), list);
+    main->WoerterbuchStore().WordsOfTriangle(FString("123"), list);
     EXPECT_NE(std::find(list.begin(), list.end(), FString("Fiona")), list.end());
-    main->Woerterbuch.Save();
-    const std::filesystem::path first = main->Woerterbuch.DamagedCopyPath();
+    main->WoerterbuchStore().Save();
+    const std::filesystem::path first = main->WoerterbuchStore().DamagedCopyPath();
     EXPECT_EQ(ReadFile(QString::fromStdString(first.string())), factory);
 
     // A second damage is kept beside the first, even a read-only one.
@@ -199,9 +199,9 @@ TEST_F(ShellTest, AWordStoreWithOneHashTooManyIsReportedAndKeepsEveryWordInItsSe
     write(factory + "#");
     StartMain();
     ASSERT_EQ(answerer.messages.size(), 1u);
-    main->Woerterbuch.Save();
-    EXPECT_NE(main->Woerterbuch.DamagedCopyPath(), first);
-    EXPECT_EQ(ReadFile(QString::fromStdString(main->Woerterbuch.DamagedCopyPath().string())), factory + "#");
+    main->WoerterbuchStore().Save();
+    EXPECT_NE(main->WoerterbuchStore().DamagedCopyPath(), first);
+    EXPECT_EQ(ReadFile(QString::fromStdString(main->WoerterbuchStore().DamagedCopyPath().string())), factory + "#");
     EXPECT_EQ(ReadFile(QString::fromStdString(first.string())), factory);
 }
 

@@ -12,7 +12,7 @@
 
 #include "charts/NumeroskopList.h"
 #include "dictionary/FactoryWB.h"
-#include "dictionary/StoreArchive.h"
+#include "dictionary/DataFolder.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/Compress.h"
 #include "util/FileIO.h"
@@ -43,18 +43,15 @@ std::string Read(const fs::path &file) {
 // What the program's start does before it reads the data folder.
 // KALVORA_KILLTEST_NO_RECOVERY shows what the test finds without the recovery.
 const char *Start(const fs::path &data) {
-    const TFileTransaction::TRecoveryResult recovered =
-        std::getenv("KALVORA_KILLTEST_NO_RECOVERY") ? TFileTransaction::TRecoveryResult{}
-                                                    : TFileTransaction::Recover(data);
-    for (const std::string &file : StoreArchive::StoreFiles())
+    const TFileTransaction::TRecoveryResult recovered = std::getenv("KALVORA_KILLTEST_NO_RECOVERY")
+                                                            ? TFileTransaction::TRecoveryResult{}
+                                                            : TFileTransaction::Recover(data);
+    for (const std::string &file : DataFolder::StoreFiles())
         FileIO::RemoveStaleTemporaries(data / file);
     switch (recovered.what) {
-    case TFileTransaction::TRecovery::None:
-        return "nichts";
-    case TFileTransaction::TRecovery::Finished:
-        return "abgeschlossen";
-    case TFileTransaction::TRecovery::RolledBack:
-        return "zurueckgerollt";
+    case TFileTransaction::TRecovery::None: return "nichts";
+    case TFileTransaction::TRecovery::Finished: return "abgeschlossen";
+    case TFileTransaction::TRecovery::RolledBack: return "zurueckgerollt";
     case TFileTransaction::TRecovery::Failed:
         std::fprintf(stderr, "%s\n", recovered.error.c_str());
         return "fehlgeschlagen";
@@ -66,7 +63,7 @@ const char *Start(const fs::path &data) {
 int Version(const fs::path &dir) {
     for (int version : {0, 1}) {
         bool all = true;
-        for (const std::string &file : StoreArchive::StoreFiles())
+        for (const std::string &file : DataFolder::StoreFiles())
             all = all && Read(dir / "daten" / file) == Read(dir / ("stand." + std::to_string(version)) / file);
         if (all)
             return version;
@@ -94,7 +91,8 @@ int main(int argc, char **argv) {
                 charts.Store(Chart(i, version));
             charts.Save();
             TWoerterbuch words(stand, FString("WB.KVWB"));
-            words.LoadFromText(FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
+            words.LoadFromText(
+                FString(reinterpret_cast<const char *>(kFactoryWB), static_cast<uint32_t>(kFactoryWBSize)));
             if (version == 1)
                 words.Add(FString("Zyxwuvts"));
             words.Save();
@@ -102,11 +100,11 @@ int main(int argc, char **argv) {
             pyramids.Add(FString(version == 0 ? "Anna" : "Berta"));
             pyramids.Save();
             TCompress archive;
-            for (const std::string &file : StoreArchive::StoreFiles())
+            for (const std::string &file : DataFolder::StoreFiles())
                 archive.AddFile(stand / file);
             archive.Pack(dir / (std::to_string(version) + ".kvbk"));
         }
-        for (const std::string &file : StoreArchive::StoreFiles())
+        for (const std::string &file : DataFolder::StoreFiles())
             fs::copy_file(dir / "stand.0" / file, data / file);
         return 0;
     }
@@ -122,7 +120,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     for (int next = 1 - version;; next = 1 - next)
-        if (const auto error = TCompress::Unpack(dir / (std::to_string(next) + ".kvbk"), data, StoreArchive::StoreFiles())) {
+        if (const auto error =
+                TCompress::Unpack(dir / (std::to_string(next) + ".kvbk"), data, DataFolder::StoreFiles())) {
             std::fprintf(stderr, "%s\n", error->c_str());
             return 1;
         }
