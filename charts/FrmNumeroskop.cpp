@@ -853,16 +853,15 @@ void TFrmNumeroskop::Print() {
     const TReport &report = Host().Report();
     const TLinesConnection path(PathLines());
     bool written = false;
-    const bool printed =
-        Dialogs::Preview(this, &printer,
-                         [&](QPrinter *device) {
-                             TChartPages pages(report);
-                             pages.Add(m_grid, m_appendPath ? &path : nullptr);
-                             const bool rendered = pages.Render(*device);
-                             if (device == &printer)
-                                 written = rendered;
-                         },
-                         {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
+    const bool printed = Dialogs::Preview(this, &printer,
+                                          [&](QPrinter *device) {
+                                              TChartPages pages(report);
+                                              pages.Add(m_grid, m_appendPath ? &path : nullptr);
+                                              const bool rendered = pages.Render(*device);
+                                              if (device == &printer)
+                                                  written = rendered;
+                                          },
+                                          {{QStringLiteral("Rechenweg anhängen"), &m_appendPath}});
     if (printed && printer.outputFormat() == QPrinter::PdfFormat)
         SayPdfWritten(printer.outputFileName(), written);
 }
