@@ -23,6 +23,26 @@
 #include "platform/Look.h"
 #include "util/Cp1252.h"
 
+namespace {
+
+// The word entry is asked over the browser that asks, not over the main window, so that the
+// browser (a window of its own) stays in front while the user answers.
+class TAskedOver {
+public:
+    TAskedOver(QWidget &dialog, QWidget *over) : m_dialog(dialog), m_owner(dialog.parentWidget()) {
+        m_dialog.setParent(over, m_dialog.windowFlags());
+    }
+    ~TAskedOver() { m_dialog.setParent(m_owner, m_dialog.windowFlags()); }
+    TAskedOver(const TAskedOver &) = delete;
+    TAskedOver &operator=(const TAskedOver &) = delete;
+
+private:
+    QWidget &m_dialog;
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace
+
 TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidget *parent)
     : TWordListDialog(
           host, WordListColumns(QStringLiteral("Worte"), QStringLiteral("*?ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ ß-"), 200),
@@ -138,6 +158,7 @@ void TFrmOpenWB::SelectWord(const QString &text) {
 }
 
 void TFrmOpenWB::NeuesWorthinzufgen1Click() {
+    const TAskedOver over(m_wortEingabe, this);
     m_wortEingabe.Store = &m_words;
     HelpKey::SetContext(&m_wortEingabe, 4);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort hinzufügen"));
@@ -173,6 +194,7 @@ void TFrmOpenWB::SelektiertesWortndern1Click() {
     const QString old = RowText(List()->CurrentRow());
     if (old.isEmpty())
         return;
+    const TAskedOver over(m_wortEingabe, this);
     m_wortEingabe.Store = &m_words;
     HelpKey::SetContext(&m_wortEingabe, 4);
     m_wortEingabe.setWindowTitle(QStringLiteral("Wort korrigieren"));

@@ -538,6 +538,24 @@ TEST_F(SelectionListsTest, ChoosingAWordWhosePyramidIsOpenKeepsTheBrowserInFront
     EXPECT_EQ(main->ActiveDocument(), pyramid);
 }
 
+// The browser's own "Neues Wort hinzufügen" asks over the browser, so the browser stays in
+// front instead of sinking behind the main window with the question.
+TEST_F(SelectionListsTest, TheWordEntryAskedFromTheBrowserStandsOverTheBrowser) {
+    StartMain();
+    QPointer<TFrmOpenWB> browser = OpenList<TFrmOpenWB>(Child<QAction>(main, "actWBopen"));
+    ASSERT_TRUE(browser);
+    QWidget *over = nullptr;
+    answerer.dialogSteps.push_back([&](QDialog *d) {
+        over = d->parentWidget();
+        d->reject();
+    });
+    QTest::mouseClick(Child<QPushButton>(browser, "btnNeuesWort"), Qt::LeftButton);
+    Flush();
+    EXPECT_EQ(over, browser.data());
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->isVisible());
+}
+
 // A chart chosen again in the list brings its open editor to the front instead of a second one.
 TEST_F(SelectionListsTest, AnOpenChartChosenAgainComesToTheFront) {
     StartMain();
