@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -311,6 +313,15 @@ TMain &GuiTest::StartMain() {
 
 QString GuiTest::DataFolder() const {
     return home->path() + QStringLiteral("/Kalvora/");
+}
+
+QString PdfText(const QString &pdf) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
+    QProcess process;
+    process.start(tool, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QByteArray GuiTest::ReadFile(const QString &path) {

@@ -40,6 +40,9 @@ template <typename T, typename Window> T *Child(const std::unique_ptr<Window> &p
     return Child<T>(parent.get(), QString::fromLatin1(name));
 }
 
+// The text of a PDF in the order it was drawn (pdftotext -raw), pages parted by form feeds.
+QString PdfText(const QString &pdf);
+
 // Key events with their text, umlauts included (QTest only knows ASCII).
 void TypeHere(QWidget *widget, const QString &text);
 // Keys as a keyboard sends them: to the focus widget of the widget's window (for an editable

@@ -38,15 +38,6 @@ using V = TFrmNamensvarianten;
 
 namespace {
 
-QString PdfText(const QString &pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
-    QProcess process;
-    process.start(tool, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 class NameVariantsTest : public GuiTest {
 protected:
     // A chart editor with the name typed in.

@@ -272,16 +272,6 @@ TEST_F(NumeroskopTransferTest, aBinaryFileIsRefusedWithItsReasonAndNothingChange
     EXPECT_EQ(ReadFile(ChartFile()), before);
 }
 
-// The text of a PDF.
-QString PdfText(const QString &pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
-    QProcess process;
-    process.start(tool, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // From the chart selection: the selected charts exported, and the data report of a person with
 // every field, title and number, the pyramids stored under the names, and the data folder.
 TEST_F(NumeroskopTransferTest, theSelectionExportsItsSelectedChartsAndPrintsTheDataReport) {

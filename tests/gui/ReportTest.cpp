@@ -38,13 +38,7 @@ namespace {
 
 // The text of a PDF, page by page.
 QStringList PdfPages(const QString &pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
-    QProcess process;
-    // In the order the report draws its texts.
-    process.start(tool, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    QStringList pages = PdfText(pdf).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;

@@ -36,15 +36,6 @@
 
 namespace {
 
-QString PdfText(const QString &pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is missing";
-    QProcess process;
-    process.start(tool, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 bool InOrder(const QString &text, const QStringList &texts) {
     qsizetype at = 0;
     for (const QString &t : texts) {
