@@ -318,6 +318,8 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
     m_index.Reserve(expected);
     bool twice = false;
     int titlesLeft = kMaxTitles;
+    size_t counted = 0; // bytes told to Progress
+
     for (int32_t c = 0; c < count; ++c) {
         if (c == kMaxCharts)
             return Damaged("Die Datei enthält mehr als " + std::to_string(kMaxCharts) + " Numeroskope.");
@@ -331,6 +333,10 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadRecords(std::string_view bytes
         if (chart->KeyInto(m_keyBuffer).size() > kMaxKeyLength)
             return Damaged("Namen und Geburtsdatum eines Numeroskops sind zusammen zu lang.");
         twice = !FileRead(std::move(chart)) || twice;
+        if (Progress && c % 1024 == 1023) {
+            Progress->Add(bytes.size() - reader.Left() - counted);
+            counted = bytes.size() - reader.Left();
+        }
     }
     if (reader.Left() > 0) {
         // Bytes after the last counted record: a count too low, a title count too low or

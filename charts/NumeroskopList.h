@@ -10,6 +10,7 @@
 
 #include "charts/Numeroskop.h"
 #include "util/ChangeSignal.h"
+#include "util/LoadProgress.h"
 
 class TNumeroskopList {
 public:
@@ -47,6 +48,8 @@ public:
     std::string SaveToBytes();
 
     std::filesystem::path FileName;
+    // When set, Load counts the bytes of the file it has worked through (for another thread).
+    TLoadProgress *Progress = nullptr;
     // Every change of the charts or of their order, told before and after.
     TChangeSignal Changed;
     // Where the last damaged file was kept; empty before one was.

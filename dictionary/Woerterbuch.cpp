@@ -492,8 +492,11 @@ void TWoerterbuch::LoadFromText(const FString &text) {
     }
     std::vector<TParsed> parsed;
     parsed.reserve(all.size() / 16);
-    for (int i = 0; i < 81; ++i)
+    for (int i = 0; i < 81; ++i) {
         CollectEntries(m_sectionTexts[static_cast<size_t>(i)], i, parsed);
+        if (Progress)
+            Progress->Add(m_sectionTexts[static_cast<size_t>(i)].Length() + 1);
+    }
     // A key read twice is the last one read.
     size_t twice = 0;
     m_entries = SortedEntries(parsed, true, twice, nullptr);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "util/ChangeSignal.h"
+#include "util/LoadProgress.h"
+#include "util/LoadProgress.h"
 #include "util/FileIO.h"
 #include "util/HashList.h"
 
@@ -52,8 +54,8 @@ public:
     // Where the last damaged file was kept; empty before one was.
     std::filesystem::path DamagedCopyPath() const { return m_damagedCopy; }
 
-    // The store file: 16 MB, some 700,000 words, 90 times the factory dictionary.
-    static constexpr size_t kMaxFileBytes = 16u * 1024 * 1024;
+    // The store file: 32 MB, some 1,000,000 words, 120 times the factory dictionary.
+    static constexpr size_t kMaxFileBytes = 32u * 1024 * 1024;
     void LoadFromText(const FString &text);
     // Replaces the file atomically; throws std::runtime_error when it cannot be written.
     void Save();
@@ -97,6 +99,8 @@ public:
 
     // Every change of the entries, told before and after.
     TChangeSignal Changed;
+    // When set, a load counts the bytes of the file it has worked through (for another thread).
+    TLoadProgress *Progress = nullptr;
 
     // Whether the file reads the text back as written: no ";", "=", "#" or control character.
     static bool CanHold(std::string_view text);

@@ -572,7 +572,7 @@ TEST_F(StoreSafetyTest, WordStoreFilesThatASaveWouldShortenAreDamageAndEverySoun
     TWoerterbuch big(dir, FString("WB.KVWB"));
     EXPECT_FALSE(big.Load());
     EXPECT_TRUE(big.HoldsDamagedFile());
-    EXPECT_NE(big.Damage().find("16 MB"), std::string::npos) << big.Damage();
+    EXPECT_NE(big.Damage().find("32 MB"), std::string::npos) << big.Damage();
 }
 
 TEST_F(StoreSafetyTest, EachDamagedFileIsKeptUnderItsOwnNameAndAnOldReadOnlyCopyBlocksNothing) {
@@ -621,7 +621,7 @@ TEST_F(StoreSafetyTest, AWordStoreBeyondItsBoundIsNeitherReadNorWritten) {
         store.Save();
         ADD_FAILURE() << "a store beyond its bound was written";
     } catch (const std::length_error &e) {
-        EXPECT_NE(std::string(e.what()).find("16 MB"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("32 MB"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(store.FilePath()));
 
