@@ -88,6 +88,20 @@ int main(int argc, char **argv) {
         browserList->View()->viewport()->repaint();
         return Ms(timer);
     });
+    // Each kind on its own: every word shown (the view lays out every row), and a ninth of them
+    // (every word tested against the filter).
+    const auto refillEach = [&](const QString &filter) {
+        browserList->FilterBox(2)->setEditText(filter);
+        return NineRuns([&] {
+            QElapsedTimer timer;
+            timer.start();
+            browser.FillList();
+            browserList->View()->viewport()->repaint();
+            return Ms(timer);
+        });
+    };
+    const auto refillAll = refillEach(QStringLiteral("*"));
+    const auto refillNinth = refillEach(QStringLiteral("4*"));
     browserList->FilterBox(2)->setEditText(QStringLiteral("*"));
     browser.FillList();
     int column = 0;
@@ -132,6 +146,8 @@ int main(int argc, char **argv) {
     const std::string opens = "dictionary browser opens, " + count + " words shown";
     PrintTimings(opens.c_str(), openWB, 150);
     PrintTimings("dictionary browser refill after a filter change", refillWB, 30);
+    PrintTimings("  refill, every word shown", refillAll, 30);
+    PrintTimings("  refill, \"4*\" in Goldenes Dreieck", refillNinth, 30);
     PrintTimings("dictionary browser sort", sortWB, 30);
     PrintTimings("chart selection opens, 10,000 charts", openCharts, 150);
     PrintTimings("chart selection refill after a filter change", refillCharts, 30);

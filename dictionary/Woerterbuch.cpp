@@ -9,7 +9,7 @@
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "util/FileIO.h"
-#include "util/GermanSort.h"
+#include "dictionary/WordSortKey.h"
 
 namespace {
 
@@ -32,14 +32,6 @@ template <typename Visit> void ForEachEntryText(const FString &section, Visit vi
         const std::string_view text = entry.substr(eq + 1);
         visit(FString(text.data(), static_cast<uint32_t>(text.size())));
     }
-}
-
-// Eight bytes of a key from a place on as a number that orders as those bytes do.
-uint64_t KeyBytes(std::string_view key, size_t from) {
-    uint64_t bytes = 0;
-    for (size_t i = from; i < from + 8; ++i)
-        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return bytes;
 }
 
 } // namespace
@@ -80,17 +72,8 @@ void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
 void TWoerterbuch::FillNumbers(TWort &word, const FString &chain, const FString &code) {
     word.GoldenTriangle = code;
     word.NumberChain = chain;
-    // The chain without its " / " (the steps are digits only), after the count of its digits:
-    // made on the stack, as every word of a listing gets one.
-    char plain[128];
-    uint32_t length = 0;
-    for (const char c : chain.View())
-        if (c != ' ' && c != '/' && length < sizeof plain)
-            plain[length++] = c;
-    char key[160];
-    char *end = std::to_chars(key, key + 24, length).ptr;
-    std::memcpy(end, plain, length);
-    word.ChainSortKey = FString(key, static_cast<uint32_t>(end - key) + length);
+    char key[WordSortKey::kMaxChainSortKey];
+    word.ChainSortKey = FString(key, static_cast<uint32_t>(WordSortKey::ChainSortKey(chain.View(), key).size()));
     word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
 }
 
@@ -147,8 +130,10 @@ bool TWoerterbuch::Add(const FString &text) {
     *section += text;
     *section += ';';
     const FString &code = t.GoldenTriangle();
-    Insert(
-        Stored(t.Key().View(), text.View(), static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3));
+    const TEntry entry =
+        Stored(t.Key().View(), text.View(), static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3);
+    Insert(entry);
+    ListingAdd(entry);
     return true;
 }
 
@@ -162,7 +147,8 @@ bool TWoerterbuch::Remove(const FString &text) {
     const int end = section->Find(";", static_cast<uint32_t>(p));
     const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
     section->Erase(static_cast<uint32_t>(p), count);
-    Erase(t.Key());
+    if (const std::optional<TEntry> erased = Erase(t.Key()))
+        ListingRemove(*erased);
     return true;
 }
 
@@ -215,13 +201,19 @@ void TWoerterbuch::Insert(TEntry entry) {
     m_added.clear();
 }
 
-void TWoerterbuch::Erase(const FString &key) {
-    if (m_added.erase(key) > 0)
-        return;
+std::optional<TWoerterbuch::TEntry> TWoerterbuch::Erase(const FString &key) {
+    if (const auto added = m_added.find(key); added != m_added.end()) {
+        const TEntry entry = added->second;
+        m_added.erase(added);
+        return entry;
+    }
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
                                      [&](const TEntry &e, std::string_view k) { return KeyOf(e) < k; });
-    if (it != m_entries.end() && KeyOf(*it) == key.View())
-        m_entries.erase(it);
+    if (it == m_entries.end() || KeyOf(*it) != key.View())
+        return std::nullopt;
+    const TEntry entry = *it;
+    m_entries.erase(it);
+    return entry;
 }
 
 TWoerterbuch::TWort TWoerterbuch::WortOf(const TEntry &entry) const {
@@ -247,6 +239,13 @@ template <typename Visit> void TWoerterbuch::ForEachInKeyOrder(Visit visit) cons
         visit(added->second);
 }
 
+std::vector<TWoerterbuch::TEntry> TWoerterbuch::EntriesInKeyOrder() const {
+    std::vector<TEntry> entries;
+    entries.reserve(static_cast<size_t>(Count()));
+    ForEachInKeyOrder([&](const TEntry &e) { entries.push_back(e); });
+    return entries;
+}
+
 std::map<FString, TWoerterbuch::TWort> TWoerterbuch::Words() const {
     std::map<FString, TWort> words;
     ForEachInKeyOrder([&](const TEntry &e) {
@@ -263,6 +262,7 @@ void TWoerterbuch::Clear() {
     m_entries.clear();
     m_added.clear();
     std::string().swap(m_arena);
+    DropListing();
     m_keysTwice = false;
 }
 
@@ -319,27 +319,9 @@ void TWoerterbuch::ForgetSortedWords() const {
 
 namespace {
 
-// The key a word sorts by in a column: numbers by value, texts in German order; equal numbers
-// in the order of their texts, equal texts by their keys.
 void SortKeyOf(const TWoerterbuch::TWort &w, int column, std::string &key) {
-    key.clear();
-    switch (column) {
-    case 1: key.append(w.ChainSortKey.View()); break;
-    case 2: GermanSort::AppendNumberKey(key, w.GoldenTriangle.View()); break;
-    case 3: {
-        const char digit[1] = {static_cast<char>('0' + w.TargetNumber)};
-        GermanSort::AppendNumberKey(key, w.TargetNumber >= 0 && w.TargetNumber <= 9
-                                             ? std::string_view(digit, 1)
-                                             : std::string_view(std::to_string(w.TargetNumber)));
-        break;
-    }
-    default: break;
-    }
-    if (column != 0)
-        key += '\x01';
-    GermanSort::AppendTextKey(key, w.Text.View());
-    key += '\x01';
-    key.append(w.Key.View());
+    WordSortKey::Make({w.Text.View(), w.Key.View(), w.ChainSortKey.View(), w.GoldenTriangle.View(), w.TargetNumber},
+                      column, key);
 }
 
 } // namespace
@@ -347,9 +329,6 @@ void SortKeyOf(const TWoerterbuch::TWort &w, int column, std::string &key) {
 void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
     if (column < 0 || column > 3 || result.empty())
         return;
-    // Keys compare as byte strings (unsigned, shorter first on a common beginning). Sixteen of
-    // their bytes, from where they begin to differ, are compared as two numbers first: that
-    // decides for most of them, and only the rest have their keys made again to compare.
     std::string key, first;
     SortKeyOf(*result[0], column, first);
     // Only the keys of the number columns begin alike (numbers of a fixed width).
@@ -361,32 +340,11 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
             std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(limit), first.begin()).first -
             key.begin());
     }
-    struct TSortKey {
-        uint64_t first, second;
-        uint32_t index;
-    };
-    std::vector<TSortKey> keys(result.size());
-    for (size_t i = 0; i < result.size(); ++i) {
-        SortKeyOf(*result[i], column, key);
-        keys[i] = {KeyBytes(key, shared), KeyBytes(key, shared + 8), static_cast<uint32_t>(i)};
-    }
-    std::string a, b;
-    const auto less = [&](const TSortKey &x, const TSortKey &y) {
-        if (x.first != y.first)
-            return x.first < y.first;
-        if (x.second != y.second)
-            return x.second < y.second;
-        SortKeyOf(*result[x.index], column, a);
-        SortKeyOf(*result[y.index], column, b);
-        return a < b;
-    };
-    if (descending)
-        std::sort(keys.begin(), keys.end(), [&](const TSortKey &x, const TSortKey &y) { return less(y, x); });
-    else
-        std::sort(keys.begin(), keys.end(), less);
+    const std::vector<uint32_t> order = WordSortKey::OrderByKeys(
+        result.size(), shared, [&](uint32_t i, std::string &k) { SortKeyOf(*result[i], column, k); });
     std::vector<const TWort *> sorted(result.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = result[keys[i].index];
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[descending ? order.size() - 1 - i : i] = result[order[i]];
     result.swap(sorted);
 }
 
@@ -410,7 +368,8 @@ template <typename T> void SortByKey(std::vector<T> &items) {
     };
     std::vector<TSortKey> keys(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        keys[i] = {KeyBytes(items[i].key, 0), KeyBytes(items[i].key, 8), static_cast<uint32_t>(i)};
+        keys[i] = {WordSortKey::KeyBytes(items[i].key, 0), WordSortKey::KeyBytes(items[i].key, 8),
+                   static_cast<uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) {
         if (a.first != b.first)
             return a.first < b.first;
@@ -481,6 +440,7 @@ void TWoerterbuch::LoadFromText(const FString &text) {
     m_entries.clear();
     m_added.clear();
     std::string().swap(m_arena);
+    DropListing();
     const std::string_view all = text.View();
     size_t p = 0;
     for (FString &section : m_sectionTexts) {
