@@ -75,6 +75,16 @@ int main(int argc, char **argv) {
         Show(&browser);
         return Ms(timer);
     });
+    // The first open after a load sorts the words of the store; later ones find them sorted.
+    const FString stored = main.WoerterbuchStore().SaveToText();
+    const auto firstOpenWB = NineRuns([&] {
+        main.WoerterbuchStore().LoadFromText(stored);
+        QElapsedTimer timer;
+        timer.start();
+        TFrmOpenWB browser(main, entry, &main);
+        Show(&browser);
+        return Ms(timer);
+    });
     TFrmOpenWB browser(main, entry, &main);
     Show(&browser);
     auto *browserList = Part<TFilteredList>(&browser, "ListView1");
@@ -145,6 +155,7 @@ int main(int argc, char **argv) {
 
     const std::string opens = "dictionary browser opens, " + count + " words shown";
     PrintTimings(opens.c_str(), openWB, 150);
+    PrintTimings("  the first open after a load", firstOpenWB, 150);
     PrintTimings("dictionary browser refill after a filter change", refillWB, 30);
     PrintTimings("  refill, every word shown", refillAll, 30);
     PrintTimings("  refill, \"4*\" in Goldenes Dreieck", refillNinth, 30);
