@@ -114,6 +114,21 @@ int main(int argc, char **argv) {
     const auto refillNinth = refillEach(QStringLiteral("4*"));
     browserList->FilterBox(2)->setEditText(QStringLiteral("*"));
     browser.FillList();
+    // A word added and taken away again elsewhere, a row chosen: the browser follows the store.
+    browserList->SelectRow(browserList->RowCount() / 2);
+    int change = 0;
+    const auto storeChangeWB = NineRuns([&] {
+        QElapsedTimer timer;
+        timer.start();
+        if (change++ % 2)
+            main.WoerterbuchStore().Remove(FString("Kalvorawort"));
+        else
+            main.WoerterbuchStore().Add(FString("Kalvorawort"));
+        while (browserList->RowCount() != main.WoerterbuchStore().Count())
+            QApplication::processEvents();
+        browserList->View()->viewport()->repaint();
+        return Ms(timer);
+    });
     int column = 0;
     const auto sortWB = NineRuns([&] {
         QElapsedTimer timer;
@@ -159,6 +174,7 @@ int main(int argc, char **argv) {
     PrintTimings("dictionary browser refill after a filter change", refillWB, 30);
     PrintTimings("  refill, every word shown", refillAll, 30);
     PrintTimings("  refill, \"4*\" in Goldenes Dreieck", refillNinth, 30);
+    PrintTimings("dictionary browser refill after a store change", storeChangeWB, 30);
     PrintTimings("dictionary browser sort", sortWB, 30);
     PrintTimings("chart selection opens, 10,000 charts", openCharts, 150);
     PrintTimings("chart selection refill after a filter change", refillCharts, 30);

@@ -7,10 +7,10 @@
 // and section of each word; the numbers of a word are worked out when it is asked for.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -49,10 +49,7 @@ public:
     virtual void Filter(const std::vector<TWildCards> &matchers, std::vector<int> &shown) const;
     // The row whose text in column 0 is text (-1: none), if the source finds it without asking
     // every row for its text.
-    virtual std::optional<int> FindRow(const QString &text) const {
-        (void)text;
-        return std::nullopt;
-    }
+    virtual std::optional<int> FindRow(const QString & /*text*/) const { return std::nullopt; }
 };
 
 class TFilteredList final : public QWidget {
