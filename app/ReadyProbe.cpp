@@ -1,0 +1,56 @@
+#include "app/ReadyProbe.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+long long Now() {
+    return static_cast<long long>(QDeadlineTimer::current().deadlineNSecs());
+}
+
+} // namespace
+
+TReadyProbe::TReadyProbe(QWidget *window, bool waitForLoad)
+    : QObject(window), m_window(window), m_waitForLoad(waitForLoad), m_ticker(new QTimer(this)) {
+    // A 5 ms tick: the longest gap between two ticks is how long the window did not answer.
+    m_ticker->setInterval(5);
+    connect(m_ticker, &QTimer::timeout, this, &TReadyProbe::Tick);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TReadyProbe::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_ready && event->type() == QEvent::Expose && m_window->windowHandle() == watched &&
+        m_window->windowHandle()->isExposed()) {
+        m_ready = true;
+        // The exposure is painted and flushed when its handling returns.
+        QTimer::singleShot(0, this, [this] {
+            std::printf("ready %lld\n", Now());
+            std::fflush(stdout);
+            if (!m_waitForLoad)
+                std::_Exit(0);
+            m_sinceTick.start();
+            m_ticker->start();
+        });
+    }
+    return false;
+}
+
+void TReadyProbe::Tick() {
+    m_longestPause = std::max(m_longestPause, m_sinceTick.restart());
+}
+
+void TReadyProbe::Loaded() {
+    const long long now = Now();
+    if (m_sinceTick.isValid())
+        Tick();
+    std::printf("loaded %lld %lld\n", now, static_cast<long long>(m_longestPause));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
