@@ -132,6 +132,8 @@ void TDatenordner::Load() {
 // exception; its end is told to the event loop.
 void TDatenordner::ReadStores(QList<TNotice> notices) {
     try {
+        if (BeforeReading)
+            BeforeReading();
         Guarded(notices, [this] { return LoadNumeroskope(); });
         Guarded(notices, [this] { return LoadWoerterbuch(); });
         Guarded(notices, [this] { return LoadPyramiden(); });

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "charts/NumeroskopList.h"
@@ -62,6 +63,8 @@ public:
     void Load();
     // From Load until loaded() has been emitted.
     bool IsLoading() const { return m_loading; }
+    // Called in the loading thread before it reads the stores (tests hold the load there).
+    std::function<void()> BeforeReading;
     // How much of the store files has been read, 0 to 100.
     int LoadedPercent() const;
     // Blocks until the thread has read the stores, with a busy cursor; loaded() still follows
