@@ -33,8 +33,11 @@ bool TReadyProbe::eventFilter(QObject *watched, QEvent *event) {
         QTimer::singleShot(0, this, [this] {
             std::printf("ready %lld\n", Now());
             std::fflush(stdout);
+            m_painted = true;
             if (!m_waitForLoad)
                 std::_Exit(0);
+            if (m_loadedAt != 0)
+                End();
             m_sinceTick.start();
             m_ticker->start();
         });
@@ -47,10 +50,16 @@ void TReadyProbe::Tick() {
 }
 
 void TReadyProbe::Loaded() {
-    const long long now = Now();
+    m_loadedAt = Now();
     if (m_sinceTick.isValid())
         Tick();
-    std::printf("loaded %lld %lld\n", now, static_cast<long long>(m_longestPause));
+    // Read before the window was painted: told once it is.
+    if (m_painted)
+        End();
+}
+
+void TReadyProbe::End() {
+    std::printf("loaded %lld %lld\n", m_loadedAt, static_cast<long long>(m_longestPause));
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -21,10 +21,13 @@ protected:
 
 private:
     void Tick();
+    [[noreturn]] void End();
 
     QWidget *m_window;
     bool m_waitForLoad;
-    bool m_ready = false;
+    bool m_ready = false;   // the first exposure came
+    bool m_painted = false; // and "ready" is printed
+    long long m_loadedAt = 0;
     QTimer *m_ticker;
     QElapsedTimer m_sinceTick;
     qint64 m_longestPause = 0;
