@@ -16,8 +16,23 @@ namespace {
 const char *kFirst[] = {"Anna",   "Max",  "Lena",   "Paul", "Marie", "Felix", "Emma",   "Jonas", "Sophie", "Lukas",
                         "Hannah", "Leon", "Mia",    "Noah", "Lea",   "Elias", "Clara",  "Ben",   "Ida",    "Tom",
                         "Greta",  "Karl", "Frieda", "Otto", "Luise", "Emil",  "Martha", "Jakob", "Rosa",   "Anton"};
-const char *kLast[] = {"M\xFCller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker",
-                       "Schulz",    "Hoffmann", "Koch",     "Richter", "Klein", "Wolf",  "Schr\xF6" "der", "Neumann"};
+const char *kLast[] = {"M\xFCller",
+                       "Schmidt",
+                       "Schneider",
+                       "Fischer",
+                       "Weber",
+                       "Meyer",
+                       "Wagner",
+                       "Becker",
+                       "Schulz",
+                       "Hoffmann",
+                       "Koch",
+                       "Richter",
+                       "Klein",
+                       "Wolf",
+                       "Schr\xF6"
+                       "der",
+                       "Neumann"};
 
 void Int32(std::string &out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -47,10 +62,12 @@ std::string Charts(int count) {
         Text(out, date);
         Text(out, "23:50");
         Text(out, "Hamburg");
-        Text(out, "L\xFC" "beck");
+        Text(out, "L\xFC"
+                  "beck");
         Text(out, "M\xFCnchen");
         Int32(out, 3);
-        Text(out, "Beruf=B\xE4" "cker=0");
+        Text(out, "Beruf=B\xE4"
+                  "cker=0");
         Text(out, "Hochzeit=12.06.1985=1");
         Text(out, "Termin=07:30=2");
     }
