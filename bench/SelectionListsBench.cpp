@@ -124,8 +124,8 @@ int main(int argc, char **argv) {
             main.WoerterbuchStore().Remove(FString("Kalvorawort"));
         else
             main.WoerterbuchStore().Add(FString("Kalvorawort"));
-        while (browserList->RowCount() != main.WoerterbuchStore().Count())
-            QApplication::processEvents();
+        // What the browser's timer does once the change is done; then one paint.
+        browser.SortByColumn(browserList->SortColumn());
         browserList->View()->viewport()->repaint();
         return Ms(timer);
     });

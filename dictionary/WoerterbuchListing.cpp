@@ -56,6 +56,8 @@ const std::vector<uint32_t> &TWoerterbuch::ListingOrder(int column) const {
 void TWoerterbuch::BuildListing() const {
     m_listing = TListing{};
     m_listing.words = EntriesInKeyOrder();
+    // Room for the words added before the listing is made anew (ListingChanged).
+    m_listing.words.reserve(m_listing.words.size() + std::max<size_t>(1024, m_listing.words.size() / 16) + 1);
     const std::vector<TEntry> &words = m_listing.words;
     m_listing.orders[0] =
         WordSortKey::OrderByKeys(words.size(), 0, [&](uint32_t w, std::string &key) { ListingKey(words[w], 0, key); });

@@ -156,9 +156,15 @@ void TWoerterbuchListSource::Filter(const std::vector<TWildCards> &matchers, std
 }
 
 std::optional<int> TWoerterbuchListSource::FindRow(const QString &text) const {
+    if (!m_order)
+        return -1;
     const FString wanted = Codec::FromQ(text);
-    for (int row = 0; row < Count(); ++row)
-        if (WordAt(row).Text == wanted.View() && ToQ(WordAt(row).Text) == text)
-            return row;
+    const size_t count = m_order->size();
+    for (size_t i = 0; i < count; ++i)
+        if (m_store.ListedText((*m_order)[i]) == wanted.View()) {
+            const int row = static_cast<int>(m_descending ? count - 1 - i : i);
+            if (Text(row, 0) == text)
+                return row;
+        }
     return -1;
 }
