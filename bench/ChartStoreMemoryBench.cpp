@@ -1,7 +1,7 @@
-// The chart store at its bound: writes 1,000,000 charts (3 titles each), then loads the file in
-// a fresh process of its own that does nothing else, and prints the file's size, the load's
-// time and the peak memory that the load added (VmHWM after less before), with peak/file.
-// Usage: chart_store_memory_bench [charts] (default 1,000,000); run by hand.
+// The chart store at its bound: writes 1,000,000 charts (one title each, some 100 MB), then
+// loads the file in a fresh process of its own that does nothing else, and prints the file's
+// size, the load's time and the peak memory that the load added (VmHWM after less before),
+// with peak/file. Usage: chart_store_memory_bench [charts [titles]]; run by hand.
 
 #include <chrono>
 #include <cstdio>
@@ -47,17 +47,22 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "--load")
         return Load(argv[2]);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int titles = argc > 2 ? std::atoi(argv[2]) : 1;
     const auto file = std::filesystem::temp_directory_path() / "kalvora-bench-peak.kvsk";
     {
         TNumeroskopList list;
         list.FileName = file;
-        for (int i = 0; i < count; ++i)
-            list.Store(Chart(i, 3));
+        for (int i = 0; i < count; ++i) {
+            TNumeroskop chart = Chart(i, titles);
+            chart.Vorname += FString(std::to_string(i).c_str()); // distinct keys
+            list.Store(chart);
+        }
         const auto start = std::chrono::steady_clock::now();
         list.Save();
         std::printf("saved %d charts in %.0f ms\n", list.Count(),
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    std::fflush(stdout);
     int status = 1;
     for (int run = 0; run < 3; ++run) {
         const pid_t child = fork();

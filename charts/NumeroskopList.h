@@ -61,12 +61,12 @@ public:
     static constexpr size_t kMaxKeyLength = THashKey::kMaxLength;
     // A text of a chart or title: the input field's own limit, so whatever was typed fits.
     static constexpr size_t kMaxFieldLength = 32767;
-    // The file: 64 MB, some 400,000 charts of usual size (20 times the store's expected use);
-    // at most 500,000 charts and 1,000,000 titles in all, so that a load takes at most some
-    // 350 MB of memory, whatever the file holds.
-    static constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
-    static constexpr int kMaxCharts = 500000;
-    static constexpr int kMaxTitles = 1000000;
+    // The file: 128 MB, some 1,300,000 charts of usual size; at most 1,000,000 charts and
+    // 2,000,000 titles in all. The store keeps each chart as its record's bytes, so a load
+    // takes at most some three times the file in memory, whatever the file holds.
+    static constexpr size_t kMaxFileBytes = 128u * 1024 * 1024;
+    static constexpr int kMaxCharts = 1000000;
+    static constexpr int kMaxTitles = 2000000;
 
 private:
     TLoadResult ReadRecords(std::string_view bytes);
