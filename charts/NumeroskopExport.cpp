@@ -225,4 +225,24 @@ std::string Json(const std::vector<const TNumeroskop *> &charts) {
     return out;
 }
 
+namespace {
+
+std::vector<const TNumeroskop *> Pointers(const std::vector<TNumeroskop> &charts) {
+    std::vector<const TNumeroskop *> pointers;
+    pointers.reserve(charts.size());
+    for (const TNumeroskop &chart : charts)
+        pointers.push_back(&chart);
+    return pointers;
+}
+
+} // namespace
+
+std::string Csv(const std::vector<TNumeroskop> &charts) {
+    return Csv(Pointers(charts));
+}
+
+std::string Json(const std::vector<TNumeroskop> &charts) {
+    return Json(Pointers(charts));
+}
+
 } // namespace NumeroskopExport

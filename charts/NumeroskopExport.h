@@ -30,6 +30,9 @@ std::string_view Unguard(std::string_view cell);
 
 std::string Csv(const std::vector<const TNumeroskop *> &charts);
 std::string Json(const std::vector<const TNumeroskop *> &charts);
+// The same for charts in hand (the store's InFileOrder).
+std::string Csv(const std::vector<TNumeroskop> &charts);
+std::string Json(const std::vector<TNumeroskop> &charts);
 
 // The grid as "kalvora-rechner numeroskop" prints it: {"rows": [...], "rowTypes": [...]}.
 nlohmann::ordered_json GridJson(const TNumeroskopRechnung &grid);

@@ -75,7 +75,7 @@ QString TNumeroskopTransfer::AskForFile(const QString &caption, const QString &n
 }
 
 void TNumeroskopTransfer::ExportAll() {
-    Write(Store().InFileOrder());
+    Export(Store().InFileOrder());
 }
 
 void TNumeroskopTransfer::Export(const std::vector<TNumeroskop> &charts) {
@@ -185,7 +185,7 @@ void TNumeroskopTransfer::Datenauskunft(const std::vector<TNumeroskop> &charts) 
     const QString caption = QStringLiteral("Datenauskunft");
     std::vector<TNumeroskop> stored;
     for (const TNumeroskop &chart : charts)
-        if (const TNumeroskop *found = Store().Find(chart))
+        if (const std::optional<TNumeroskop> found = Store().Find(chart))
             stored.push_back(*found);
     if (stored.empty()) {
         Dialogs::Message(m_parent,

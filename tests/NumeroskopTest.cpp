@@ -192,7 +192,7 @@ TEST_F(ChartFileTest, ChangingAKeyTextStoresASecondChartAndRemoveIgnoresStranger
     list.Remove(chart);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(S(list.Item(0).Nachname), "Mustermann");
-    EXPECT_NE(list.Find(Mustermann()), nullptr);
+    EXPECT_TRUE(list.Find(Mustermann()).has_value());
 }
 
 // Thousands of charts with similar keys, half of them removed again: every chart is still
@@ -208,12 +208,12 @@ TEST_F(ChartFileTest, ManyChartsStoreFindAndRemove) {
     for (int i = 0; i < 3000; i += 2)
         list.Remove(chart(i));
     for (int i = 0; i < 3000; ++i)
-        EXPECT_EQ(list.Find(chart(i)) != nullptr, i % 2 == 1) << i;
+        EXPECT_EQ(list.Find(chart(i)).has_value(), i % 2 == 1) << i;
     list.Save();
     list.Load();
     EXPECT_EQ(list.Count(), 1500);
     for (int i = 1; i < 3000; i += 2)
-        ASSERT_NE(list.Find(chart(i)), nullptr) << i;
+        ASSERT_TRUE(list.Find(chart(i)).has_value()) << i;
 }
 
 TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {

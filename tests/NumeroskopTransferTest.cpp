@@ -222,7 +222,8 @@ TEST(NumeroskopTransfer, thePreviewSaysWhatHappensAndOnlyChosenChartsReplaceStor
     TNumeroskop changed = Chart(2);
     changed.Rufname = FString("Lena");
     const TNumeroskop fresh = Chart(3);
-    const std::vector<const TNumeroskop *> charts{&fresh, &store.Item(0), &changed};
+    const TNumeroskop first = store.Item(0);
+    const std::vector<const TNumeroskop *> charts{&fresh, &first, &changed};
     TNumeroskopImport import = TNumeroskopImport::FromBytes(NumeroskopExport::Csv(charts));
     import.Compare(store);
     ASSERT_EQ(import.charts.size(), 3u);

@@ -147,7 +147,7 @@ TEST_F(StoreSafetyTest, AChartKeyTwiceIsOneChartAndTheLaterWins) {
     TNumeroskop anna = charts.Item(0);
     charts.Remove(anna);
     EXPECT_EQ(charts.Count(), 1);
-    EXPECT_EQ(charts.Find(anna), nullptr);
+    EXPECT_FALSE(charts.Find(anna).has_value());
     charts.Save();
     charts.Load();
     EXPECT_EQ(charts.Count(), 1);
@@ -157,7 +157,7 @@ TEST_F(StoreSafetyTest, AChartTooLongToFileIsRefusedWithAMessage) {
     TNumeroskop chart;
     chart.Vorname = FString(std::string(70000, 'A').c_str());
     EXPECT_THROW(charts.Store(chart), std::length_error);
-    EXPECT_EQ(charts.Find(chart), nullptr);
+    EXPECT_FALSE(charts.Find(chart).has_value());
     EXPECT_EQ(charts.Count(), 0);
 }
 
