@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "util/FileIO.h"
 #include "util/GermanSort.h"
@@ -251,13 +253,17 @@ FileIO::TRead ReadFileAtMost(const std::filesystem::path &file, std::string &byt
     if (!in)
         return FileIO::TRead::Unreadable;
     std::string data;
-    data.reserve(error ? 0 : static_cast<size_t>(size));
-    std::vector<char> piece(1 << 16);
-    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-        // The file may have grown since its size was asked.
-        if (data.size() + static_cast<size_t>(in.gcount()) > maxBytes)
-            return FileIO::TRead::TooLarge;
-        data.append(piece.data(), static_cast<size_t>(in.gcount()));
+    try {
+        data.reserve(error ? 0 : static_cast<size_t>(size));
+        std::vector<char> piece(1 << 16);
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+            // The file may have grown since its size was asked.
+            if (data.size() + static_cast<size_t>(in.gcount()) > maxBytes)
+                return FileIO::TRead::TooLarge;
+            data.append(piece.data(), static_cast<size_t>(in.gcount()));
+        }
+    } catch (const std::exception &) {
+        return FileIO::TRead::Unreadable;
     }
     if (in.bad())
         return FileIO::TRead::Unreadable;
@@ -459,7 +465,23 @@ void TNumeroskopList::Forget(uint32_t id) {
     m_free.push_back(id);
 }
 
+namespace {
+
+// Room for one more, grown as push_back grows it.
+template <typename T> void RoomForOneMore(std::vector<T> &items) {
+    if (items.size() == items.capacity())
+        items.reserve(items.size() * 2 + 16);
+}
+
+} // namespace
+
 uint32_t TNumeroskopList::Add(std::string_view key, size_t hash, std::string_view record) {
+    // Whatever may fail for want of memory fails before the store changes.
+    RoomForOneMore(m_order);
+    if (m_free.empty())
+        RoomForOneMore(m_records);
+    m_index.Reserve(static_cast<size_t>(Count()) + 1);
+    const auto [block, offset] = Keep(record);
     uint32_t id;
     if (m_free.empty()) {
         m_records.emplace_back();
@@ -468,11 +490,9 @@ uint32_t TNumeroskopList::Add(std::string_view key, size_t hash, std::string_vie
         id = m_free.back();
         m_free.pop_back();
     }
-    Put(id, record);
     TRecord &added = m_records[id];
-    added.bucket = BucketOf(key);
-    added.prev = m_last[added.bucket];
-    added.next = kNone;
+    added = {block, offset, static_cast<uint32_t>(record.size()), m_last[BucketOf(key)], kNone, BucketOf(key)};
+    m_liveBytes += record.size();
     (added.prev == kNone ? m_first[added.bucket] : m_records[added.prev].next) = id;
     m_last[added.bucket] = id;
     m_index.Insert(hash, id);
@@ -488,18 +508,28 @@ void TNumeroskopList::Unlink(uint32_t id) {
 
 void TNumeroskopList::CompactIfWasteful() {
     // Replaced and removed records leave their bytes behind; once they outweigh the charts,
-    // the charts move into fresh blocks (the file's bytes go with the rest).
+    // the charts move into fresh blocks (the file's bytes go with the rest). Short of memory,
+    // the store stays as it was.
     if (m_deadBytes < (1u << 20) || m_deadBytes < m_liveBytes)
         return;
     std::vector<std::string> old;
     old.swap(m_blocks);
-    m_fileBlock = SIZE_MAX;
-    for (TRecord &record : m_records)
-        if (record.size) {
-            const auto [block, offset] = Keep(std::string_view(old[record.block]).substr(record.offset, record.size));
-            record.block = block;
-            record.offset = offset;
-        }
+    const size_t oldFileBlock = std::exchange(m_fileBlock, SIZE_MAX);
+    try {
+        std::vector<TRecord> moved = m_records;
+        for (TRecord &record : moved)
+            if (record.size) {
+                const auto [block, offset] =
+                    Keep(std::string_view(old[record.block]).substr(record.offset, record.size));
+                record.block = block;
+                record.offset = offset;
+            }
+        m_records.swap(moved);
+    } catch (const std::bad_alloc &) {
+        m_blocks.swap(old);
+        m_fileBlock = oldFileBlock;
+        return;
+    }
     m_deadBytes = 0;
 }
 
@@ -512,6 +542,7 @@ void TNumeroskopList::Remove(const TNumeroskop &chart) {
     const uint32_t id = Lookup(key, hash);
     if (id == kNone)
         return;
+    RoomForOneMore(m_free);
     m_titleTotal -= TitlesOf(id);
     m_index.Erase(id, hash);
     Unlink(id);
@@ -559,7 +590,14 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
     const TChangeSignal::TScope change(Changed);
     Clear();
-    return ReadFile(std::string(bytes));
+    m_damage.clear();
+    std::string copy;
+    try {
+        copy.assign(bytes);
+    } catch (const std::exception &) {
+        return Damaged("Ein Numeroskop kann nicht gelesen werden.");
+    }
+    return ReadFile(std::move(copy));
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::ReadFile(std::string bytes) {
@@ -569,13 +607,13 @@ TNumeroskopList::TLoadResult TNumeroskopList::ReadFile(std::string bytes) {
     // The records stay in the file's bytes; whatever goes wrong in a record (a cut file, a
     // text too long for a key, no memory) is damage: the charts read before it stay, nothing
     // is thrown to the caller.
-    // A short text lives inside the string and would move with it: the file's bytes are on
-    // the heap, where the records read from them stay put.
-    bytes.reserve(32);
-    m_blocks.push_back(std::move(bytes));
-    m_fileBlock = 0;
     TLoadResult result;
     try {
+        // A short text lives inside the string and would move with it: the file's bytes are
+        // on the heap, where the records read from them stay put.
+        bytes.reserve(32);
+        m_blocks.push_back(std::move(bytes));
+        m_fileBlock = 0;
         result = ReadRecords(m_blocks[0]);
     } catch (const std::exception &) {
         result = Damaged("Ein Numeroskop kann nicht gelesen werden.");

@@ -216,3 +216,31 @@ TEST(ChartFileOrder, RandomRunSavesWhatTheModelAndThePinnedFilesSay) {
     for (size_t i = 0; i < prints.size(); ++i)
         ASSERT_EQ(prints[i], pinned[i]) << "step " << i;
 }
+
+// Replaced and removed charts leave their bytes behind until the store moves its charts into
+// fresh blocks; their places in the file stay as they were.
+TEST(ChartFileOrder, ChartsReplacedAndRemovedManyTimesKeepTheirPlaces) {
+    TDice dice(29);
+    TNumeroskopList list;
+    TModel model;
+    std::string place(30000, 'x');
+    for (int round = 0; round < 400; ++round) {
+        TNumeroskop chart = RandomChart(dice);
+        chart.Nachname = FString("Meier");
+        place[static_cast<size_t>(round) % place.size()] = 'y';
+        chart.Wohnort = FString(place.c_str());
+        if (dice.Below(5) == 0) {
+            list.Remove(chart);
+            model.Remove(chart);
+        } else {
+            ASSERT_TRUE(list.Store(chart));
+            model.Store(chart);
+        }
+        if (round == 200) {
+            ASSERT_EQ(list.LoadFromBytes(list.SaveToBytes()), TNumeroskopList::TLoadResult::Ok);
+        }
+        ASSERT_EQ(list.SaveToBytes(), model.Bytes()) << "round " << round;
+        for (int i = 0; i < list.Count(); ++i)
+            ASSERT_EQ(list.Text(i, 9), list.Item(i).Wohnort.View()) << "round " << round;
+    }
+}
