@@ -419,10 +419,14 @@ std::optional<TNumeroskop> TNumeroskopList::Find(const TNumeroskop &chart) const
 std::vector<TNumeroskop> TNumeroskopList::InFileOrder() const {
     std::vector<TNumeroskop> charts;
     charts.reserve(m_order.size());
+    ForEachInFileOrder([&charts](const TNumeroskop &chart) { charts.push_back(chart); });
+    return charts;
+}
+
+void TNumeroskopList::ForEachInFileOrder(const std::function<void(const TNumeroskop &)> &each) const {
     for (int b = 0; b < kBuckets; ++b)
         for (uint32_t id = m_first[b]; id != kNone; id = m_records[id].next)
-            charts.push_back(Decode(RecordBytes(id)));
-    return charts;
+            each(Decode(RecordBytes(id)));
 }
 
 std::pair<uint32_t, uint32_t> TNumeroskopList::Keep(std::string_view record) {

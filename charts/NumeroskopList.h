@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ public:
     // Every chart in the order Save writes them: an empty store that takes them in this
     // order writes the same file.
     std::vector<TNumeroskop> InFileOrder() const;
+    // The same one chart at a time, each made only for the call.
+    void ForEachInFileOrder(const std::function<void(const TNumeroskop &)> &each) const;
     // The titles of all charts, against kMaxTitles.
     long TitleTotal() const { return m_titleTotal; }
     // Refuses (false, nothing changed) a chart that the file could not read back as it is

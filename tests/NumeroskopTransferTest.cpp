@@ -48,7 +48,7 @@ TNumeroskop Chart(int i) {
 }
 
 std::string FileOf(const TNumeroskopList &store, bool json) {
-    return json ? NumeroskopExport::Json(store.InFileOrder()) : NumeroskopExport::Csv(store.InFileOrder());
+    return json ? NumeroskopExport::Json(store) : NumeroskopExport::Csv(store);
 }
 
 // Reads the bytes into a fresh store as the import window does, and gives the file it saves.
