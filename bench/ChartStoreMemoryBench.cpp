@@ -1,4 +1,4 @@
-// The chart store at its bound: writes 1,000,000 charts (one title each, some 100 MB), then
+// The chart store at its bound: writes 1,000,000 charts (three titles each, some 140 MB), then
 // loads the file in a fresh process of its own that does nothing else, and prints the file's
 // size, the load's time and the peak memory that the load added (VmHWM after less before),
 // with peak/file. Usage: chart_store_memory_bench [charts [titles]]; run by hand.
@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "--load")
         return Load(argv[2]);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const int titles = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int titles = argc > 2 ? std::atoi(argv[2]) : 3;
     const auto file = std::filesystem::temp_directory_path() / "kalvora-bench-peak.kvsk";
     {
         TNumeroskopList list;

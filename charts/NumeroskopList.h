@@ -74,12 +74,12 @@ public:
     static constexpr size_t kMaxKeyLength = THashKey::kMaxLength;
     // A text of a chart or title: the input field's own limit, so whatever was typed fits.
     static constexpr size_t kMaxFieldLength = 32767;
-    // The file: 128 MB, some 1,300,000 charts of usual size; at most 1,000,000 charts and
-    // 2,000,000 titles in all. The store keeps each chart as its record's bytes, so a load
-    // takes at most some three times the file in memory, whatever the file holds.
-    static constexpr size_t kMaxFileBytes = 128u * 1024 * 1024;
+    // The file: 160 MB, room for 1,000,000 charts of three titles each (some 140 MB); at most
+    // 1,000,000 charts and 3,000,000 titles in all. The store keeps each chart as its record's
+    // bytes, so a load takes some one and a half times the file in memory, whatever it holds.
+    static constexpr size_t kMaxFileBytes = 160u * 1024 * 1024;
     static constexpr int kMaxCharts = 1000000;
-    static constexpr int kMaxTitles = 2000000;
+    static constexpr int kMaxTitles = 3000000;
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;

@@ -476,9 +476,9 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
 
     // More charts or titles than a file may hold: damage, said as such, before any is read.
     std::string manyTitles = Record("Anna", "Alt");
-    manyTitles.replace(manyTitles.size() - 4, 4, std::string("\x81\x84\x1E\x00", 4)); // 2,000,001
+    manyTitles.replace(manyTitles.size() - 4, 4, std::string("\xC1\xC6\x2D\x00", 4)); // 3,000,001
     EXPECT_EQ(charts.LoadFromBytes(ChartFile({manyTitles})), TNumeroskopList::TLoadResult::Damaged);
-    EXPECT_NE(charts.Damage().find("mehr als 2000000 Titel"), std::string::npos) << charts.Damage();
+    EXPECT_NE(charts.Damage().find("mehr als 3000000 Titel"), std::string::npos) << charts.Damage();
     std::string manyCharts;
     PutInt(manyCharts, TNumeroskopList::kMaxCharts + 1);
     for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i) {
@@ -496,7 +496,7 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
     fs::resize_file(charts.FileName, 200u * 1024 * 1024);
     EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged);
     EXPECT_EQ(charts.Count(), 0);
-    EXPECT_NE(charts.Damage().find("128 MB"), std::string::npos) << charts.Damage();
+    EXPECT_NE(charts.Damage().find("160 MB"), std::string::npos) << charts.Damage();
 }
 
 TEST_F(StoreSafetyTest, WordStoreFilesThatASaveWouldShortenAreDamageAndEverySoundWordIsFiledWhereItBelongs) {
