@@ -282,10 +282,6 @@ bool FitsTheFile(const TNumeroskop &chart) {
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The record as the store keeps it: as read, or as Save writes it where the file has a title
 // of two parts.
 std::string_view AsSaved(const TScanned &chart, std::string_view record, std::string &buffer) {
