@@ -107,7 +107,8 @@ public:
     // store changes. Built once, then kept up to date as words are added and removed.
     const std::vector<uint32_t> &ListingOrder(int column) const;
     TListed Listed(uint32_t word) const;
-    std::string_view ListedText(uint32_t word) const { return TextOf(m_listing.words[word]); }
+    // Where the word of the text stands in ListingOrder(column), if it is stored.
+    std::optional<size_t> ListingPosition(int column, const FString &text) const;
 
     int Count() const { return static_cast<int>(m_entries.size() + m_added.size()); }
     // Every word by key, made for the call (for checks: it costs what the listing costs).

@@ -53,6 +53,22 @@ const std::vector<uint32_t> &TWoerterbuch::ListingOrder(int column) const {
     return m_listing.orders[static_cast<size_t>(column)];
 }
 
+std::optional<size_t> TWoerterbuch::ListingPosition(int column, const FString &text) const {
+    const TEntry *entry = Lookup(NormalizeText(text));
+    if (!entry || TextOf(*entry) != text.View())
+        return std::nullopt;
+    const std::vector<uint32_t> &order = ListingOrder(column);
+    std::string key, probe;
+    ListingKey(*entry, std::clamp(column, 0, 3), key);
+    const auto at = std::partition_point(order.begin(), order.end(), [&](uint32_t w) {
+        ListingKey(m_listing.words[w], std::clamp(column, 0, 3), probe);
+        return probe < key;
+    });
+    if (at == order.end() || m_listing.words[*at].Offset != entry->Offset)
+        return std::nullopt;
+    return static_cast<size_t>(at - order.begin());
+}
+
 void TWoerterbuch::BuildListing() const {
     m_listing = TListing{};
     m_listing.words = EntriesInKeyOrder();

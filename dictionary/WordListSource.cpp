@@ -63,6 +63,7 @@ QString ToQ(std::string_view text) {
 
 void TWoerterbuchListSource::Order(int column, bool descending) {
     m_order = &m_store.ListingOrder(column);
+    m_column = column;
     m_descending = descending;
 }
 
@@ -158,13 +159,10 @@ void TWoerterbuchListSource::Filter(const std::vector<TWildCards> &matchers, std
 std::optional<int> TWoerterbuchListSource::FindRow(const QString &text) const {
     if (!m_order)
         return -1;
-    const FString wanted = Codec::FromQ(text);
-    const size_t count = m_order->size();
-    for (size_t i = 0; i < count; ++i)
-        if (m_store.ListedText((*m_order)[i]) == wanted.View()) {
-            const int row = static_cast<int>(m_descending ? count - 1 - i : i);
-            if (Text(row, 0) == text)
-                return row;
-        }
-    return -1;
+    const std::optional<size_t> at = m_store.ListingPosition(m_column, Codec::FromQ(text));
+    if (!at)
+        return -1;
+    const int row = static_cast<int>(m_descending ? m_order->size() - 1 - *at : *at);
+    // A text that code page 1252 cannot hold is no stored word's.
+    return Text(row, 0) == text ? row : -1;
 }

@@ -51,6 +51,7 @@ private:
 
     const TWoerterbuch &m_store;
     const std::vector<uint32_t> *m_order = nullptr;
+    int m_column = 0;
     bool m_descending = false;
     mutable std::string m_value;
 };

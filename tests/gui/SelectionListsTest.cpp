@@ -713,6 +713,10 @@ TEST_F(SelectionListsTest, TheOpenBrowserShowsAfterEveryChangeWhatAFreshListingS
                 sortBy(column, descending);
                 ASSERT_EQ(rowsShown(), fresh(column, descending, 0, "*"))
                     << after << ": column " << column << (descending ? " descending" : "");
+                const int kind = list->FindRow(QStringLiteral("Kind"));
+                ASSERT_GE(kind, 0);
+                EXPECT_EQ(list->View()->model()->index(kind, 0).data().toString(), QStringLiteral(" Kind"));
+                EXPECT_EQ(list->FindRow(QStringLiteral("Kinn?")), -1);
             }
         const struct {
             int filterColumn;
