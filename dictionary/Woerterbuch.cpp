@@ -349,11 +349,25 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
 }
 
 // A word as read from a file: views into its bytes, in the order of the file.
+// An entry as read, pointing into the text it was read from: its text follows its key and
+// the "=". Small, as a load holds one for every word of the file.
 struct TWoerterbuch::TParsed {
-    std::string_view key, text;
-    uint32_t order = 0;
-    uint32_t piece = 0; // the section of the file it stood in
-    uint8_t section = 0;
+    TParsed(std::string_view key, std::string_view text, size_t order, size_t piece, int section)
+        : m_key(key.data()), m_keyLength(static_cast<uint32_t>(key.size())),
+          m_textLength(static_cast<uint32_t>(text.size())), order(static_cast<uint32_t>(order)),
+          piece(static_cast<uint8_t>(std::min<size_t>(piece, 255))), section(static_cast<uint8_t>(section)) {}
+    std::string_view Key() const { return {m_key, m_keyLength}; }
+    std::string_view Text() const { return {m_key + m_keyLength + 1, m_textLength}; }
+
+private:
+    const char *m_key;
+    uint32_t m_keyLength;
+    uint32_t m_textLength;
+
+public:
+    uint32_t order;
+    uint8_t piece; // the section of the file it stood in (255: a later one than any)
+    uint8_t section;
 };
 
 namespace {
@@ -368,21 +382,35 @@ template <typename T> void SortByKey(std::vector<T> &items) {
     };
     std::vector<TSortKey> keys(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        keys[i] = {WordSortKey::KeyBytes(items[i].key, 0), WordSortKey::KeyBytes(items[i].key, 8),
+        keys[i] = {WordSortKey::KeyBytes(items[i].Key(), 0), WordSortKey::KeyBytes(items[i].Key(), 8),
                    static_cast<uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) {
         if (a.first != b.first)
             return a.first < b.first;
         if (a.second != b.second)
             return a.second < b.second;
-        const std::string_view ka = items[a.index].key, kb = items[b.index].key;
+        const std::string_view ka = items[a.index].Key(), kb = items[b.index].Key();
         return ka != kb ? ka < kb : a.index < b.index;
     });
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (const TSortKey &k : keys)
-        sorted.push_back(items[k.index]);
-    items.swap(sorted);
+    std::vector<uint32_t> from(items.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        from[k] = keys[k].index;
+    std::vector<TSortKey>().swap(keys);
+    // Into that order in place, cycle by cycle: a large load holds no second copy of its items.
+    for (size_t start = 0; start < items.size(); ++start) {
+        if (from[start] == start)
+            continue;
+        T first = items[start];
+        size_t k = start;
+        while (from[k] != start) {
+            const size_t next = from[k];
+            items[k] = items[next];
+            from[k] = static_cast<uint32_t>(k);
+            k = next;
+        }
+        items[k] = first;
+        from[k] = static_cast<uint32_t>(k);
+    }
 }
 
 } // namespace
@@ -394,21 +422,21 @@ std::vector<TWoerterbuch::TEntry> TWoerterbuch::SortedEntries(std::vector<TParse
     entries.reserve(parsed.size());
     size_t bytes = m_arena.size();
     for (const TParsed &p : parsed)
-        bytes += p.key.size() + p.text.size();
+        bytes += p.Key().size() + p.Text().size();
     m_arena.reserve(bytes);
     twice = 0;
     if (dropped)
         dropped->assign(parsed.size(), 0);
     for (size_t i = 0; i < parsed.size();) {
         size_t j = i + 1;
-        while (j < parsed.size() && parsed[j].key == parsed[i].key)
+        while (j < parsed.size() && parsed[j].Key() == parsed[i].Key())
             ++j;
         const size_t kept = keepLast ? j - 1 : i;
         for (size_t k = i; dropped && k < j; ++k)
             (*dropped)[parsed[k].order] = k != kept;
         twice += j - i - 1;
         const TParsed &p = parsed[kept];
-        entries.push_back(Stored(p.key, p.text, p.section, false));
+        entries.push_back(Stored(p.Key(), p.Text(), p.section, false));
         i = j;
     }
     return entries;
@@ -430,8 +458,7 @@ void TWoerterbuch::CollectEntries(const FString &section, int index, std::vector
         const size_t eq2 = piece.find('=', eq + 1);
         const std::string_view text =
             piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
-        parsed.push_back({piece.substr(0, eq), text, static_cast<uint32_t>(parsed.size()), static_cast<uint32_t>(index),
-                          static_cast<uint8_t>(index)});
+        parsed.emplace_back(piece.substr(0, eq), text, parsed.size(), index, index);
     }
 }
 
@@ -540,7 +567,8 @@ std::string FrameDamage(std::string_view bytes) {
 
 // Every entry of the file that reads as Add writes it, filed by its own golden triangle; the
 // count of those that do not.
-size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why) {
+size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why,
+                               TLoadProgress *progress) {
     size_t lost = 0;
     size_t start = 0;
     for (uint32_t piece = 0; start < bytes.size(); ++piece) {
@@ -561,9 +589,10 @@ size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &par
                 ++lost;
                 continue;
             }
-            parsed.push_back({entry.key, entry.text, static_cast<uint32_t>(parsed.size()), piece,
-                              static_cast<uint8_t>(entry.section)});
+            parsed.emplace_back(entry.key, entry.text, parsed.size(), piece, entry.section);
         }
+        if (progress)
+            progress->Add(section.size() + 1);
     }
     return lost;
 }
@@ -573,7 +602,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     std::string why = FrameDamage(bytes);
     std::vector<TParsed> parsed;
     parsed.reserve(bytes.size() / 16);
-    const size_t lost = ParseFile(bytes, parsed, why);
+    const size_t lost = ParseFile(bytes, parsed, why, Progress);
     // A key read twice is the first one read.
     size_t twice = 0, moved = 0;
     std::vector<char> dropped;
@@ -581,6 +610,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     for (const TParsed &p : parsed)
         moved += !dropped[p.order] && p.section != p.piece;
     if (why.empty() && lost == 0 && moved == 0 && twice == 0) {
+        std::vector<TParsed>().swap(parsed);
         // Sound: the sections keep the file's bytes exactly.
         size_t start = 0;
         for (FString &section : m_sectionTexts) {
@@ -597,7 +627,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     std::array<std::string, 81> mended;
     for (const TParsed *p : inOrder)
         if (!dropped[p->order])
-            mended[p->section].append(p->key).append("=").append(p->text).append(";");
+            mended[p->section].append(p->Key()).append("=").append(p->Text()).append(";");
     for (size_t i = 0; i < 81; ++i)
         m_sectionTexts[i] = FString(mended[i].data(), static_cast<uint32_t>(mended[i].size()));
     m_damage = DamageText(why, lost, twice, moved);

@@ -151,7 +151,8 @@ private:
                                       std::vector<char> *dropped);
     template <typename Visit> void ForEachInKeyOrder(Visit visit) const;
     std::vector<TEntry> EntriesInKeyOrder() const;
-    static size_t ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why);
+    static size_t ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why,
+                            TLoadProgress *progress);
     static std::string DamageText(std::string why, size_t lost, size_t twice, size_t moved);
     static void CollectEntries(const FString &section, int index, std::vector<TParsed> &parsed);
     const FString *SectionOf(const FString &code) const;
