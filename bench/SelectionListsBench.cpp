@@ -17,6 +17,7 @@
 #include "Parts.h"
 #include "QuietAnswerer.h"
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "app/Startup.h"
 #include "charts/NumeroskopList.h"
 #include "charts/Numeroskopauswahl.h"
@@ -59,7 +60,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     TMain main;
-    main.FormCreate();
+    StartAndLoad(main);
     TfrmWortEingabe entry(&main);
     const int words = argc > 1 ? std::atoi(argv[1]) : 0;
     if (words > 0) {
