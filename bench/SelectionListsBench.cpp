@@ -1,11 +1,14 @@
 // The selection lists under the offscreen platform: the dictionary browser with the 8,181
 // factory words (open, shown and painted; a refill after a filter change; a sort) and the chart
-// selection with 10,000 charts (open and refill). Median and worst of 9 runs.
-// "selection_lists_bench WORDS": the dictionary browser over a generated store of WORDS words.
+// selection with 10,000 charts (open, refill, sort by a header click). Median and worst of 9 runs.
+// "selection_lists_bench WORDS": the dictionary browser over a generated store of WORDS words;
+// "selection_lists_bench WORDS CHARTS": also the chart selection over CHARTS generated charts.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FilteredList.h"
+#include "ChartFile.h"
 #include "LargeWordStore.h"
 #include "Timings.h"
 
@@ -139,15 +143,22 @@ int main(int argc, char **argv) {
         return Ms(timer);
     });
 
-    for (int i = 0; i < 10000; ++i) {
-        TNumeroskop chart;
-        chart.Vorname = FString(("Vorname" + std::to_string(i)).c_str());
-        chart.Nachname = FString(("Nachname" + std::to_string(i % 977)).c_str());
-        chart.Geburtsdatum = FString("29.02.1960");
-        chart.Geburtsort = FString("Hamburg");
-        chart.Wohnort = FString("Bonn");
-        main.NumeroskopStore().Store(chart);
+    // "selection_lists_bench WORDS CHARTS": the chart selection over CHARTS generated charts.
+    const int chartCount = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (chartCount > 0) {
+        main.NumeroskopStore().LoadFromBytes(ChartFileBytes(chartCount));
+    } else {
+        for (int i = 0; i < 10000; ++i) {
+            TNumeroskop chart;
+            chart.Vorname = FString(("Vorname" + std::to_string(i)).c_str());
+            chart.Nachname = FString(("Nachname" + std::to_string(i % 977)).c_str());
+            chart.Geburtsdatum = FString("29.02.1960");
+            chart.Geburtsort = FString("Hamburg");
+            chart.Wohnort = FString("Bonn");
+            main.NumeroskopStore().Store(chart);
+        }
     }
+    const std::string charts = std::to_string(main.NumeroskopStore().Count());
     const auto openCharts = NineRuns([&] {
         QElapsedTimer timer;
         timer.start();
@@ -161,13 +172,34 @@ int main(int argc, char **argv) {
     Show(&selection);
     auto *selectionList = Part<TFilteredList>(&selection, "ListView1");
     const auto refillCharts = NineRuns([&] {
-        selectionList->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("NACHNAME1*"));
+        selectionList->FilterBox(1)->setEditText(toggle++ % 2 ? QStringLiteral("*") : QStringLiteral("SCH*"));
         QElapsedTimer timer;
         timer.start();
         selectionList->Refill();
         selectionList->View()->viewport()->repaint();
         return Ms(timer);
     });
+    // Header clicks: "Name", "Geburtsdatum", "Vorname", each ascending or descending in turn,
+    // with the focus on the list's first row (as the list gives it), or with a row chosen.
+    int clicks = 0;
+    const auto sortCharts = [&](bool chosen) {
+        return NineRuns([&] {
+            QItemSelectionModel *selected = selectionList->View()->selectionModel();
+            const QModelIndex first = selectionList->View()->model()->index(0, 0);
+            if (chosen)
+                selectionList->SelectRow(selectionList->RowCount() / 3);
+            else
+                selected->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            const int columns[] = {1, 3, 0};
+            QElapsedTimer timer;
+            timer.start();
+            emit selectionList->View()->header()->sectionClicked(columns[clicks++ % 3]);
+            selectionList->View()->viewport()->repaint();
+            return Ms(timer);
+        });
+    };
+    const auto sortFocused = sortCharts(false);
+    const auto sortChosen = sortCharts(true);
 
     const std::string opens = "dictionary browser opens, " + count + " words shown";
     PrintTimings(opens.c_str(), openWB, 150);
@@ -177,8 +209,12 @@ int main(int argc, char **argv) {
     PrintTimings("  refill, \"4*\" in Goldenes Dreieck", refillNinth, 30);
     PrintTimings("dictionary browser refill after a store change", storeChangeWB, 30);
     PrintTimings("dictionary browser sort", sortWB, 30);
-    PrintTimings("chart selection opens, 10,000 charts", openCharts, 150);
-    PrintTimings("chart selection refill after a filter change", refillCharts, 30);
+    const std::string chartsOpen = "chart selection opens, " + charts + " charts";
+    const bool million = main.NumeroskopStore().Count() >= 1000000;
+    PrintTimings(chartsOpen.c_str(), openCharts, million ? 500 : 150);
+    PrintTimings("chart selection refill after a filter change", refillCharts, million ? 100 : 30);
+    PrintTimings("chart selection sort by a header click", sortFocused, million ? 300 : 30);
+    PrintTimings("  the same with a chart chosen", sortChosen, million ? 300 : 30);
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }

@@ -397,11 +397,29 @@ TNumeroskop TNumeroskopList::Item(int index) const {
 std::string_view TNumeroskopList::Text(int index, int field) const {
     if (field < 0 || field >= TNumeroskop::kTextCount)
         throw std::out_of_range("TNumeroskopList::Text");
-    const std::string_view record = RecordBytes(m_order.at(static_cast<size_t>(index)));
+    return Field(m_order.at(static_cast<size_t>(index)), field);
+}
+
+std::string_view TNumeroskopList::Field(uint32_t id, int field) const {
+    const std::string_view record = RecordBytes(id);
     size_t pos = 0;
     for (int i = 0; i < field; ++i)
         pos = record.find('\0', pos) + 1;
     return record.substr(pos, record.find('\0', pos) - pos);
+}
+
+void TNumeroskopList::Select(int field, const std::function<bool(std::string_view)> &test,
+                             std::vector<char> &listed) const {
+    if (field < 0 || field >= TNumeroskop::kTextCount)
+        throw std::out_of_range("TNumeroskopList::Select");
+    // The records in the order of memory, not of the list, which is much faster.
+    std::vector<char> passes(m_records.size(), 0);
+    for (uint32_t id = 0; id < m_records.size(); ++id)
+        if (m_records[id].size)
+            passes[id] = test(Field(id, field)) ? 1 : 0;
+    listed.resize(m_order.size(), 1);
+    for (size_t place = 0; place < m_order.size(); ++place)
+        listed[place] = static_cast<char>(listed[place] && passes[m_order[place]]);
 }
 
 std::optional<TNumeroskop> TNumeroskopList::Find(const TNumeroskop &chart) const {
@@ -566,25 +584,127 @@ void TNumeroskopList::Clear() {
     std::fill(std::begin(m_last), std::end(m_last), kNone);
 }
 
+namespace {
+
+// Eight bytes of a key from a place on as a number that orders as those bytes do; a key holds
+// no zero byte, so the zeros past its end order it before every longer key it begins.
+uint64_t KeyBytes(std::string_view key, size_t from) {
+    uint64_t bytes = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return bytes;
+}
+
+// A German order of names, the birth date by its day in time. Different texts have different
+// keys (a key ends with its text).
+void MakeSortKey(std::string_view text, bool date, std::string &key) {
+    key.clear();
+    if (date)
+        GermanSort::AppendDateKey(key, text);
+    else
+        GermanSort::AppendTextKey(key, text);
+}
+
+// The different texts among many, numbered as they first come: a column of a large store holds
+// few of them (first names, places), so that each is sorted once and not once per chart.
+class TDistinctTexts {
+public:
+    TDistinctTexts() : m_slots(64), m_mask(63) {}
+    uint32_t Add(std::string_view text) {
+        const size_t hash = std::hash<std::string_view>{}(text);
+        const auto part = static_cast<uint32_t>(hash);
+        size_t i = hash & m_mask;
+        for (; m_slots[i].id; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == part && Texts[m_slots[i].id - 1] == text)
+                return m_slots[i].id - 1;
+        Texts.push_back(text);
+        m_slots[i] = {part, static_cast<uint32_t>(Texts.size())};
+        if (Texts.size() * 2 > m_slots.size())
+            Grow();
+        return static_cast<uint32_t>(Texts.size() - 1);
+    }
+
+    std::vector<std::string_view> Texts;
+
+private:
+    struct TSlot {
+        uint32_t hash = 0;
+        uint32_t id = 0; // the text's number plus one; 0 for an empty slot
+    };
+    // The table grows with the texts, so that few texts stay in the processor's cache.
+    void Grow() {
+        std::vector<TSlot> slots(m_slots.size() * 4);
+        m_mask = slots.size() - 1;
+        for (const TSlot &slot : m_slots) {
+            if (!slot.id)
+                continue;
+            size_t i = std::hash<std::string_view>{}(Texts[slot.id - 1]) & m_mask;
+            while (slots[i].id)
+                i = (i + 1) & m_mask;
+            slots[i] = slot;
+        }
+        m_slots.swap(slots);
+    }
+    std::vector<TSlot> m_slots;
+    size_t m_mask = 0;
+};
+
+// The place of each text in the order of their keys. Sixteen bytes of each key, as two numbers,
+// decide almost every comparison; only the rest have their keys made again.
+std::vector<uint32_t> RanksOf(const std::vector<std::string_view> &texts, bool date, bool descending) {
+    struct TSortKey {
+        uint64_t first, second;
+        uint32_t index;
+    };
+    std::vector<TSortKey> keys(texts.size());
+    std::string key;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        MakeSortKey(texts[i], date, key);
+        keys[i] = {KeyBytes(key, 0), KeyBytes(key, 8), static_cast<uint32_t>(i)};
+    }
+    std::string a, b;
+    std::sort(keys.begin(), keys.end(), [&](const TSortKey &x, const TSortKey &y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        if (x.second != y.second)
+            return x.second < y.second;
+        MakeSortKey(texts[x.index], date, a);
+        MakeSortKey(texts[y.index], date, b);
+        return a < b;
+    });
+    std::vector<uint32_t> ranks(texts.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        ranks[keys[i].index] = static_cast<uint32_t>(descending ? keys.size() - 1 - i : i);
+    return ranks;
+}
+
+} // namespace
+
 void TNumeroskopList::Sort(int sortKey, bool descending) {
     const TChangeSignal::TScope change(Changed);
     static const int kTextOfKey[] = {0, 1, 2, 3, 4, 5, 7, 8, 9}; // no birth time
     if (sortKey < 0 || sortKey > 8)
         return;
     const int text = kTextOfKey[sortKey];
-    // One key per chart: a German order of names, the birth date by its day in time. Whatever
-    // fails for want of memory fails before a chart is moved, so the store stays whole.
-    std::vector<std::pair<std::string, uint32_t>> keyed;
-    keyed.reserve(m_order.size());
-    for (size_t i = 0; i < m_order.size(); ++i) {
-        const std::string_view value = Text(static_cast<int>(i), text);
-        keyed.emplace_back(sortKey == 5 ? GermanSort::DateKey(value) : GermanSort::TextKey(value), m_order[i]);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
-        return descending ? b.first < a.first : a.first < b.first;
-    });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        m_order[i] = keyed[i].second;
+    // Each different text is sorted once; the charts then follow their texts by a counting
+    // sort, which keeps charts of equal texts in their order (a stable sort). Whatever fails
+    // for want of memory fails before a chart is moved, so the store stays whole.
+    // The records are read in the order of memory, not of the list, which is much faster.
+    TDistinctTexts distinct;
+    std::vector<uint32_t> textOf(m_records.size());
+    for (uint32_t id = 0; id < m_records.size(); ++id)
+        if (m_records[id].size)
+            textOf[id] = distinct.Add(Field(id, text));
+    const std::vector<uint32_t> ranks = RanksOf(distinct.Texts, sortKey == 5, descending);
+    std::vector<uint32_t> next(ranks.size() + 1, 0);
+    for (const uint32_t id : m_order)
+        ++next[ranks[textOf[id]] + 1];
+    for (size_t r = 1; r < next.size(); ++r)
+        next[r] += next[r - 1];
+    std::vector<uint32_t> sorted(m_order.size());
+    for (const uint32_t id : m_order)
+        sorted[next[ranks[textOf[id]]]++] = id;
+    m_order.swap(sorted);
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {

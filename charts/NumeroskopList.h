@@ -32,6 +32,10 @@ public:
     // One of the ten texts (TNumeroskop::Text's numbering) of the chart at that place, without
     // making the chart: for lists, filters and sorting. Valid until the store changes.
     std::string_view Text(int index, int field) const;
+    // Clears listed[index] (one per place of the list; made so, all set, if it is shorter) for
+    // every place whose text (field) fails test; test sees each chart's text once, in no
+    // particular order. Fast for a large store: for filters.
+    void Select(int field, const std::function<bool(std::string_view)> &test, std::vector<char> &listed) const;
     std::optional<TNumeroskop> Find(const TNumeroskop &chart) const;
     // Every chart in the order Save writes them: an empty store that takes them in this
     // order writes the same file.
@@ -102,6 +106,8 @@ private:
     TLoadResult Damaged(std::string why);
     std::string_view RecordBytes(uint32_t id) const;
     std::string_view KeyOf(uint32_t id, std::string &buffer) const;
+    // One of the ten texts of a record (0 to 9).
+    std::string_view Field(uint32_t id, int field) const;
     int TitlesOf(uint32_t id) const;
     uint32_t Lookup(std::string_view key, size_t hash) const;
     // Keeps the bytes of a record; where they are.

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <string>
 
 #include "app/DocumentHost.h"
 #include "charts/NumeroskopList.h"
@@ -75,9 +78,48 @@ public:
         const std::string_view text = m_store.Text(row, kColumns[column].text);
         return Cp1252::ToUpper(FString(text.data(), static_cast<uint32_t>(text.size())));
     }
+    // Only the columns whose filter is not "*" are tested, each value upper-cased into one
+    // buffer: no string is made for a row.
+    void Filter(const std::vector<TWildCards> &matchers, std::vector<int> &shown) const override {
+        std::vector<char> listed(static_cast<size_t>(Count()), 1);
+        for (size_t c = 0; c < matchers.size(); ++c) {
+            const TWildCards &matcher = matchers[c];
+            if (matcher.IsStar() || matcher.Pattern.Length() == 0)
+                continue;
+            m_store.Select(
+                kColumns[c].text,
+                [&](std::string_view text) {
+                    m_value.resize(text.size());
+                    for (size_t i = 0; i < text.size(); ++i)
+                        m_value[i] = static_cast<char>(Cp1252::ToUpper(static_cast<unsigned char>(text[i])));
+                    return matcher.Match(std::string_view(m_value));
+                },
+                listed);
+        }
+        shown.reserve(listed.size());
+        for (size_t row = 0; row < listed.size(); ++row)
+            if (listed[row])
+                shown.push_back(static_cast<int>(row));
+    }
+    std::optional<std::vector<int>> RowsWithFirstText(const QStringList &texts) const override {
+        std::vector<std::string> sought;
+        for (const QString &text : texts)
+            sought.emplace_back(Codec::FromQ(text).View());
+        std::vector<char> listed(static_cast<size_t>(Count()), 1);
+        m_store.Select(
+            kColumns[0].text,
+            [&](std::string_view text) { return std::find(sought.begin(), sought.end(), text) != sought.end(); },
+            listed);
+        std::vector<int> rows;
+        for (size_t row = 0; row < listed.size(); ++row)
+            if (listed[row])
+                rows.push_back(static_cast<int>(row));
+        return rows;
+    }
 
 private:
     const TNumeroskopList &m_store;
+    mutable std::string m_value;
 };
 
 TNumeroskopauswahl::TNumeroskopauswahl(TDocumentHost &host, QWidget *parent) : QDialog(parent), m_host(host) {

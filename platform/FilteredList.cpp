@@ -281,8 +281,9 @@ QString TFilteredList::RowKey(int listRow) const {
 void TFilteredList::SourceChanging() {
     if (m_source && RowCount() > 0) {
         m_keptRows.clear();
+        // The row that merely has the focus is not chosen and does not become so.
         const int current = CurrentRow();
-        if (current >= 0)
+        if (current >= 0 && m_view->selectionModel()->isRowSelected(current, {}))
             m_keptRows << RowKey(current);
         for (int row : SelectedRows())
             if (row != current)
@@ -315,6 +316,24 @@ std::optional<std::vector<int>> TFilteredList::KeptRowsFound(const QHash<QString
     return found;
 }
 
+std::vector<int> TFilteredList::KeptRowsSought(const QHash<QString, qsizetype> &kept) const {
+    std::vector<int> found;
+    QStringList firstTexts;
+    for (auto at = kept.cbegin(); at != kept.cend(); ++at)
+        firstTexts << at.key().left(at.key().indexOf(QChar(0x1F)));
+    // Only the rows with a kept first text have all their texts made, where the source finds them.
+    if (const std::optional<std::vector<int>> sourceRows = m_source->RowsWithFirstText(firstTexts)) {
+        for (const int sourceRow : *sourceRows)
+            if (const int row = ListRowOf(sourceRow); row >= 0 && kept.contains(RowKey(row)))
+                found.push_back(row);
+        return found;
+    }
+    for (int row = 0; row < RowCount(); ++row)
+        if (kept.contains(RowKey(row)))
+            found.push_back(row);
+    return found;
+}
+
 void TFilteredList::SelectKeptRows() {
     if (m_keptRows.isEmpty() || !m_source)
         return;
@@ -324,12 +343,8 @@ void TFilteredList::SelectKeptRows() {
     m_keptRows.clear();
     // A source that finds its rows spares asking every row for its texts.
     std::optional<std::vector<int>> found = KeptRowsFound(kept);
-    if (!found) {
-        found.emplace();
-        for (int row = 0; row < RowCount(); ++row)
-            if (kept.contains(RowKey(row)))
-                found->push_back(row);
-    }
+    if (!found)
+        found = KeptRowsSought(kept);
     QItemSelection selection;
     QModelIndex current;
     for (const int row : *found) {

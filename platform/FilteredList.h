@@ -50,6 +50,11 @@ public:
     // The row whose text in column 0 is text (-1: none), if the source finds it without asking
     // every row for its text.
     virtual std::optional<int> FindRow(const QString & /*text*/) const { return std::nullopt; }
+    // The rows whose text in column 0 is one of texts, in the order of the source, if the source
+    // finds them without making a text for every row.
+    virtual std::optional<std::vector<int>> RowsWithFirstText(const QStringList & /*texts*/) const {
+        return std::nullopt;
+    }
 };
 
 class TFilteredList final : public QWidget {
@@ -64,7 +69,7 @@ public:
     // are selected again where they still are.
     void Refill();
     // Before the source changes under the list: it shows no row (none that may be gone) until
-    // the next Refill, and keeps which rows were selected.
+    // the next Refill, and keeps which rows were selected (none stays none).
     void SourceChanging();
     // Rows shown, each the index of a source row.
     int RowCount() const;
@@ -123,6 +128,8 @@ private:
     // The list rows whose keys were kept, found through the source where it can.
     // Sorted; none when the source cannot find rows.
     std::optional<std::vector<int>> KeptRowsFound(const QHash<QString, qsizetype> &kept) const;
+    // The same by the texts of the rows.
+    std::vector<int> KeptRowsSought(const QHash<QString, qsizetype> &kept) const;
     void SelectKeptRows();
 
     std::vector<TListColumn> m_columns;

@@ -42,7 +42,10 @@ void AppendDigits(std::string &key, std::string_view part, size_t width) {
     bool complete = part.size() == width;
     for (char c : part)
         complete = complete && c >= '0' && c <= '9';
-    key.append(complete ? part : std::string(width, '0'));
+    if (complete)
+        key.append(part);
+    else
+        key.append(width, '0');
 }
 
 } // namespace
@@ -75,6 +78,11 @@ void AppendTextKey(std::string &key, std::string_view text) {
 std::string DateKey(std::string_view date) {
     std::string key;
     key.reserve(9 + date.size());
+    AppendDateKey(key, date);
+    return key;
+}
+
+void AppendDateKey(std::string &key, std::string_view date) {
     const auto part = [date](size_t from, size_t length) {
         return from < date.size() ? date.substr(from, length) : std::string_view();
     };
@@ -83,7 +91,6 @@ std::string DateKey(std::string_view date) {
     AppendDigits(key, part(0, 2), 2);
     key.push_back(kSeparator);
     key.append(date);
-    return key;
 }
 
 std::string NumberKey(std::string_view digits) {
