@@ -36,6 +36,7 @@
 #include "pyramids/FrmDreiecke.h"
 #include "pyramids/FrmOpenMFP.h"
 #include "util/Cp1252.h"
+#include "util/GermanSort.h"
 
 namespace {
 
@@ -1063,6 +1064,73 @@ TEST_F(SelectionListsTest, ListsSortAsAGermanReaderExpectsAndOpenAsTheUserLeftTh
     InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
         EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortColumn(), 2);
         EXPECT_EQ(Child<TFilteredList>(w, "ListView1")->SortImage(2), 0);
+    });
+}
+
+// A header click sorts the rows as shown before it, stably, by the German key of the column;
+// it chooses no row, and a chosen chart stays chosen and in view.
+TEST_F(SelectionListsTest, ChartSelectionSortsStablyAndKeepsTheChoiceAsItWas) {
+    StartMain();
+    const char *const first[] = {"Anna", "anna", "Änne", "Özlem", "von Bergen", "Zoë", "Max"};
+    const char *const last[] = {"Müller", "Mueller", "Straße", "Strasse", "Berg"};
+    const char *const dates[] = {"01.02.1965", "31.12.1964", "01.02.1965", "  .  .1970", "15.06.2001"};
+    for (int i = 0; i < 60; ++i) {
+        TNumeroskop chart;
+        chart.Vorname = L1252(first[i % 7]);
+        chart.Nachname = L1252(last[i % 5]);
+        chart.Geburtsname = FString(std::to_string(i).c_str());
+        chart.Geburtsdatum = FString(dates[(i / 3) % 5]);
+        chart.Wohnort = L1252(i % 2 ? "Köln" : "Bonn");
+        ASSERT_TRUE(main->NumeroskopStore().Store(chart));
+    }
+    InWindow<TNumeroskopauswahl>(Child<QAction>(main, "actNumeroskopOpen"), [&](TNumeroskopauswahl *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
+        // Every row's texts, the sorted column's first.
+        const auto rows = [&](int column) {
+            std::vector<QStringList> shown;
+            for (int r = 0; r < list->RowCount(); ++r) {
+                QStringList texts{list->View()->model()->index(r, column).data().toString().mid(1)};
+                for (int c = 0; c < 9; ++c)
+                    texts << list->View()->model()->index(r, c).data().toString().mid(1);
+                shown.push_back(texts);
+            }
+            return shown;
+        };
+        const auto key = [](const QString &text, bool date) {
+            const FString bytes = Codec::FromQ(text);
+            return date ? GermanSort::DateKey(bytes.View()) : GermanSort::TextKey(bytes.View());
+        };
+        // The list has the focus, and with it a row that is not chosen.
+        list->View()->setFocus();
+        Flush();
+        for (const int column : {1, 3, 3, 0, 4, 2, 0, 1}) {
+            std::vector<QStringList> expected = rows(column);
+            ClickHeader(list, column);
+            const bool descending = list->SortImage(column) == 1;
+            std::stable_sort(expected.begin(), expected.end(), [&](const QStringList &a, const QStringList &b) {
+                return descending ? key(b[0], column == 3) < key(a[0], column == 3)
+                                  : key(a[0], column == 3) < key(b[0], column == 3);
+            });
+            ASSERT_EQ(rows(column), expected) << "column " << column << (descending ? " descending" : "");
+            EXPECT_TRUE(list->SelectedRows().isEmpty()) << column;
+            EXPECT_FALSE(Child<QPushButton>(w, "btnOk")->isEnabled()) << column;
+        }
+
+        // A chosen chart far down moves with the sort, chosen and in view.
+        list->View()->scrollToBottom();
+        const int chosen = list->RowCount() - 2;
+        ClickRow(list, chosen);
+        const QStringList texts = rows(0)[static_cast<size_t>(chosen)];
+        for (const int column : {2, 2, 4}) {
+            ClickHeader(list, column);
+            const QList<int> selected = list->SelectedRows();
+            ASSERT_EQ(selected.size(), 1) << column;
+            EXPECT_EQ(rows(0)[static_cast<size_t>(selected[0])], texts) << column;
+            EXPECT_EQ(list->CurrentRow(), selected[0]);
+            const QRect shown = list->View()->visualRect(list->View()->model()->index(selected[0], 0));
+            EXPECT_TRUE(list->View()->viewport()->rect().contains(shown.center())) << column;
+            EXPECT_TRUE(Child<QPushButton>(w, "btnOk")->isEnabled());
+        }
     });
 }
 
