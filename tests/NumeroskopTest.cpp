@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "charts/NumeroskopRechnung.h"
 #include "util/Cp1252.h"
 #include "util/FileIO.h"
+#include "util/GermanSort.h"
 
 // Grid rows and columns by name.
 using enum TNumeroskopRechnung::Row;
@@ -312,6 +314,48 @@ TEST_F(ChartFileTest, SortsNamesInGermanOrderAndDatesByTimeWithoutChangingTheFil
     list.Sort(5, true);
     EXPECT_EQ(column(0).front(), "Ärmel");
     EXPECT_EQ(list.SaveToBytes(), file);
+}
+
+// Every sort is the stable sort of the list as it was by the column's German key, also with
+// many equal texts, with texts that differ only in case or accents and after removals.
+TEST_F(ChartFileTest, SortIsAStableSortByTheGermanKeys) {
+    const char *const names[] = {"Anna", "anna", "Änne", "Straße", "Strasse", "", "Zoë", "a b", "Müllerhausen-Schmidt"};
+    const char *const dates[] = {"01.02.1965", "31.12.1964", "  .  .1970", "15.06.2001", ""};
+    for (int i = 0; i < 400; ++i) {
+        TNumeroskop c = Mustermann();
+        c.Vorname = L1252(names[i % 9]);
+        c.Nachname = L1252(names[(i / 9) % 9]);
+        c.Geburtsname = FString(std::to_string(i).c_str()); // distinct keys
+        c.Geburtsdatum = L1252(dates[(i / 4) % 5]);
+        c.Wohnort = L1252(names[(i * 7) % 9]);
+        ASSERT_TRUE(list.Store(c));
+        if (i % 5 == 0 && i > 0)
+            list.Remove(list.Item(i / 2));
+    }
+    const int textOfKey[] = {0, 1, 2, 3, 4, 5, 7, 8, 9};
+    const auto rows = [&] {
+        std::vector<std::vector<std::string>> out;
+        for (int i = 0; i < list.Count(); ++i) {
+            std::vector<std::string> texts;
+            for (int t = 0; t < TNumeroskop::kTextCount; ++t)
+                texts.emplace_back(list.Text(i, t));
+            out.push_back(texts);
+        }
+        return out;
+    };
+    for (const int sortKey : {1, 0, 5, 5, 8, 2, 0, 1, 6})
+        for (const bool descending : {false, true}) {
+            auto expected = rows();
+            const int text = textOfKey[sortKey];
+            const auto key = [&](const std::vector<std::string> &row) {
+                return sortKey == 5 ? GermanSort::DateKey(row[text]) : GermanSort::TextKey(row[text]);
+            };
+            std::stable_sort(expected.begin(), expected.end(), [&](const auto &a, const auto &b) {
+                return descending ? key(b) < key(a) : key(a) < key(b);
+            });
+            list.Sort(sortKey, descending);
+            ASSERT_EQ(rows(), expected) << sortKey << (descending ? " descending" : "");
+        }
 }
 
 TEST_F(ChartFileTest, TitleValuesWithEqualsSignsRoundTrip) {
