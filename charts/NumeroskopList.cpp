@@ -649,18 +649,20 @@ private:
     size_t m_mask = 0;
 };
 
-// The place of each text in the order of their keys. Sixteen bytes of each key, as two numbers,
-// decide almost every comparison; only the rest have their keys made again.
-std::vector<uint32_t> RanksOf(const std::vector<std::string_view> &texts, bool date, bool descending) {
+// The place of each text in the order of their keys, equal texts in one place; count: the
+// number of places. Sixteen bytes of each key, as two numbers, decide almost every comparison;
+// only the rest have their texts compared or their keys made again.
+std::vector<uint32_t> RanksOf(const std::vector<std::string_view> &texts, bool date, bool descending, uint32_t &count) {
     struct TSortKey {
         uint64_t first, second;
         uint32_t index;
+        bool whole; // the key is no longer than the two numbers: equal numbers, equal keys
     };
     std::vector<TSortKey> keys(texts.size());
     std::string key;
     for (size_t i = 0; i < texts.size(); ++i) {
         MakeSortKey(texts[i], date, key);
-        keys[i] = {KeyBytes(key, 0), KeyBytes(key, 8), static_cast<uint32_t>(i)};
+        keys[i] = {KeyBytes(key, 0), KeyBytes(key, 8), static_cast<uint32_t>(i), key.size() <= 16};
     }
     std::string a, b;
     std::sort(keys.begin(), keys.end(), [&](const TSortKey &x, const TSortKey &y) {
@@ -668,14 +670,45 @@ std::vector<uint32_t> RanksOf(const std::vector<std::string_view> &texts, bool d
             return x.first < y.first;
         if (x.second != y.second)
             return x.second < y.second;
+        if ((x.whole && y.whole) || texts[x.index] == texts[y.index])
+            return x.index < y.index;
         MakeSortKey(texts[x.index], date, a);
         MakeSortKey(texts[y.index], date, b);
         return a < b;
     });
     std::vector<uint32_t> ranks(texts.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        ranks[keys[i].index] = static_cast<uint32_t>(descending ? keys.size() - 1 - i : i);
+    uint32_t rank = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const TSortKey &k = keys[i];
+        const TSortKey &previous = keys[i > 0 ? i - 1 : 0];
+        if (i > 0 && (k.first != previous.first || k.second != previous.second ||
+                      (!(k.whole && previous.whole) && texts[k.index] != texts[previous.index])))
+            ++rank;
+        ranks[k.index] = rank;
+    }
+    count = keys.empty() ? 0 : rank + 1;
+    if (descending)
+        for (uint32_t &r : ranks)
+            r = count - 1 - r;
     return ranks;
+}
+
+// The place of each text in the order of their keys (see RanksOf): a column of few different
+// texts has each sorted once; one of many different texts is sorted as it is, without a table
+// of the different ones too large for the processor's cache.
+std::vector<uint32_t> RanksOfAll(const std::vector<std::string_view> &texts, bool date, bool descending,
+                                 uint32_t &count) {
+    TDistinctTexts distinct;
+    std::vector<uint32_t> textOf(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        textOf[i] = distinct.Add(texts[i]);
+        if (distinct.Texts.size() > 131072 && distinct.Texts.size() * 2 > i)
+            return RanksOf(texts, date, descending, count);
+    }
+    const std::vector<uint32_t> ranks = RanksOf(distinct.Texts, date, descending, count);
+    for (uint32_t &t : textOf)
+        t = ranks[t];
+    return textOf;
 }
 
 } // namespace
@@ -686,24 +719,32 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
     if (sortKey < 0 || sortKey > 8)
         return;
     const int text = kTextOfKey[sortKey];
-    // Each different text is sorted once; the charts then follow their texts by a counting
-    // sort, which keeps charts of equal texts in their order (a stable sort). Whatever fails
-    // for want of memory fails before a chart is moved, so the store stays whole.
-    // The records are read in the order of memory, not of the list, which is much faster.
-    TDistinctTexts distinct;
-    std::vector<uint32_t> textOf(m_records.size());
+    // Each chart gets the place of its text among all; the charts then follow their places by
+    // a counting sort, which keeps charts of equal texts in their order (a stable sort). The
+    // records are read in the order of memory, not of the list, which is much faster. Whatever
+    // fails for want of memory fails before a chart is moved, so the store stays whole.
+    std::vector<uint32_t> ids;
+    std::vector<std::string_view> texts;
+    ids.reserve(m_order.size());
+    texts.reserve(m_order.size());
     for (uint32_t id = 0; id < m_records.size(); ++id)
-        if (m_records[id].size)
-            textOf[id] = distinct.Add(Field(id, text));
-    const std::vector<uint32_t> ranks = RanksOf(distinct.Texts, sortKey == 5, descending);
-    std::vector<uint32_t> next(ranks.size() + 1, 0);
+        if (m_records[id].size) {
+            ids.push_back(id);
+            texts.push_back(Field(id, text));
+        }
+    uint32_t count = 0;
+    const std::vector<uint32_t> ranks = RanksOfAll(texts, sortKey == 5, descending, count);
+    std::vector<uint32_t> rankOf(m_records.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        rankOf[ids[i]] = ranks[i];
+    std::vector<uint32_t> next(size_t{count} + 1, 0);
     for (const uint32_t id : m_order)
-        ++next[ranks[textOf[id]] + 1];
+        ++next[rankOf[id] + 1];
     for (size_t r = 1; r < next.size(); ++r)
         next[r] += next[r - 1];
     std::vector<uint32_t> sorted(m_order.size());
     for (const uint32_t id : m_order)
-        sorted[next[ranks[textOf[id]]]++] = id;
+        sorted[next[rankOf[id]]++] = id;
     m_order.swap(sorted);
 }
 
