@@ -553,6 +553,7 @@ void TNumeroskopList::CompactIfWasteful() {
 
 void TNumeroskopList::Remove(const TNumeroskop &chart) {
     const TChangeSignal::TScope change(Changed);
+    m_ranked = -1; // the records change
     const std::string_view key = chart.KeyInto(m_keyBuffer);
     if (key.size() > kMaxKeyLength)
         return;
@@ -571,6 +572,7 @@ void TNumeroskopList::Remove(const TNumeroskop &chart) {
 
 void TNumeroskopList::Clear() {
     const TChangeSignal::TScope change(Changed);
+    m_ranked = -1; // the records change
     m_titleTotal = 0;
     m_index.Clear();
     std::vector<std::string>().swap(m_blocks);
@@ -580,6 +582,7 @@ void TNumeroskopList::Clear() {
     std::vector<TRecord>().swap(m_records);
     std::vector<uint32_t>().swap(m_free);
     std::vector<uint32_t>().swap(m_order);
+    std::vector<uint32_t>().swap(m_rankOf);
     std::fill(std::begin(m_first), std::end(m_first), kNone);
     std::fill(std::begin(m_last), std::end(m_last), kNone);
 }
@@ -713,11 +716,8 @@ std::vector<uint32_t> RanksOfAll(const std::vector<std::string_view> &texts, boo
 
 } // namespace
 
-void TNumeroskopList::Sort(int sortKey, bool descending) {
-    const TChangeSignal::TScope change(Changed);
+void TNumeroskopList::Rank(int sortKey) {
     static const int kTextOfKey[] = {0, 1, 2, 3, 4, 5, 7, 8, 9}; // no birth time
-    if (sortKey < 0 || sortKey > 8)
-        return;
     const int text = kTextOfKey[sortKey];
     // Each chart gets the place of its text among all; the charts then follow their places by
     // a counting sort, which keeps charts of equal texts in their order (a stable sort). The
@@ -732,24 +732,39 @@ void TNumeroskopList::Sort(int sortKey, bool descending) {
             ids.push_back(id);
             texts.push_back(Field(id, text));
         }
-    uint32_t count = 0;
-    const std::vector<uint32_t> ranks = RanksOfAll(texts, sortKey == 5, descending, count);
+    const std::vector<uint32_t> ranks = RanksOfAll(texts, sortKey == 5, false, m_rankCount);
     std::vector<uint32_t> rankOf(m_records.size());
     for (size_t i = 0; i < ids.size(); ++i)
         rankOf[ids[i]] = ranks[i];
-    std::vector<uint32_t> next(size_t{count} + 1, 0);
+    m_rankOf.swap(rankOf);
+    m_ranked = sortKey;
+}
+
+void TNumeroskopList::Sort(int sortKey, bool descending) {
+    const TChangeSignal::TScope change(Changed);
+    if (sortKey < 0 || sortKey > 8)
+        return;
+    // The places of the texts stay known until the records change: the second click on a
+    // column, which turns its order round, only moves the charts.
+    if (m_ranked != sortKey)
+        Rank(sortKey);
+    const auto rankOf = [this, descending](uint32_t id) {
+        return descending ? m_rankCount - 1 - m_rankOf[id] : m_rankOf[id];
+    };
+    std::vector<uint32_t> next(size_t{m_rankCount} + 1, 0);
     for (const uint32_t id : m_order)
-        ++next[rankOf[id] + 1];
+        ++next[rankOf(id) + 1];
     for (size_t r = 1; r < next.size(); ++r)
         next[r] += next[r - 1];
     std::vector<uint32_t> sorted(m_order.size());
     for (const uint32_t id : m_order)
-        sorted[next[rankOf[id]]++] = id;
+        sorted[next[rankOf(id)]++] = id;
     m_order.swap(sorted);
 }
 
 TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view bytes) {
     const TChangeSignal::TScope change(Changed);
+    m_ranked = -1; // the records change
     Clear();
     m_damage.clear();
     std::string copy;
@@ -763,6 +778,7 @@ TNumeroskopList::TLoadResult TNumeroskopList::LoadFromBytes(std::string_view byt
 
 TNumeroskopList::TLoadResult TNumeroskopList::ReadFile(std::string bytes) {
     const TChangeSignal::TScope change(Changed);
+    m_ranked = -1; // the records change
     Clear();
     m_damage.clear();
     // The records stay in the file's bytes; whatever goes wrong in a record (a cut file, a
@@ -875,6 +891,7 @@ void TNumeroskopList::ReadTrailingRecords(std::string_view bytes, size_t pos, in
 
 TNumeroskopList::TLoadResult TNumeroskopList::Load() {
     const TChangeSignal::TScope change(Changed);
+    m_ranked = -1; // the records change
     std::string bytes;
     std::error_code error;
     m_damage.clear();
@@ -928,6 +945,7 @@ bool TNumeroskopList::Store(const TNumeroskop &chart) {
     m_recordBuffer.clear();
     PutRecord(m_recordBuffer, chart);
     const TChangeSignal::TScope change(Changed);
+    m_ranked = -1; // the records change
     m_titleTotal = titles;
     if (found != kNone) {
         Put(found, m_recordBuffer);

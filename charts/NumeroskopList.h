@@ -166,6 +166,11 @@ private:
     std::string m_recordBuffer;
     // The places of the list: record numbers.
     std::vector<uint32_t> m_order;
+    // The place of each record's text among all of a sort key's (m_ranked; -1: none), ascending.
+    void Rank(int sortKey);
+    int m_ranked = -1;
+    std::vector<uint32_t> m_rankOf;
+    uint32_t m_rankCount = 0;
     long m_titleTotal = 0; // titles of all charts, against kMaxTitles
     bool m_damaged = false;
     std::string m_damage;

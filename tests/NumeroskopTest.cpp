@@ -343,7 +343,7 @@ TEST_F(ChartFileTest, SortIsAStableSortByTheGermanKeys) {
         }
         return out;
     };
-    for (const int sortKey : {1, 0, 5, 5, 8, 2, 0, 1, 6})
+    for (const int sortKey : {1, 0, 5, 5, 8, 2, 0, 1, 6, 6})
         for (const bool descending : {false, true}) {
             auto expected = rows();
             const int text = textOfKey[sortKey];
@@ -355,6 +355,15 @@ TEST_F(ChartFileTest, SortIsAStableSortByTheGermanKeys) {
             });
             list.Sort(sortKey, descending);
             ASSERT_EQ(rows(), expected) << sortKey << (descending ? " descending" : "");
+            // Changes between two sorts by the same key.
+            TNumeroskop c = list.Item(3);
+            list.Remove(c);
+            c.Geburtsname = FString("neu");
+            c.Vorname = L1252(descending ? "Aaron" : "Zacharias");
+            c.Nachname = c.Vorname;
+            c.Wohnort = c.Vorname;
+            c.Geburtsdatum = FString(descending ? "01.01.1900" : "31.12.2099");
+            ASSERT_TRUE(list.Store(c));
         }
 }
 
