@@ -200,6 +200,14 @@ int main(int argc, char **argv) {
     };
     const auto sortFocused = sortCharts(false);
     const auto sortChosen = sortCharts(true);
+    // The second click on "Name": its order turned round.
+    const auto sortTurned = NineRuns([&] {
+        QElapsedTimer timer;
+        timer.start();
+        emit selectionList->View()->header()->sectionClicked(1);
+        selectionList->View()->viewport()->repaint();
+        return Ms(timer);
+    });
 
     const std::string opens = "dictionary browser opens, " + count + " words shown";
     PrintTimings(opens.c_str(), openWB, 150);
@@ -215,6 +223,7 @@ int main(int argc, char **argv) {
     PrintTimings("chart selection refill after a filter change", refillCharts, million ? 100 : 30);
     PrintTimings("chart selection sort by a header click", sortFocused, million ? 300 : 30);
     PrintTimings("  the same with a chart chosen", sortChosen, million ? 300 : 30);
+    PrintTimings("  the same column again, its order turned round", sortTurned, million ? 300 : 30);
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }
