@@ -18,10 +18,16 @@ void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept);
 
 // Characters for which accept() is false never stay in the field, however they come: typed,
 // pasted, dropped, from an input method or set by the program. Not for masked fields.
+// accept() gives the same answer for a character every time: it is asked once per character.
 // With fits: an edit after which fits() is false for the text is refused whole (the field keeps
 // its text and emits inputRejected), nothing of it cut off.
 void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept,
                         std::function<bool(const QString &)> fits = {});
+
+// From `from` characters on, the field's text is laid out without kerning and ligatures: the field
+// shapes its whole line on every key, twice, and for a text of thousands of letters that is most
+// of a key's cost. A shorter text keeps the font's full look.
+void ShapeLongTextPlainly(QLineEdit *edit, qsizetype from);
 
 // A masked field's text with each blank character "_" read as a blank, so an untouched date
 // reads "  .  .    ".

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -733,4 +735,34 @@ TEST_F(PyramidTest, TypingAtTheEndOfALongTextShowsWhatTheWholeTextShows) {
         return out;
     };
     EXPECT_EQ(pairs(typed), pairs(fresh));
+}
+
+// A text of thousands of letters is laid out in the input without kerning (the field shapes its
+// whole line on every key); once the text is short again the field looks exactly as before.
+TEST_F(PyramidTest, ALongInputIsLaidOutPlainlyAndAShortOneAsBefore) {
+    TFrmDreiecke *w = NewWindow();
+    auto *field = w->findChild<QLineEdit *>(QStringLiteral("Text"));
+    const QString word = QStringLiteral("KALVORA WAY");
+    const auto look = [&] {
+        Flush();
+        field->clearFocus(); // no caret in the picture
+        const QImage picture = field->grab().toImage();
+        field->setFocus();
+        return picture;
+    };
+    KeyboardType(field, word);
+    const QImage before = look();
+    const auto plain = [&] { return (field->font().styleStrategy() & QFont::PreferNoShaping) != 0; };
+    EXPECT_FALSE(plain());
+
+    QString text;
+    for (int i = 0; text.size() < 2100; ++i)
+        text += QStringLiteral("Mischfeld Pyramide Kalvora Zahlen ")[i % 34];
+    KeyboardPaste(field, text);
+    EXPECT_TRUE(plain());
+    KeyboardKey(field, Qt::Key_A, Qt::ControlModifier);
+    KeyboardType(field, word);
+    ASSERT_EQ(field->text(), word);
+    EXPECT_FALSE(plain());
+    EXPECT_TRUE(look() == before);
 }
