@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -125,6 +128,26 @@ protected:
     }
 };
 
+// Takes a long text's key releases: what the field does on a release besides drawing its caret
+// again, which the key press has drawn already.
+class TReleaseWithoutRedraw final : public QObject {
+public:
+    TReleaseWithoutRedraw(QLineEdit *edit, qsizetype from) : QObject(edit), m_edit(edit), m_from(from) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyRelease || m_edit->text().size() < m_from)
+            return false;
+        if (!m_edit->isReadOnly() && qApp->autoSipEnabled())
+            QGuiApplication::inputMethod()->show();
+        return true;
+    }
+
+private:
+    QLineEdit *m_edit;
+    qsizetype m_from;
+};
+
 } // namespace
 
 void CaretToStartOnFocus(QLineEdit *edit) {
@@ -139,7 +162,7 @@ void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept, std:
     edit->setValidator(new TCharacterValidator(edit, std::move(accept), std::move(fits)));
 }
 
-void ShapeLongTextPlainly(QLineEdit *edit, qsizetype from) {
+void EaseLongText(QLineEdit *edit, qsizetype from) {
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, from](const QString &text) {
         const bool plain = text.size() >= from;
         if (plain == ((edit->font().styleStrategy() & QFont::PreferNoShaping) != 0))
@@ -151,6 +174,7 @@ void ShapeLongTextPlainly(QLineEdit *edit, qsizetype from) {
             font.setStyleStrategy(QFont::PreferNoShaping);
         edit->setFont(font);
     });
+    edit->installEventFilter(new TReleaseWithoutRedraw(edit, from));
 }
 
 QString MaskedText(const QLineEdit *edit) {

@@ -24,10 +24,13 @@ void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept);
 void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept,
                         std::function<bool(const QString &)> fits = {});
 
-// From `from` characters on, the field's text is laid out without kerning and ligatures: the field
-// shapes its whole line on every key, twice, and for a text of thousands of letters that is most
-// of a key's cost. A shorter text keeps the font's full look.
-void ShapeLongTextPlainly(QLineEdit *edit, qsizetype from);
+// A field for texts of thousands of characters stays light to type in, from `from` characters on:
+// - the text is laid out without kerning and ligatures: the field shapes its whole line on every
+//   key, twice, and for such a text that is most of a key's cost;
+// - a released key does not have the field draw itself again: the key press has shown the caret,
+//   and every drawing lays out the whole line once more.
+// A shorter text keeps the font's full look and the field's own handling.
+void EaseLongText(QLineEdit *edit, qsizetype from);
 
 // A masked field's text with each blank character "_" read as a blank, so an untouched date
 // reads "  .  .    ".

@@ -120,7 +120,7 @@ void TFrmDreiecke::CreateInputField() {
     // characters would cut a paste silently, so it is lifted; the pyramid's bound is the one).
     Text->setMaxLength(std::numeric_limits<int>::max());
     // Beyond what the field shows at once by far, where a letter's kerning is not seen.
-    LineEdits::ShapeLongTextPlainly(Text, 2000);
+    LineEdits::EaseLongText(Text, 2000);
     LineEdits::RestrictCharacters(
         Text, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); },
         [this](const QString &text) {
