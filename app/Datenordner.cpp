@@ -1,6 +1,8 @@
 #include "app/Datenordner.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +84,14 @@ std::filesystem::path TDatenordner::PathOf(TStore store) const {
 
 // ---- Loading ----
 
+TDatenordner::~TDatenordner() {
+    // Quitting while the stores are read: the thread ends before the stores it fills.
+    if (m_loader.joinable())
+        m_loader.join();
+}
+
 void TDatenordner::Load() {
+    WaitLoaded(); // a second Load waits for the first
     QList<TNotice> notices;
     m_folder = Folders::DataFolder();
     m_personalFolder = Folders::DocumentsFolder();
@@ -106,10 +115,64 @@ void TDatenordner::Load() {
         notices << recovered;
     // Only this program writes here (one per data folder): what a killed save left is stale.
     DataFolder::RemoveStaleTemporaries(ToPath(m_folder));
-    Guarded(notices, [this] { return LoadNumeroskope(); });
-    Guarded(notices, [this] { return LoadWoerterbuch(); });
-    Guarded(notices, [this] { return LoadPyramiden(); });
-    emit loaded(notices);
+    m_loadBytes = 0;
+    for (const TStore store : {TStore::Numeroskope, TStore::Woerterbuch, TStore::Pyramiden})
+        m_loadBytes += static_cast<size_t>(
+            std::max<qint64>(0, QFileInfo(m_folder + QString::fromLatin1(DataFolder::FileName(store))).size()));
+    m_progress.Reset();
+    m_numeroskope.Progress = &m_progress;
+    m_woerterbuch.Progress = &m_progress;
+    m_pyramiden.Progress = &m_progress;
+    m_loading = true;
+    m_loaderDone = false;
+    m_loader = std::thread([this, notices] { ReadStores(notices); });
+}
+
+// The loading thread: the stores are its own until it ends. Nothing may leave it by an
+// exception; its end is told to the event loop.
+void TDatenordner::ReadStores(QList<TNotice> notices) {
+    try {
+        if (BeforeReading)
+            BeforeReading();
+        Guarded(notices, [this] { return LoadNumeroskope(); });
+        Guarded(notices, [this] { return LoadWoerterbuch(); });
+        Guarded(notices, [this] { return LoadPyramiden(); });
+    } catch (...) {
+        notices << Error(QStringLiteral("Die Daten konnten nicht vollständig gelesen werden."));
+    }
+    m_loadNotices = std::move(notices);
+    m_loaderDone = true;
+    QMetaObject::invokeMethod(this, &TDatenordner::FinishLoading, Qt::QueuedConnection);
+}
+
+void TDatenordner::WaitLoaded() {
+    if (!m_loader.joinable())
+        return;
+    const bool busy = !m_loaderDone && qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    m_loader.join();
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+int TDatenordner::LoadedPercent() const {
+    if (!m_loading || m_loaderDone)
+        return 100;
+    if (m_loadBytes == 0)
+        return 0;
+    return static_cast<int>(std::min<size_t>(99, m_progress.Done() * 100 / m_loadBytes));
+}
+
+void TDatenordner::FinishLoading() {
+    if (!m_loading)
+        return;
+    WaitLoaded();
+    m_numeroskope.Progress = nullptr;
+    m_woerterbuch.Progress = nullptr;
+    m_pyramiden.Progress = nullptr;
+    m_loading = false;
+    emit loaded(std::exchange(m_loadNotices, {}));
     for (const TStore store : {TStore::Numeroskope, TStore::Woerterbuch, TStore::Pyramiden})
         emit storeChanged(store);
 }
@@ -187,6 +250,7 @@ QString TDatenordner::BackupFolder() const {
 }
 
 TDatenordner::TBackupResult TDatenordner::Backup(const QString &folder, QString &archive) {
+    WaitLoaded();
     const QDateTime now = QDateTime::currentDateTime();
     const QString name =
         QString::fromStdString(TCompress::ArchiveName(now.date().year(), now.date().month(), now.date().day(),
@@ -226,6 +290,7 @@ TDatenordner::TRestorePlan TDatenordner::PlanRestore(const QString &archive) con
 }
 
 TDatenordner::TRestoreResult TDatenordner::Restore(TRestorePlan &plan) {
+    WaitLoaded();
     const TFileTransaction::TResult result = plan.replace.Commit();
     TRestoreResult done;
     for (const std::filesystem::path &file : result.replaced)
@@ -255,6 +320,7 @@ QString TDatenordner::StoreFileLines(const QStringList &names) {
 // ---- Words ----
 
 TDatenordner::TImportResult TDatenordner::ImportWords(const QStringList &texts, bool replace) {
+    WaitLoaded();
     if (replace)
         m_woerterbuch.Clear();
     TImportResult result;
@@ -272,6 +338,7 @@ TDatenordner::TImportResult TDatenordner::ImportWords(const QStringList &texts, 
 }
 
 void TDatenordner::ExportWords(const QString &file) {
+    WaitLoaded();
     const std::string text = m_woerterbuch.ExportText();
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     QSaveFile out(file);
@@ -281,6 +348,7 @@ void TDatenordner::ExportWords(const QString &file) {
 }
 
 bool TDatenordner::RestoreFactoryDictionary() {
+    WaitLoaded();
     const Resource::TBinary factory(QStringLiteral("WB"));
     const std::string_view bytes(factory.Data(), static_cast<size_t>(factory.Size()));
     FileIO::WriteAtomically(m_woerterbuch.FilePath(), bytes);

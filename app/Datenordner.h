@@ -4,17 +4,21 @@
 // saved pyramids), loads them and says what was damaged, backs them up, restores a backup
 // (every file or none), imports and exports words and restores the factory dictionary. The
 // main window asks it and shows what it says; windows follow its storeChanged signal.
-//   Load() -> loaded(notices);  every change of a store -> storeChanged(store)
+//   Load() -> (a thread reads the stores) -> loaded(notices);  every change -> storeChanged(store)
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "charts/NumeroskopList.h"
 #include "dictionary/DataFolder.h"
 #include "dictionary/Woerterbuch.h"
 #include "util/FileTransaction.h"
+#include "util/LoadProgress.h"
 
 class TDatenordner final : public QObject {
     Q_OBJECT
@@ -33,17 +37,39 @@ public:
 
     explicit TDatenordner(QObject *parent = nullptr);
 
-    TWoerterbuch &Woerterbuch() { return m_woerterbuch; }
-    TWoerterbuch &Pyramiden() { return m_pyramiden; }
-    TNumeroskopList &Numeroskope() { return m_numeroskope; }
+    ~TDatenordner() override;
+
+    // A store still being read is waited for (busy cursor): nothing acts on half a store.
+    TWoerterbuch &Woerterbuch() {
+        WaitLoaded();
+        return m_woerterbuch;
+    }
+    TWoerterbuch &Pyramiden() {
+        WaitLoaded();
+        return m_pyramiden;
+    }
+    TNumeroskopList &Numeroskope() {
+        WaitLoaded();
+        return m_numeroskope;
+    }
     // The data folder and the user's documents folder, each ending with a separator; empty
     // before Load.
     const QString &Folder() const { return m_folder; }
     const QString &PersonalFolder() const { return m_personalFolder; }
 
-    // Finds the folders, finishes a restore that a killed process left, removes what killed
-    // saves left and reads the three stores, each on its own. Reports by loaded() when done.
+    // Finds the folders, finishes a restore that a killed process left and removes what killed
+    // saves left, then reads the three stores, each on its own, in a thread of its own, so that
+    // the window answers meanwhile. Reports by loaded() from the event loop when done.
     void Load();
+    // From Load until loaded() has been emitted.
+    bool IsLoading() const { return m_loading; }
+    // Called in the loading thread before it reads the stores (tests hold the load there).
+    std::function<void()> BeforeReading;
+    // How much of the store files has been read, 0 to 100.
+    int LoadedPercent() const;
+    // Blocks until the thread has read the stores, with a busy cursor; loaded() still follows
+    // from the event loop.
+    void WaitLoaded();
     // A store changed by a window; the others follow through storeChanged.
     void Changed(TStore store) { emit storeChanged(store); }
 
@@ -89,7 +115,8 @@ signals:
     void storeChanged(TDatenordner::TStore store);
 
 private:
-    QList<TNotice> LoadStores();
+    void ReadStores(QList<TNotice> notices);
+    void FinishLoading();
     TNotice LoadNumeroskope();
     TNotice LoadWoerterbuch();
     TNotice LoadPyramiden();
@@ -101,6 +128,13 @@ private:
     TWoerterbuch m_pyramiden;
     QString m_folder;
     QString m_personalFolder;
+    // The loading thread; it alone touches the stores until it has ended.
+    std::thread m_loader;
+    std::atomic<bool> m_loaderDone{false};
+    QList<TNotice> m_loadNotices; // written by the thread before it ends
+    bool m_loading = false;
+    TLoadProgress m_progress;
+    size_t m_loadBytes = 0; // the store files' sizes when loading began
 };
 
 Q_DECLARE_METATYPE(TDatenordner::TNotice)

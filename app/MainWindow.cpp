@@ -73,7 +73,10 @@ TMain::TMain(QWidget *parent) : QMainWindow(parent), m_data(std::make_unique<TDa
     m_askTimer = new QTimer(this);
     m_askTimer->setSingleShot(true);
     connect(m_askTimer, &QTimer::timeout, this, &TMain::AskPending);
-    connect(m_data.get(), &TDatenordner::loaded, this, &TMain::Say);
+    connect(m_data.get(), &TDatenordner::loaded, this, &TMain::LoadDone);
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setInterval(100);
+    connect(m_loadTimer, &QTimer::timeout, this, &TMain::ShowLoadProgress);
 
     CreateActions();
     CreateMenus();
@@ -102,10 +105,19 @@ TMain::~TMain() {
 }
 
 void TMain::CreateActions() {
+    // Commands that need no store (help, the printer, quitting) run at once, also while the
+    // stores are still being read; every other one waits for them.
+    static const QStringList withoutStores = {QStringLiteral("actDruckerwaehlen"), QStringLiteral("actBeenden"),
+                                              QStringLiteral("actHelpAnleitung"), QStringLiteral("actHelpdeutungen"),
+                                              QStringLiteral("actHelpAbout")};
     auto make = [this](QAction *&action, const char *name, const char *caption, auto handler) {
         action = new QAction(QString::fromUtf8(caption), this);
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
+        if (withoutStores.contains(action->objectName()))
+            connect(action, &QAction::triggered, this, handler);
+        else
+            connect(action, &QAction::triggered, this,
+                    [this, handler] { WhenLoaded([this, handler] { (this->*handler)(); }); });
     };
     make(actSpeichern, "actSpeichern", "&Speichern", &TMain::Speichern1Click);
     make(actDruckerwaehlen, "actDruckerwaehlen", "&Drucker auswählen...", &TMain::Druckereinstellung1Click);
@@ -188,11 +200,13 @@ void TMain::CreateMenus() {
     // With a chart open, the one in front (or last in front) gives the wish.
     nsk->addAction(QStringLiteral("&Terminsuche..."), this,
                    [this] {
-                       const TNumeroskopRechnung *chart = nullptr;
-                       for (TFrmKV *window : DocumentWindows())
-                           if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && !chart)
-                               chart = &editor->Grid();
-                       TFrmTerminsuche::Open(*this, chart);
+                       WhenLoaded([this] {
+                           const TNumeroskopRechnung *chart = nullptr;
+                           for (TFrmKV *window : DocumentWindows())
+                               if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && !chart)
+                                   chart = &editor->Grid();
+                           TFrmTerminsuche::Open(*this, chart);
+                       });
                    })
         ->setObjectName(QStringLiteral("actTerminsuche"));
 
@@ -222,14 +236,18 @@ void TMain::AddTransferCommands(QMenu *menu) {
     QAction *exportAction = menu->addAction(QStringLiteral("Numeroskope e&xportieren..."));
     exportAction->setObjectName(QStringLiteral("actNumeroskopeExportieren"));
     connect(exportAction, &QAction::triggered, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { TNumeroskopTransfer(*this, this).ExportAll(); }, Qt::QueuedConnection);
+        WhenLoaded([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { TNumeroskopTransfer(*this, this).ExportAll(); }, Qt::QueuedConnection);
+        });
     });
     QAction *importAction = menu->addAction(QStringLiteral("Numeroskope &importieren..."));
     importAction->setObjectName(QStringLiteral("actNumeroskopeImportieren"));
     connect(importAction, &QAction::triggered, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { TNumeroskopTransfer(*this, this).Import(); }, Qt::QueuedConnection);
+        WhenLoaded([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { TNumeroskopTransfer(*this, this).Import(); }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -238,27 +256,64 @@ void TMain::AddTransferCommands(QMenu *menu) {
 void TMain::FormCreate() {
     setWindowTitle(VersionsInfo.ProductName() + QStringLiteral(" V") + VersionsInfo.ProductVersion());
     m_data->Load();
+    if (m_data->IsLoading())
+        m_loadTimer->start();
+}
+
+void TMain::ShowLoadProgress() {
+    statusBar()->showMessage(QStringLiteral("Daten werden geladen … %1 %").arg(m_data->LoadedPercent()));
+}
+
+void TMain::LoadDone(const QList<TDatenordner::TNotice> &notices) {
+    m_loadTimer->stop();
+    if (statusBar()->currentMessage().startsWith(QStringLiteral("Daten werden geladen")))
+        statusBar()->clearMessage();
+    // What the load has to say comes first, then what was asked for meanwhile (a restore
+    // from outside), then the commands chosen while the stores were read, each in its turn.
+    std::deque<std::function<void()>> asks;
+    for (const bool deferred : {false, true})
+        for (const TDatenordner::TNotice &notice : notices)
+            if (notice.deferred == deferred)
+                asks.push_back([this, notice] { SayNow(notice); });
+    asks.insert(asks.end(), m_asks.begin(), m_asks.end());
+    asks.insert(asks.end(), m_afterLoad.begin(), m_afterLoad.end());
+    m_asks = std::move(asks);
+    if (!m_afterLoad.empty())
+        QApplication::restoreOverrideCursor();
+    m_afterLoad.clear();
+    m_askTimer->start(0);
+}
+
+void TMain::WhenLoaded(std::function<void()> command) {
+    if (!m_data->IsLoading()) {
+        command();
+        return;
+    }
+    if (m_afterLoad.empty())
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_afterLoad.push_back(std::move(command));
+}
+
+void TMain::SayNow(const TDatenordner::TNotice &notice) {
+    using TKind = TDatenordner::TNotice::TKind;
+    if (!notice.caption.isEmpty())
+        Dialogs::Message(this, notice.text, notice.caption,
+                         notice.kind == TKind::Warning ? Dialogs::Icon::Warning
+                         : notice.kind == TKind::Error ? Dialogs::Icon::Error
+                                                       : Dialogs::Icon::Information,
+                         Dialogs::Ok, Dialogs::Ok);
+    else if (notice.kind == TKind::Error)
+        Dialogs::ShowError(this, notice.text);
+    else
+        Dialogs::Inform(this, notice.text);
 }
 
 void TMain::Say(const QList<TDatenordner::TNotice> &notices) {
-    using TKind = TDatenordner::TNotice::TKind;
     for (const TDatenordner::TNotice &notice : notices) {
-        const auto say = [this, notice] {
-            if (!notice.caption.isEmpty())
-                Dialogs::Message(this, notice.text, notice.caption,
-                                 notice.kind == TKind::Warning ? Dialogs::Icon::Warning
-                                 : notice.kind == TKind::Error ? Dialogs::Icon::Error
-                                                               : Dialogs::Icon::Information,
-                                 Dialogs::Ok, Dialogs::Ok);
-            else if (notice.kind == TKind::Error)
-                Dialogs::ShowError(this, notice.text);
-            else
-                Dialogs::Inform(this, notice.text);
-        };
         if (notice.deferred)
-            AskLater(say);
+            AskLater([this, notice] { SayNow(notice); });
         else
-            say();
+            SayNow(notice);
     }
 }
 
@@ -706,7 +761,8 @@ void TMain::AskLater(std::function<void()> ask) {
 }
 
 void TMain::AskPending() {
-    if (m_asks.empty())
+    // Nothing is asked before what the load has to say; LoadDone asks again.
+    if (m_asks.empty() || m_data->IsLoading())
         return;
     if (m_busy > 0 || Dialogs::AnyOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         m_askTimer->start(200); // again once the open dialog has been answered

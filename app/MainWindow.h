@@ -74,6 +74,8 @@ public:
     // once no dialog is open, after what was asked before; a backup already waiting or being
     // asked about is not asked about twice.
     void RequestRestore(const QString &archive);
+    // The stores are read and nothing that the start has to say or ask is waiting.
+    bool Settled() const { return !m_data->IsLoading() && m_asks.empty(); }
     // Takes the requests of later starts on the same data folder.
     void ListenTo(TSingleInstance &instance);
     // Rebuilds the entries of "&Fenster" (when it is about to show) and its enable state.
@@ -127,6 +129,12 @@ private:
     void AddTransferCommands(QMenu *menu);
     // What the data folder has to say: at once, or once the window runs (deferred).
     void Say(const QList<TDatenordner::TNotice> &notices);
+    void SayNow(const TDatenordner::TNotice &notice);
+    // The stores are read: what the load says and the commands that waited for it, in turn.
+    void LoadDone(const QList<TDatenordner::TNotice> &notices);
+    void ShowLoadProgress();
+    // Runs a command that needs the stores: at once, or once they are read (busy cursor).
+    void WhenLoaded(std::function<void()> command);
     // Questions and messages that must neither open inside the handler that brought them nor
     // over another dialog: asked one after another once no dialog is open.
     void AskLater(std::function<void()> ask);
@@ -181,6 +189,8 @@ private:
     std::unique_ptr<TReport> m_report;
     bool m_mnemonicPressed = false;
     std::deque<std::function<void()>> m_asks;
+    std::deque<std::function<void()>> m_afterLoad; // commands chosen while the stores are read
+    QTimer *m_loadTimer = nullptr;                 // shows how far the load is
     QTimer *m_askTimer = nullptr;
     int m_busy = 0;              // a queued question or a restore runs
     QStringList m_restoresAsked; // waiting, or being asked about

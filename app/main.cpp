@@ -1,13 +1,11 @@
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QStringList>
-#include <QTimer>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "app/MainWindow.h"
+#include "app/ReadyProbe.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -41,14 +39,12 @@ int main(int argc, char **argv) {
         return 0;
     }
     main->ListenTo(instance);
-    // For the start-up measurement: report when the first event loop runs (on a first start
-    // that is the message about the new dictionary, written by then), then end at once.
-    if (qEnvironmentVariableIsSet("KALVORA_READY_PROBE"))
-        QTimer::singleShot(0, &app, [] {
-            std::printf("ready %lld\n", static_cast<long long>(QDeadlineTimer::current().deadlineNSecs()));
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
+    // For the start-up measurement: when the window first shows its content, and when the
+    // stores are read (on a first start that is after the message about the new dictionary).
+    if (qEnvironmentVariableIsSet("KALVORA_READY_PROBE")) {
+        auto *probe = new TReadyProbe(main.get(), true);
+        QObject::connect(&main->Data(), &TDatenordner::loaded, probe, &TReadyProbe::Loaded, Qt::QueuedConnection);
+    }
     main->showMaximized();
     main->FormCreate();
     // Started for a backup (a double click on it): asked once the window runs, after what the

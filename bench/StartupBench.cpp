@@ -1,5 +1,6 @@
 // Start-up under the offscreen platform: constructing the main window through FormCreate on an
-// empty data folder (first start: the factory dictionary is installed) and on a filled one.
+// empty data folder (first start: the factory dictionary is installed) and on a filled one,
+// and the reading of the stores that follows in its thread.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/ResourceReader.h"
@@ -19,10 +21,15 @@
 
 namespace {
 
+struct TStartTimes {
+    std::vector<double> window; // the main window made, FormCreate returned
+    std::vector<double> loaded; // and its stores read in their thread
+};
+
 // Milliseconds of 15 constructions of the main window through FormCreate on a data folder
-// prepared by setUp (called with the folder's path).
-template <typename SetUp> std::vector<double> StartUp(SetUp setUp) {
-    std::vector<double> ms;
+// prepared by setUp (called with the folder's path), and until its stores are read.
+template <typename SetUp> TStartTimes StartUp(SetUp setUp) {
+    TStartTimes ms;
     for (int run = 0; run < 15; ++run) {
         QTemporaryDir home;
         qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
@@ -32,10 +39,18 @@ template <typename SetUp> std::vector<double> StartUp(SetUp setUp) {
         {
             TMain main;
             main.FormCreate();
-            ms.push_back(timer.nsecsElapsed() / 1e6);
+            ms.window.push_back(timer.nsecsElapsed() / 1e6);
+            while (main.Data().IsLoading())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ms.loaded.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
     return ms;
+}
+
+void Print(const char *what, const TStartTimes &times, double target = 0) {
+    PrintTimings((std::string(what) + ": window made").c_str(), times.window, target);
+    PrintTimings((std::string(what) + ": stores read").c_str(), times.loaded);
 }
 
 void Write(const QString &file, const QByteArray &bytes) {
@@ -64,9 +79,9 @@ int main(int argc, char **argv) {
         Write(folder + QStringLiteral("WB.KVWB"), QByteArray(81, '#'));
     };
     StartUp(emptyFolder); // warm-up: fonts, styles
-    PrintTimings("first start, empty data folder (factory installed)", StartUp(emptyFolder));
-    PrintTimings("later start, factory dictionary in the folder", StartUp(withDictionary));
-    PrintTimings("start without the dictionary's work", StartUp(withoutDictionary), 60);
+    Print("first start, empty data folder (factory installed)", StartUp(emptyFolder));
+    Print("later start, factory dictionary in the folder", StartUp(withDictionary));
+    Print("start without the dictionary's work", StartUp(withoutDictionary), 60);
     Dialogs::SetAnswerer(nullptr);
     return 0;
 }

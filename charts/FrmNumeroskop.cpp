@@ -878,7 +878,7 @@ bool TFrmNumeroskop::CloseAllowed() {
     if (!m_chart.IsComplete())
         return true;
     QString text, caption;
-    if (const TNumeroskop *stored = Host().NumeroskopStore().Find(m_chart)) {
+    if (const std::optional<TNumeroskop> stored = Host().NumeroskopStore().Find(m_chart)) {
         if (!stored->Differs(m_chart))
             return true;
         text = QStringLiteral("Möchten Sie die Änderungen am Numeroskop für %1 speichern?");

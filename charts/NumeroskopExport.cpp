@@ -1,5 +1,9 @@
 #include "charts/NumeroskopExport.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "charts/NumeroskopList.h"
 #include "charts/NumeroskopRechnung.h"
 #include "util/Cp1252.h"
 
@@ -34,11 +38,48 @@ void PutRow(std::string &out, const std::vector<std::string> &cells) {
     out += "\r\n";
 }
 
-size_t MostTitles(const std::vector<const TNumeroskop *> &charts) {
-    size_t most = 0;
-    for (const TNumeroskop *chart : charts)
-        most = std::max(most, static_cast<size_t>(chart->TitleCount()));
-    return most;
+// Calls each(chart) for every chart, in order.
+using TVisit = std::function<void(const std::function<void(const TNumeroskop &)> &each)>;
+
+TVisit Visit(const std::vector<const TNumeroskop *> &charts) {
+    return [&charts](const std::function<void(const TNumeroskop &)> &each) {
+        for (const TNumeroskop *chart : charts)
+            each(*chart);
+    };
+}
+
+TVisit Visit(const TNumeroskopList &store) {
+    return [&store](const std::function<void(const TNumeroskop &)> &each) { store.ForEachInFileOrder(each); };
+}
+
+void PutCsvChart(std::string &out, std::vector<std::string> &cells, const TNumeroskop &chart, size_t titles) {
+    cells.clear();
+    for (int i = 0; i < TNumeroskop::kTextCount; ++i)
+        cells.push_back(Cp1252::ToUtf8(chart.Text(i)));
+    for (int t = 0; t < chart.TitleCount(); ++t) {
+        const TNumeroskop::TPT &title = chart.TitleAt(t);
+        cells.push_back(Cp1252::ToUtf8(title.Name));
+        cells.push_back(TypeWord(title.Type));
+        cells.push_back(Cp1252::ToUtf8(title.Value));
+    }
+    cells.resize(TNumeroskop::kTextCount + 3 * titles);
+    PutRow(out, cells);
+}
+
+std::string CsvOf(const TVisit &visit) {
+    std::string out = "\xEF\xBB\xBF";
+    std::vector<std::string> cells = TextHeadings();
+    size_t titles = 0;
+    visit([&titles](const TNumeroskop &chart) { titles = std::max(titles, static_cast<size_t>(chart.TitleCount())); });
+    for (size_t t = 1; t <= titles; ++t) {
+        const std::string n = std::to_string(t);
+        cells.push_back("Titel " + n);
+        cells.push_back("Typ " + n);
+        cells.push_back("Wert " + n);
+    }
+    PutRow(out, cells);
+    visit([&](const TNumeroskop &chart) { PutCsvChart(out, cells, chart, titles); });
+    return out;
 }
 
 } // namespace
@@ -86,30 +127,11 @@ std::string_view Unguard(std::string_view cell) {
 }
 
 std::string Csv(const std::vector<const TNumeroskop *> &charts) {
-    std::string out = "\xEF\xBB\xBF";
-    std::vector<std::string> cells = TextHeadings();
-    const size_t titles = MostTitles(charts);
-    for (size_t t = 1; t <= titles; ++t) {
-        const std::string n = std::to_string(t);
-        cells.push_back("Titel " + n);
-        cells.push_back("Typ " + n);
-        cells.push_back("Wert " + n);
-    }
-    PutRow(out, cells);
-    for (const TNumeroskop *chart : charts) {
-        cells.clear();
-        for (int i = 0; i < TNumeroskop::kTextCount; ++i)
-            cells.push_back(Cp1252::ToUtf8(chart->Text(i)));
-        for (int t = 0; t < chart->TitleCount(); ++t) {
-            const TNumeroskop::TPT &title = chart->TitleAt(t);
-            cells.push_back(Cp1252::ToUtf8(title.Name));
-            cells.push_back(TypeWord(title.Type));
-            cells.push_back(Cp1252::ToUtf8(title.Value));
-        }
-        cells.resize(TNumeroskop::kTextCount + 3 * titles);
-        PutRow(out, cells);
-    }
-    return out;
+    return CsvOf(Visit(charts));
+}
+
+std::string Csv(const TNumeroskopList &store) {
+    return CsvOf(Visit(store));
 }
 
 TJson GridJson(const TNumeroskopRechnung &grid) {
@@ -212,17 +234,31 @@ void PutChartJson(std::string &out, const TNumeroskop &chart) {
 
 } // namespace
 
+namespace {
+
 // One chart a line, so that a reader's line numbers name charts. Written by hand in the form
 // of nlohmann's dump(): a tree of objects per chart would take most of the time.
-std::string Json(const std::vector<const TNumeroskop *> &charts) {
+std::string JsonOf(const TVisit &visit, size_t count) {
     std::string out = "{\"numeroskope\":[";
-    out.reserve(charts.size() * 1600 + 32);
-    for (size_t c = 0; c < charts.size(); ++c) {
-        out += c == 0 ? "\n" : ",\n";
-        PutChartJson(out, *charts[c]);
-    }
+    out.reserve(count * 1600 + 32);
+    bool first = true;
+    visit([&](const TNumeroskop &chart) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        PutChartJson(out, chart);
+    });
     out += "\n]}\n";
     return out;
+}
+
+} // namespace
+
+std::string Json(const std::vector<const TNumeroskop *> &charts) {
+    return JsonOf(Visit(charts), charts.size());
+}
+
+std::string Json(const TNumeroskopList &store) {
+    return JsonOf(Visit(store), static_cast<size_t>(store.Count()));
 }
 
 } // namespace NumeroskopExport

@@ -12,6 +12,7 @@
 
 #include "charts/Numeroskop.h"
 
+class TNumeroskopList;
 class TNumeroskopRechnung;
 
 namespace NumeroskopExport {
@@ -30,6 +31,9 @@ std::string_view Unguard(std::string_view cell);
 
 std::string Csv(const std::vector<const TNumeroskop *> &charts);
 std::string Json(const std::vector<const TNumeroskop *> &charts);
+// The whole store in the order of its file, each chart made only while it is written.
+std::string Csv(const TNumeroskopList &store);
+std::string Json(const TNumeroskopList &store);
 
 // The grid as "kalvora-rechner numeroskop" prints it: {"rows": [...], "rowTypes": [...]}.
 nlohmann::ordered_json GridJson(const TNumeroskopRechnung &grid);

@@ -680,19 +680,17 @@ bool SameAsStored(const TNumeroskop &stored, const TNumeroskop &chart) {
 
 void TNumeroskopImport::Compare(const TNumeroskopList &store) {
     for (TChartRow &row : charts) {
-        const TNumeroskop *stored = store.Find(row.chart);
+        const std::optional<TNumeroskop> stored = store.Find(row.chart);
         row.action = !stored ? TAction::New : SameAsStored(*stored, row.chart) ? TAction::Same : TAction::Replaces;
     }
 }
 
 int TNumeroskopImport::Apply(TNumeroskopList &store, const std::function<bool(size_t)> &replace) const {
     std::vector<const TNumeroskop *> taken;
-    long titles = 0, added = 0;
-    for (int i = 0; i < store.Count(); ++i)
-        titles += store.Item(i).TitleCount();
+    long titles = store.TitleTotal(), added = 0;
     for (size_t i = 0; i < charts.size(); ++i) {
         const TChartRow &row = charts[i];
-        const TNumeroskop *stored = store.Find(row.chart);
+        const std::optional<TNumeroskop> stored = store.Find(row.chart);
         if (row.action == TAction::Same || (stored && !replace(i)))
             continue;
         taken.push_back(&row.chart);

@@ -3,9 +3,13 @@
 // The store of all saved charts and its file "Numeroskope.kvsk": a 32-bit chart count, then per
 // chart ten zero-terminated texts, a 32-bit title count and "name=value=type" texts.
 
+#include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "charts/Numeroskop.h"
@@ -22,11 +26,20 @@ public:
     ~TNumeroskopList();
 
     int Count() const { return static_cast<int>(m_order.size()); }
-    const TNumeroskop &Item(int index) const { return *m_order.at(static_cast<size_t>(index)); }
-    const TNumeroskop *Find(const TNumeroskop &chart) const;
+    // The chart at that place of the list, made from its record (a copy: the store keeps no
+    // chart objects). Throws std::out_of_range for a place that does not exist.
+    TNumeroskop Item(int index) const;
+    // One of the ten texts (TNumeroskop::Text's numbering) of the chart at that place, without
+    // making the chart: for lists, filters and sorting. Valid until the store changes.
+    std::string_view Text(int index, int field) const;
+    std::optional<TNumeroskop> Find(const TNumeroskop &chart) const;
     // Every chart in the order Save writes them: an empty store that takes them in this
     // order writes the same file.
-    std::vector<const TNumeroskop *> InFileOrder() const;
+    std::vector<TNumeroskop> InFileOrder() const;
+    // The same one chart at a time, each made only for the call.
+    void ForEachInFileOrder(const std::function<void(const TNumeroskop &)> &each) const;
+    // The titles of all charts, against kMaxTitles.
+    long TitleTotal() const { return m_titleTotal; }
     // Refuses (false, nothing changed) a chart that the file could not read back as it is
     // (TNumeroskop::FileCanHold). Throws std::length_error (German message) for a chart whose
     // key is too long to file or with a text longer than kMaxFieldLength.
@@ -61,44 +74,68 @@ public:
     static constexpr size_t kMaxKeyLength = THashKey::kMaxLength;
     // A text of a chart or title: the input field's own limit, so whatever was typed fits.
     static constexpr size_t kMaxFieldLength = 32767;
-    // The file: 64 MB, some 400,000 charts of usual size (20 times the store's expected use);
-    // at most 500,000 charts and 1,000,000 titles in all, so that a load takes at most some
-    // 350 MB of memory, whatever the file holds.
-    static constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
-    static constexpr int kMaxCharts = 500000;
-    static constexpr int kMaxTitles = 1000000;
+    // The file: 160 MB, room for 1,000,000 charts of three titles each (some 140 MB); at most
+    // 1,000,000 charts and 3,000,000 titles in all. The store keeps each chart as its record's
+    // bytes, so a load takes some one and a half times the file in memory, whatever it holds.
+    static constexpr size_t kMaxFileBytes = 160u * 1024 * 1024;
+    static constexpr int kMaxCharts = 1000000;
+    static constexpr int kMaxTitles = 3000000;
 
 private:
-    TLoadResult ReadRecords(std::string_view bytes);
-    TLoadResult Damaged(std::string why);
-    // Files a chart read from the file; false for a key that is there already.
-    bool FileRead(std::unique_ptr<TNumeroskop> chart);
-    TNumeroskop *Lookup(std::string_view key, size_t hash) const;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // A chart is its record's bytes as Save writes them, in one of the blocks; the file's
+    // order is that of the keyed hash list the file format grew up with: by the byte sum of
+    // the key modulo 256, then by arrival, kept as a chain through the records of each bucket.
+    struct TRecord {
+        uint32_t block = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0; // 0 for a place that is free
+        uint32_t prev = kNone;
+        uint32_t next = kNone;
+        uint8_t bucket = 0;
+    };
+    static constexpr int kBuckets = 256;
 
-    // The keyed collection fixes the file order; the index beside it finds charts in constant
-    // time, where the byte-sum hash puts similar keys into few, long buckets. It holds only a
-    // hash of each key (the key is compared on a hit), so it costs no copy of the key.
-    THashList<TNumeroskop> m_byKey;
+    TLoadResult ReadFile(std::string bytes);
+    TLoadResult ReadRecords(std::string_view bytes);
+    void ReadTrailingRecords(std::string_view bytes, size_t pos, int titlesLeft);
+    TLoadResult Damaged(std::string why);
+    std::string_view RecordBytes(uint32_t id) const;
+    std::string_view KeyOf(uint32_t id, std::string &buffer) const;
+    int TitlesOf(uint32_t id) const;
+    uint32_t Lookup(std::string_view key, size_t hash) const;
+    // Keeps the bytes of a record; where they are.
+    std::pair<uint32_t, uint32_t> Keep(std::string_view record);
+    void Forget(uint32_t id);
+    void Put(uint32_t id, std::string_view record);
+    // Files a record new to the store (its key is absent) at the end of its bucket.
+    uint32_t Add(std::string_view key, size_t hash, std::string_view record);
+    void Unlink(uint32_t id);
+    void CompactIfWasteful();
+    // Files a record read from the file; false for a key that is there already.
+    bool FileRead(std::string_view key, std::string_view record, int titles);
+
     class TIndex {
     public:
         void Clear();
         void Reserve(size_t count);
-        void Insert(size_t hash, TNumeroskop *chart);
-        void Erase(TNumeroskop *chart, size_t hash);
-        // Calls match(chart) for each chart of that hash until it returns true.
-        template <typename Match> TNumeroskop *Find(size_t hash, Match match) const {
+        void Insert(size_t hash, uint32_t id);
+        void Erase(uint32_t id, size_t hash);
+        // Calls match(id) for each record of that hash until it returns true.
+        template <typename Match> uint32_t Find(size_t hash, Match match) const {
             if (m_slots.empty())
-                return nullptr;
-            for (size_t i = hash & m_mask; m_slots[i].chart; i = (i + 1) & m_mask)
-                if (m_slots[i].hash == hash && match(m_slots[i].chart))
-                    return m_slots[i].chart;
-            return nullptr;
+                return kNone;
+            const auto part = static_cast<uint32_t>(hash);
+            for (size_t i = hash & m_mask; m_slots[i].id; i = (i + 1) & m_mask)
+                if (m_slots[i].hash == part && match(m_slots[i].id - 1))
+                    return m_slots[i].id - 1;
+            return kNone;
         }
 
     private:
         struct TSlot {
-            size_t hash = 0;
-            TNumeroskop *chart = nullptr;
+            uint32_t hash = 0; // the hash's low half: enough to pass over almost every other key
+            uint32_t id = 0;   // the record's number plus one; 0 for an empty slot
         };
         // Open addressing with linear probing, at most half full: one look into one flat
         // array per chart, no allocation per chart.
@@ -106,10 +143,23 @@ private:
         size_t m_mask = 0;
         size_t m_count = 0;
     };
+
+    // The index finds charts in constant time by a hash of the whole key, where the byte sum
+    // puts similar keys into few, long buckets.
     TIndex m_index;
+    std::vector<std::string> m_blocks;
+    size_t m_fileBlock = SIZE_MAX; // the file's own bytes, never appended to
+    size_t m_liveBytes = 0;
+    size_t m_deadBytes = 0;
+    std::vector<TRecord> m_records;
+    std::vector<uint32_t> m_free;
+    uint32_t m_first[kBuckets];
+    uint32_t m_last[kBuckets];
     mutable std::string m_keyBuffer;
     mutable std::string m_compareBuffer;
-    std::vector<std::unique_ptr<TNumeroskop>> m_order;
+    std::string m_recordBuffer;
+    // The places of the list: record numbers.
+    std::vector<uint32_t> m_order;
     long m_titleTotal = 0; // titles of all charts, against kMaxTitles
     bool m_damaged = false;
     std::string m_damage;

@@ -75,19 +75,22 @@ QString TNumeroskopTransfer::AskForFile(const QString &caption, const QString &n
 }
 
 void TNumeroskopTransfer::ExportAll() {
-    Write(Store().InFileOrder());
+    const TNumeroskopList &store = Store();
+    Write(static_cast<size_t>(store.Count()),
+          [&store](bool json) { return json ? NumeroskopExport::Json(store) : NumeroskopExport::Csv(store); });
 }
 
 void TNumeroskopTransfer::Export(const std::vector<TNumeroskop> &charts) {
     std::vector<const TNumeroskop *> pointers;
     for (const TNumeroskop &chart : charts)
         pointers.push_back(&chart);
-    Write(pointers);
+    Write(pointers.size(),
+          [&pointers](bool json) { return json ? NumeroskopExport::Json(pointers) : NumeroskopExport::Csv(pointers); });
 }
 
-void TNumeroskopTransfer::Write(const std::vector<const TNumeroskop *> &charts) {
+void TNumeroskopTransfer::Write(size_t count, const std::function<std::string(bool json)> &make) {
     const QString caption = QStringLiteral("Numeroskope exportieren");
-    if (charts.empty()) {
+    if (count == 0) {
         Dialogs::Inform(m_parent, QStringLiteral("Es ist kein Numeroskop gespeichert, das exportiert werden könnte."));
         return;
     }
@@ -98,14 +101,13 @@ void TNumeroskopTransfer::Write(const std::vector<const TNumeroskop *> &charts) 
         return;
     const bool json = file.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
     try {
-        FileIO::WriteAtomically(std::filesystem::path(file.toStdU16String()),
-                                json ? NumeroskopExport::Json(charts) : NumeroskopExport::Csv(charts));
+        FileIO::WriteAtomically(std::filesystem::path(file.toStdU16String()), make(json));
     } catch (const std::exception &e) {
         Dialogs::ShowError(m_parent, QString::fromUtf8(e.what()));
         return;
     }
     const QString where = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    Dialogs::Inform(m_parent, Counted(charts.size(), QStringLiteral("1 Numeroskop wurde nach %2 exportiert."),
+    Dialogs::Inform(m_parent, Counted(count, QStringLiteral("1 Numeroskop wurde nach %2 exportiert."),
                                       QStringLiteral("%1 Numeroskope wurden nach %2 exportiert."))
                                   .arg(where));
 }
@@ -185,7 +187,7 @@ void TNumeroskopTransfer::Datenauskunft(const std::vector<TNumeroskop> &charts) 
     const QString caption = QStringLiteral("Datenauskunft");
     std::vector<TNumeroskop> stored;
     for (const TNumeroskop &chart : charts)
-        if (const TNumeroskop *found = Store().Find(chart))
+        if (const std::optional<TNumeroskop> found = Store().Find(chart))
             stored.push_back(*found);
     if (stored.empty()) {
         Dialogs::Message(m_parent,

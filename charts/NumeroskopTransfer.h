@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -37,7 +39,8 @@ public:
 
 private:
     TNumeroskopList &Store() const;
-    void Write(const std::vector<const TNumeroskop *> &charts);
+    // Asks for the file and writes what make gives (JSON or CSV, by the file's ending).
+    void Write(size_t count, const std::function<std::string(bool json)> &make);
     QString AskForFile(const QString &caption, const QString &name, const QString &filter, const QString &suffix);
 
     TDocumentHost &m_host;

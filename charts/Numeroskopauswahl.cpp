@@ -68,10 +68,12 @@ public:
     explicit TSource(const TNumeroskopList &store) : m_store(store) {}
     int Count() const override { return m_store.Count(); }
     QString Text(int row, int column) const override {
-        return Codec::ToQ(m_store.Item(row).Text(kColumns[column].text));
+        const std::string_view text = m_store.Text(row, kColumns[column].text);
+        return Codec::ToQ(FString(text.data(), static_cast<uint32_t>(text.size())));
     }
     FString FilterValue(int row, int column) const override {
-        return Cp1252::ToUpper(m_store.Item(row).Text(kColumns[column].text));
+        const std::string_view text = m_store.Text(row, kColumns[column].text);
+        return Cp1252::ToUpper(FString(text.data(), static_cast<uint32_t>(text.size())));
     }
 
 private:

@@ -497,9 +497,9 @@ int CmdNumeroskope(const Args &args) {
         return 1;
     }
     if (format == "--csv")
-        std::cout << NumeroskopExport::Csv(list.InFileOrder());
+        std::cout << NumeroskopExport::Csv(list);
     else if (format == "--json")
-        std::cout << NumeroskopExport::Json(list.InFileOrder());
+        std::cout << NumeroskopExport::Json(list);
     else
         PrintCharts(list);
     if (result == TNumeroskopList::TLoadResult::Damaged) {

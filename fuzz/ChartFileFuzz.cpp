@@ -82,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(second.LoadFromBytes(saved) == TNumeroskopList::TLoadResult::Ok);
     FUZZ_CHECK(second.Count() == first.Count());
     FUZZ_CHECK(second.SaveToBytes() == saved);
-    for (int i = 0; i < second.Count(); ++i)
-        FUZZ_CHECK(second.Find(second.Item(i)) == &second.Item(i));
+    for (int i = 0; i < second.Count(); ++i) {
+        const TNumeroskop item = second.Item(i);
+        const std::optional<TNumeroskop> found = second.Find(item);
+        FUZZ_CHECK(found && found->Equals(item));
+        for (int text = 0; text < TNumeroskop::kTextCount; ++text)
+            FUZZ_CHECK(second.Text(i, text) == item.Text(text).View());
+    }
     return 0;
 }

@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string file = store.SaveToBytes();
     TNumeroskopList reread;
     FUZZ_CHECK(reread.LoadFromBytes(file) == TNumeroskopList::TLoadResult::Ok);
-    const std::vector<const TNumeroskop *> stored = store.InFileOrder();
-    const TNumeroskopImport again = TNumeroskopImport::FromBytes(NumeroskopExport::Csv(stored));
+    const std::vector<TNumeroskop> stored = store.InFileOrder();
+    const TNumeroskopImport again = TNumeroskopImport::FromBytes(NumeroskopExport::Csv(store));
     FUZZ_CHECK(again.errors.empty() && again.charts.size() == import.charts.size());
     for (size_t i = 0; i < again.charts.size(); ++i)
-        FUZZ_CHECK(!again.charts[i].chart.Differs(*stored[i]));
+        FUZZ_CHECK(!again.charts[i].chart.Differs(stored[i]));
     return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <functional>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 #include "charts/NumeroskopList.h"
@@ -192,7 +194,7 @@ TEST_F(ChartFileTest, ChangingAKeyTextStoresASecondChartAndRemoveIgnoresStranger
     list.Remove(chart);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(S(list.Item(0).Nachname), "Mustermann");
-    EXPECT_NE(list.Find(Mustermann()), nullptr);
+    EXPECT_TRUE(list.Find(Mustermann()).has_value());
 }
 
 // Thousands of charts with similar keys, half of them removed again: every chart is still
@@ -208,12 +210,56 @@ TEST_F(ChartFileTest, ManyChartsStoreFindAndRemove) {
     for (int i = 0; i < 3000; i += 2)
         list.Remove(chart(i));
     for (int i = 0; i < 3000; ++i)
-        EXPECT_EQ(list.Find(chart(i)) != nullptr, i % 2 == 1) << i;
+        EXPECT_EQ(list.Find(chart(i)).has_value(), i % 2 == 1) << i;
     list.Save();
     list.Load();
     EXPECT_EQ(list.Count(), 1500);
     for (int i = 1; i < 3000; i += 2)
-        ASSERT_NE(list.Find(chart(i)), nullptr) << i;
+        ASSERT_TRUE(list.Find(chart(i)).has_value()) << i;
+}
+
+namespace {
+
+// This process's resident memory ("VmRSS") or its peak ("VmHWM"), in bytes; -1 if unknown.
+long Memory(const char *which) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(which))
+            return std::atol(line.c_str() + std::strlen(which)) * 1024;
+    return -1;
+}
+
+} // namespace
+
+// The store keeps the file's bytes, not one object per chart (over five times the file): the
+// peak of a load stays within three times the file.
+TEST_F(ChartFileTest, ALoadTakesAtMostThreeTimesTheFileInMemory) {
+    {
+        TNumeroskopList writer;
+        writer.FileName = list.FileName;
+        TNumeroskop chart = Mustermann();
+        chart.AddOrUpdateTitle(Title("Beruf",
+                                     "B\xE4"
+                                     "cker",
+                                     TTitleType::Text));
+        for (int i = 0; i < 200000; ++i) {
+            std::string name = "Max ";
+            name += std::to_string(i);
+            chart.Vorname = FString(name.c_str());
+            writer.Store(chart);
+        }
+        writer.Save();
+    }
+    malloc_trim(0);
+    // Writing 5 to clear_refs starts the peak afresh (Linux).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = Memory("VmRSS:");
+    if (before < 0 || Memory("VmHWM:") > before + (1 << 20))
+        GTEST_SKIP() << "the peak memory of this process cannot be measured here";
+    ASSERT_EQ(list.Load(), TNumeroskopList::TLoadResult::Ok);
+    ASSERT_EQ(list.Count(), 200000);
+    const auto file = static_cast<long>(std::filesystem::file_size(list.FileName));
+    EXPECT_LE(Memory("VmHWM:") - before, 3 * file) << "file " << file << " bytes";
 }
 
 TEST_F(ChartFileTest, SortByPlaceOfBirthBothWays) {

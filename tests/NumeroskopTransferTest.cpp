@@ -48,7 +48,7 @@ TNumeroskop Chart(int i) {
 }
 
 std::string FileOf(const TNumeroskopList &store, bool json) {
-    return json ? NumeroskopExport::Json(store.InFileOrder()) : NumeroskopExport::Csv(store.InFileOrder());
+    return json ? NumeroskopExport::Json(store) : NumeroskopExport::Csv(store);
 }
 
 // Reads the bytes into a fresh store as the import window does, and gives the file it saves.
@@ -222,7 +222,8 @@ TEST(NumeroskopTransfer, thePreviewSaysWhatHappensAndOnlyChosenChartsReplaceStor
     TNumeroskop changed = Chart(2);
     changed.Rufname = FString("Lena");
     const TNumeroskop fresh = Chart(3);
-    const std::vector<const TNumeroskop *> charts{&fresh, &store.Item(0), &changed};
+    const TNumeroskop first = store.Item(0);
+    const std::vector<const TNumeroskop *> charts{&fresh, &first, &changed};
     TNumeroskopImport import = TNumeroskopImport::FromBytes(NumeroskopExport::Csv(charts));
     import.Compare(store);
     ASSERT_EQ(import.charts.size(), 3u);

@@ -147,7 +147,7 @@ TEST_F(StoreSafetyTest, AChartKeyTwiceIsOneChartAndTheLaterWins) {
     TNumeroskop anna = charts.Item(0);
     charts.Remove(anna);
     EXPECT_EQ(charts.Count(), 1);
-    EXPECT_EQ(charts.Find(anna), nullptr);
+    EXPECT_FALSE(charts.Find(anna).has_value());
     charts.Save();
     charts.Load();
     EXPECT_EQ(charts.Count(), 1);
@@ -157,7 +157,7 @@ TEST_F(StoreSafetyTest, AChartTooLongToFileIsRefusedWithAMessage) {
     TNumeroskop chart;
     chart.Vorname = FString(std::string(70000, 'A').c_str());
     EXPECT_THROW(charts.Store(chart), std::length_error);
-    EXPECT_EQ(charts.Find(chart), nullptr);
+    EXPECT_FALSE(charts.Find(chart).has_value());
     EXPECT_EQ(charts.Count(), 0);
 }
 
@@ -476,9 +476,9 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
 
     // More charts or titles than a file may hold: damage, said as such, before any is read.
     std::string manyTitles = Record("Anna", "Alt");
-    manyTitles.replace(manyTitles.size() - 4, 4, std::string("\x41\x42\x0F\x00", 4)); // 1,000,001
+    manyTitles.replace(manyTitles.size() - 4, 4, std::string("\xC1\xC6\x2D\x00", 4)); // 3,000,001
     EXPECT_EQ(charts.LoadFromBytes(ChartFile({manyTitles})), TNumeroskopList::TLoadResult::Damaged);
-    EXPECT_NE(charts.Damage().find("mehr als 1000000 Titel"), std::string::npos) << charts.Damage();
+    EXPECT_NE(charts.Damage().find("mehr als 3000000 Titel"), std::string::npos) << charts.Damage();
     std::string manyCharts;
     PutInt(manyCharts, TNumeroskopList::kMaxCharts + 1);
     for (int i = 0; i <= TNumeroskopList::kMaxCharts; ++i) {
@@ -488,15 +488,15 @@ TEST_F(StoreSafetyTest, ChartFilesThatASaveWouldShortenAreDamageAndEveryComplete
     }
     EXPECT_EQ(charts.LoadFromBytes(manyCharts), TNumeroskopList::TLoadResult::Damaged);
     EXPECT_EQ(charts.Count(), TNumeroskopList::kMaxCharts);
-    EXPECT_NE(charts.Damage().find("mehr als 500000 Numeroskope"), std::string::npos) << charts.Damage();
+    EXPECT_NE(charts.Damage().find("mehr als 1000000 Numeroskope"), std::string::npos) << charts.Damage();
 
-    // A file beyond the bound is not read at all, but kept: 100 MB of zeros, as a sparse file.
+    // A file beyond the bound is not read at all, but kept: 200 MB of zeros, as a sparse file.
     fs::remove(charts.FileName);
     Write(charts.FileName, "");
-    fs::resize_file(charts.FileName, 100u * 1024 * 1024);
+    fs::resize_file(charts.FileName, 200u * 1024 * 1024);
     EXPECT_EQ(charts.Load(), TNumeroskopList::TLoadResult::Damaged);
     EXPECT_EQ(charts.Count(), 0);
-    EXPECT_NE(charts.Damage().find("64 MB"), std::string::npos) << charts.Damage();
+    EXPECT_NE(charts.Damage().find("160 MB"), std::string::npos) << charts.Damage();
 }
 
 TEST_F(StoreSafetyTest, WordStoreFilesThatASaveWouldShortenAreDamageAndEverySoundWordIsFiledWhereItBelongs) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app/Datenordner.h"
 #include "app/MainWindow.h" // the fixture's, not this test's
@@ -28,6 +29,9 @@ TEST_F(DatenordnerTest, LoadingReportsOnceWhatItHasToSayAndEveryStoreAsChanged) 
     QSignalSpy loaded(&data, &TDatenordner::loaded);
     QSignalSpy changed(&data, &TDatenordner::storeChanged);
     data.Load();
+    EXPECT_TRUE(data.IsLoading()); // in a thread of its own
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 30000));
+    EXPECT_FALSE(data.IsLoading());
 
     ASSERT_EQ(loaded.size(), 1);
     const auto notices = loaded.at(0).at(0).value<QList<TDatenordner::TNotice>>();

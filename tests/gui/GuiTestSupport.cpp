@@ -306,8 +306,8 @@ TMain &GuiTest::StartMain() {
     main->show();
     QApplication::setActiveWindow(main.get());
     main->FormCreate();
-    // What the program says once its event loop runs (the first start's message).
-    QApplication::processEvents();
+    // The stores are read in a thread; what the program says follows once they are.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->Settled(); }, 30000));
     return *main;
 }
 

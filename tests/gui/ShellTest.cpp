@@ -22,7 +22,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTextBrowser>
+#include <QAbstractItemView>
+#include <QStatusBar>
 #include <functional>
+#include <future>
 
 #include "app/HelpWindow.h"
 #include "app/ResourceReader.h"
@@ -33,6 +36,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "charts/FrmNumeroskop.h"
+#include "charts/NumeroskopList.h"
 #include "dictionary/FrmOpenWB.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
@@ -130,6 +134,70 @@ TEST_F(ShellTest, FirstStartCreatesTheDictionaryAndASecondStartIsSilent) {
     StartMain();
     EXPECT_TRUE(answerer.messages.empty());
     EXPECT_EQ(main->WoerterbuchStore().Count(), 8181);
+}
+
+// The stores are read in a thread: meanwhile the window answers its menus, the status bar says
+// how far the load is, help opens at once, and a command that needs a store waits for it with
+// a busy cursor, then acts on the whole store.
+TEST_F(ShellTest, WhileTheStoresAreReadTheWindowAnswersAndCommandsWaitForThem) {
+    {
+        TNumeroskopList charts;
+        QDir().mkpath(DataFolder());
+        charts.FileName = QString(DataFolder() + QStringLiteral("Numeroskope.kvsk")).toStdString();
+        for (const char *first : {"Erika", "Max", "Lena"}) {
+            TNumeroskop chart;
+            chart.Vorname = FString(first);
+            chart.Nachname = FString("Mustermann");
+            chart.Geburtsdatum = FString("29.02.1960");
+            charts.Store(chart);
+        }
+        charts.Save();
+    }
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    main = std::make_unique<TMain>();
+    main->Data().BeforeReading = [held] { held.wait(); };
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->FormCreate();
+    ASSERT_TRUE(main->Data().IsLoading());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return main->statusBar()->currentMessage().startsWith(QStringLiteral("Daten werden geladen … ")); },
+        5000));
+
+    // "Numeroskop" > "Öffnen" chosen with the keyboard: the menu opens, the command waits.
+    QPointer<QDialog> list;
+    answerer.leaveShown = true;
+    answerer.dialogSteps.push_back([&](QDialog *dialog) { list = dialog; });
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("&Numeroskop"));
+    QTest::keyClick(menu, Qt::Key_F);
+    QApplication::processEvents();
+    EXPECT_FALSE(list);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // Help needs no store.
+    QApplication::setActiveWindow(main.get());
+    Child<QAction>(main.get(), "actHelpAnleitung")->trigger();
+    const auto helpShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<THelpWindow *>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(helpShown());
+    EXPECT_TRUE(main->Data().IsLoading());
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list && main->Settled(); }, 30000));
+    EXPECT_EQ(list->findChild<QAbstractItemView *>()->model()->rowCount(), 3);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Daten werden geladen")));
+    // The first start's message came once the stores were read.
+    EXPECT_EQ(answerer.Texts(),
+              QStringList{QStringLiteral("Wörterbuch nicht gefunden, es wurde deshalb neu angelegt.")});
 }
 
 TEST_F(ShellTest, ABadFileCostsNoOtherStore) {
