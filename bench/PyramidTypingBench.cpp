@@ -251,6 +251,13 @@ int main(int argc, char **argv) {
     main.show();
     main.FormCreate();
     main.findChild<QAction *>(QStringLiteral("actMFPWorte"))->trigger();
+    // The stores are read on their own thread; the command opens its window once they are there.
+    for (int i = 0; i < 200 && !main.ActiveDocument(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!main.ActiveDocument()) {
+        std::fprintf(stderr, "no pyramid window opened\n");
+        return 2;
+    }
     QLineEdit *field = main.ActiveDocument()->findChild<QLineEdit *>(QStringLiteral("Text"));
     std::vector<TLengthResult> results;
     std::thread driver([&] {
