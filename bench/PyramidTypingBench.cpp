@@ -252,13 +252,17 @@ int main(int argc, char **argv) {
     main.FormCreate();
     main.findChild<QAction *>(QStringLiteral("actMFPWorte"))->trigger();
     // The stores are read on their own thread; the command opens its window once they are there.
-    for (int i = 0; i < 200 && !main.ActiveDocument(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!main.ActiveDocument()) {
+    TFrmDreiecke *window = nullptr;
+    const TClock::time_point start = TClock::now();
+    while (!(window = main.findChild<TFrmDreiecke *>()) && MsSince(start, TClock::now()) < 30000) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!window) {
         std::fprintf(stderr, "no pyramid window opened\n");
         return 2;
     }
-    QLineEdit *field = main.ActiveDocument()->findChild<QLineEdit *>(QStringLiteral("Text"));
+    QLineEdit *field = window->findChild<QLineEdit *>(QStringLiteral("Text"));
     std::vector<TLengthResult> results;
     std::thread driver([&] {
         results = Drive(main, field, keys, lengths);
