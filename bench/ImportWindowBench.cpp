@@ -18,6 +18,7 @@
 
 #include "Parts.h"
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "app/Startup.h"
 #include "dictionary/FrmWBImport.h"
 #include "dictionary/Woerterbuch.h"
@@ -80,7 +81,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     TMain main;
-    main.FormCreate();
+    StartAndLoad(main);
     const int before = main.WoerterbuchStore().Count();
 
     // 400,000 distinct new words of six letters, ten to a line.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "app/Startup.h"
 #include "charts/NumeroskopList.h"
 #include "platform/Application.h"
@@ -78,7 +79,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home, other;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     TMain main;
-    main.FormCreate();
+    StartAndLoad(main);
     for (int i = 0; i < 10000; ++i)
         main.NumeroskopStore().Store(Chart(i));
     main.NumeroskopStore().Save();
@@ -88,7 +89,7 @@ int main(int argc, char **argv) {
     }();
     qputenv("XDG_DATA_HOME", other.path().toLocal8Bit());
     TMain fresh;
-    fresh.FormCreate();
+    StartAndLoad(fresh);
     const QString freshFile = other.path() + QStringLiteral("/Kalvora/Numeroskope.kvsk");
 
     for (const char *suffix : {"csv", "json"}) {

@@ -29,6 +29,7 @@
 #include "Parts.h"
 #include "QuietAnswerer.h"
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "app/Startup.h"
 #include "engine/Dreiecke.h"
 #include "platform/Application.h"
@@ -85,7 +86,7 @@ int RunCase(int argc, char **argv, const std::string &kind, int n) {
     TMain main;
     main.resize(1600, 1000);
     main.show();
-    main.FormCreate();
+    StartAndLoad(main);
     Flush();
     const QString text = QString::fromLatin1(Letters(n).c_str());
     QApplication::clipboard()->setText(text);

@@ -29,6 +29,7 @@
 #include "Parts.h"
 #include "app/Startup.h"
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "QuietAnswerer.h"
@@ -118,7 +119,7 @@ int main(int argc, char **argv) {
     TMain main;
     main.resize(1600, 1000);
     main.show();
-    main.FormCreate();
+    StartAndLoad(main);
     Flush();
 
     // A second window that follows every code chosen in the first.

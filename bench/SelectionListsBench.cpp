@@ -17,6 +17,7 @@
 #include "Parts.h"
 #include "QuietAnswerer.h"
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "app/Startup.h"
 #include "charts/NumeroskopList.h"
 #include "charts/Numeroskopauswahl.h"
@@ -59,7 +60,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     TMain main;
-    main.FormCreate();
+    StartAndLoad(main);
     TfrmWortEingabe entry(&main);
     const int words = argc > 1 ? std::atoi(argv[1]) : 0;
     if (words > 0) {
@@ -69,6 +70,16 @@ int main(int argc, char **argv) {
     const std::string count = std::to_string(main.WoerterbuchStore().Count());
 
     const auto openWB = NineRuns([&] {
+        QElapsedTimer timer;
+        timer.start();
+        TFrmOpenWB browser(main, entry, &main);
+        Show(&browser);
+        return Ms(timer);
+    });
+    // The first open after a load sorts the words of the store; later ones find them sorted.
+    const FString stored = main.WoerterbuchStore().SaveToText();
+    const auto firstOpenWB = NineRuns([&] {
+        main.WoerterbuchStore().LoadFromText(stored);
         QElapsedTimer timer;
         timer.start();
         TFrmOpenWB browser(main, entry, &main);
@@ -88,8 +99,37 @@ int main(int argc, char **argv) {
         browserList->View()->viewport()->repaint();
         return Ms(timer);
     });
+    // Each kind on its own: every word shown (the view lays out every row), and a ninth of them
+    // (every word tested against the filter).
+    const auto refillEach = [&](const QString &filter) {
+        browserList->FilterBox(2)->setEditText(filter);
+        return NineRuns([&] {
+            QElapsedTimer timer;
+            timer.start();
+            browser.FillList();
+            browserList->View()->viewport()->repaint();
+            return Ms(timer);
+        });
+    };
+    const auto refillAll = refillEach(QStringLiteral("*"));
+    const auto refillNinth = refillEach(QStringLiteral("4*"));
     browserList->FilterBox(2)->setEditText(QStringLiteral("*"));
     browser.FillList();
+    // A word added and taken away again elsewhere, a row chosen: the browser follows the store.
+    browserList->SelectRow(browserList->RowCount() / 2);
+    int change = 0;
+    const auto storeChangeWB = NineRuns([&] {
+        QElapsedTimer timer;
+        timer.start();
+        if (change++ % 2)
+            main.WoerterbuchStore().Remove(FString("Kalvorawort"));
+        else
+            main.WoerterbuchStore().Add(FString("Kalvorawort"));
+        // What the browser's timer does once the change is done; then one paint.
+        browser.SortByColumn(browserList->SortColumn());
+        browserList->View()->viewport()->repaint();
+        return Ms(timer);
+    });
     int column = 0;
     const auto sortWB = NineRuns([&] {
         QElapsedTimer timer;
@@ -131,7 +171,11 @@ int main(int argc, char **argv) {
 
     const std::string opens = "dictionary browser opens, " + count + " words shown";
     PrintTimings(opens.c_str(), openWB, 150);
+    PrintTimings("  the first open after a load", firstOpenWB, 150);
     PrintTimings("dictionary browser refill after a filter change", refillWB, 30);
+    PrintTimings("  refill, every word shown", refillAll, 30);
+    PrintTimings("  refill, \"4*\" in Goldenes Dreieck", refillNinth, 30);
+    PrintTimings("dictionary browser refill after a store change", storeChangeWB, 30);
     PrintTimings("dictionary browser sort", sortWB, 30);
     PrintTimings("chart selection opens, 10,000 charts", openCharts, 150);
     PrintTimings("chart selection refill after a filter change", refillCharts, 30);

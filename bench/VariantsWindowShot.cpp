@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "app/MainWindow.h"
+#include "StartedMain.h"
 #include "app/Startup.h"
 #include "charts/FrmNamensvarianten.h"
 #include "charts/FrmNumeroskop.h"
@@ -23,7 +24,7 @@ int main(int argc, char **argv) {
     const QString scene = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("varianten");
     TMain main;
     main.showMaximized();
-    main.FormCreate();
+    StartAndLoad(main);
     TNumeroskop chart;
     chart.Vorname = L1252("Jürgen");
     chart.Nachname = L1252("Müller");

@@ -59,6 +59,9 @@ TFrmOpenWB::TFrmOpenWB(TDocumentHost &host, TfrmWortEingabe &wortEingabe, QWidge
                                              "#pnlCount { color: @accent; font-weight: bold; }")) +
                   Look::ButtonSheet());
 
+    auto source = std::make_unique<TWoerterbuchListSource>(m_words);
+    m_source = source.get();
+    UseSource(std::move(source));
     m_rebuild = new QTimer(this);
     m_rebuild->setSingleShot(true);
     connect(m_rebuild, &QTimer::timeout, this, [this] { SortByColumn(List()->SortColumn()); });
@@ -91,11 +94,10 @@ void TFrmOpenWB::StoreChanging(bool done) {
         m_rebuild->start(0);
         return;
     }
-    // The listing points into the dictionary: nothing of it is shown or read until it is made
-    // again after the change.
+    // The rows point into the dictionary: nothing of them is shown or read until they are
+    // made again after the change.
     List()->SourceChanging();
-    Sorted().clear();
-    std::vector<TWoerterbuch::TWort>().swap(m_listing);
+    m_source->Clear();
 }
 
 void TFrmOpenWB::CreateMenus() {
@@ -133,7 +135,7 @@ void TFrmOpenWB::Sort() {
 }
 
 void TFrmOpenWB::SortByColumn(int column) {
-    m_words.SortedWords(m_listing, Sorted(), List()->SortImage(column) == 1, column);
+    m_source->Order(column, List()->SortImage(column) == 1);
     FillList();
     m_rebuild->stop();
 }

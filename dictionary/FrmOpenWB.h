@@ -2,7 +2,7 @@
 
 // The dictionary browser: every word with its Quersumme, golden triangle and target number in
 // four filtered columns; adds, corrects and deletes words and opens their pyramids.
-//   filter boxes -> TFilteredList -> SortedWords of the dictionary.
+//   filter boxes -> TFilteredList -> TWoerterbuchListSource -> ListingOrder of the dictionary.
 
 #include "dictionary/WordListDialog.h"
 
@@ -12,6 +12,7 @@ class QPushButton;
 class QTimer;
 class TDocumentHost;
 class TfrmWortEingabe;
+class TWoerterbuchListSource;
 
 class TFrmOpenWB final : public TWordListDialog {
     Q_OBJECT
@@ -36,8 +37,8 @@ private:
 
     TWoerterbuch &m_words;
     TfrmWortEingabe &m_wortEingabe;
-    // The words of the listing, owned here so that no other listing of the store can take them.
-    std::vector<TWoerterbuch::TWort> m_listing;
+    // The rows: the store's words by reference (owned by the list's dialog).
+    TWoerterbuchListSource *m_source = nullptr;
     int m_listening = 0;
     // Changes of the dictionary made elsewhere are shown once they are done.
     QTimer *m_rebuild = nullptr;

@@ -9,7 +9,7 @@
 #include "engine/Dreiecke.h"
 #include "engine/FormatedText.h"
 #include "util/FileIO.h"
-#include "util/GermanSort.h"
+#include "dictionary/WordSortKey.h"
 
 namespace {
 
@@ -32,14 +32,6 @@ template <typename Visit> void ForEachEntryText(const FString &section, Visit vi
         const std::string_view text = entry.substr(eq + 1);
         visit(FString(text.data(), static_cast<uint32_t>(text.size())));
     }
-}
-
-// Eight bytes of a key from a place on as a number that orders as those bytes do.
-uint64_t KeyBytes(std::string_view key, size_t from) {
-    uint64_t bytes = 0;
-    for (size_t i = from; i < from + 8; ++i)
-        bytes = bytes << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return bytes;
 }
 
 } // namespace
@@ -80,17 +72,8 @@ void TWoerterbuch::Fill(TWort &word, const FString &key, const FString &code) {
 void TWoerterbuch::FillNumbers(TWort &word, const FString &chain, const FString &code) {
     word.GoldenTriangle = code;
     word.NumberChain = chain;
-    // The chain without its " / " (the steps are digits only), after the count of its digits:
-    // made on the stack, as every word of a listing gets one.
-    char plain[128];
-    uint32_t length = 0;
-    for (const char c : chain.View())
-        if (c != ' ' && c != '/' && length < sizeof plain)
-            plain[length++] = c;
-    char key[160];
-    char *end = std::to_chars(key, key + 24, length).ptr;
-    std::memcpy(end, plain, length);
-    word.ChainSortKey = FString(key, static_cast<uint32_t>(end - key) + length);
+    char key[WordSortKey::kMaxChainSortKey];
+    word.ChainSortKey = FString(key, static_cast<uint32_t>(WordSortKey::ChainSortKey(chain.View(), key).size()));
     word.TargetNumber = code.Length() >= 3 && code[2] >= '0' && code[2] <= '9' ? code[2] - '0' : 0;
 }
 
@@ -147,8 +130,10 @@ bool TWoerterbuch::Add(const FString &text) {
     *section += text;
     *section += ';';
     const FString &code = t.GoldenTriangle();
-    Insert(
-        Stored(t.Key().View(), text.View(), static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3));
+    const TEntry entry =
+        Stored(t.Key().View(), text.View(), static_cast<uint8_t>(SectionIndex(code[0], code[1])), code.Length() < 3);
+    Insert(entry);
+    ListingAdd(entry);
     return true;
 }
 
@@ -162,7 +147,8 @@ bool TWoerterbuch::Remove(const FString &text) {
     const int end = section->Find(";", static_cast<uint32_t>(p));
     const uint32_t count = end < 0 ? section->Length() - p : static_cast<uint32_t>(end - p + 1);
     section->Erase(static_cast<uint32_t>(p), count);
-    Erase(t.Key());
+    if (const std::optional<TEntry> erased = Erase(t.Key()))
+        ListingRemove(*erased);
     return true;
 }
 
@@ -215,13 +201,19 @@ void TWoerterbuch::Insert(TEntry entry) {
     m_added.clear();
 }
 
-void TWoerterbuch::Erase(const FString &key) {
-    if (m_added.erase(key) > 0)
-        return;
+std::optional<TWoerterbuch::TEntry> TWoerterbuch::Erase(const FString &key) {
+    if (const auto added = m_added.find(key); added != m_added.end()) {
+        const TEntry entry = added->second;
+        m_added.erase(added);
+        return entry;
+    }
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key.View(),
                                      [&](const TEntry &e, std::string_view k) { return KeyOf(e) < k; });
-    if (it != m_entries.end() && KeyOf(*it) == key.View())
-        m_entries.erase(it);
+    if (it == m_entries.end() || KeyOf(*it) != key.View())
+        return std::nullopt;
+    const TEntry entry = *it;
+    m_entries.erase(it);
+    return entry;
 }
 
 TWoerterbuch::TWort TWoerterbuch::WortOf(const TEntry &entry) const {
@@ -247,6 +239,13 @@ template <typename Visit> void TWoerterbuch::ForEachInKeyOrder(Visit visit) cons
         visit(added->second);
 }
 
+std::vector<TWoerterbuch::TEntry> TWoerterbuch::EntriesInKeyOrder() const {
+    std::vector<TEntry> entries;
+    entries.reserve(static_cast<size_t>(Count()));
+    ForEachInKeyOrder([&](const TEntry &e) { entries.push_back(e); });
+    return entries;
+}
+
 std::map<FString, TWoerterbuch::TWort> TWoerterbuch::Words() const {
     std::map<FString, TWort> words;
     ForEachInKeyOrder([&](const TEntry &e) {
@@ -263,6 +262,7 @@ void TWoerterbuch::Clear() {
     m_entries.clear();
     m_added.clear();
     std::string().swap(m_arena);
+    DropListing();
     m_keysTwice = false;
 }
 
@@ -319,27 +319,9 @@ void TWoerterbuch::ForgetSortedWords() const {
 
 namespace {
 
-// The key a word sorts by in a column: numbers by value, texts in German order; equal numbers
-// in the order of their texts, equal texts by their keys.
 void SortKeyOf(const TWoerterbuch::TWort &w, int column, std::string &key) {
-    key.clear();
-    switch (column) {
-    case 1: key.append(w.ChainSortKey.View()); break;
-    case 2: GermanSort::AppendNumberKey(key, w.GoldenTriangle.View()); break;
-    case 3: {
-        const char digit[1] = {static_cast<char>('0' + w.TargetNumber)};
-        GermanSort::AppendNumberKey(key, w.TargetNumber >= 0 && w.TargetNumber <= 9
-                                             ? std::string_view(digit, 1)
-                                             : std::string_view(std::to_string(w.TargetNumber)));
-        break;
-    }
-    default: break;
-    }
-    if (column != 0)
-        key += '\x01';
-    GermanSort::AppendTextKey(key, w.Text.View());
-    key += '\x01';
-    key.append(w.Key.View());
+    WordSortKey::Make({w.Text.View(), w.Key.View(), w.ChainSortKey.View(), w.GoldenTriangle.View(), w.TargetNumber},
+                      column, key);
 }
 
 } // namespace
@@ -347,9 +329,6 @@ void SortKeyOf(const TWoerterbuch::TWort &w, int column, std::string &key) {
 void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending, int column) {
     if (column < 0 || column > 3 || result.empty())
         return;
-    // Keys compare as byte strings (unsigned, shorter first on a common beginning). Sixteen of
-    // their bytes, from where they begin to differ, are compared as two numbers first: that
-    // decides for most of them, and only the rest have their keys made again to compare.
     std::string key, first;
     SortKeyOf(*result[0], column, first);
     // Only the keys of the number columns begin alike (numbers of a fixed width).
@@ -361,41 +340,34 @@ void TWoerterbuch::SortWords(std::vector<const TWort *> &result, bool descending
             std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(limit), first.begin()).first -
             key.begin());
     }
-    struct TSortKey {
-        uint64_t first, second;
-        uint32_t index;
-    };
-    std::vector<TSortKey> keys(result.size());
-    for (size_t i = 0; i < result.size(); ++i) {
-        SortKeyOf(*result[i], column, key);
-        keys[i] = {KeyBytes(key, shared), KeyBytes(key, shared + 8), static_cast<uint32_t>(i)};
-    }
-    std::string a, b;
-    const auto less = [&](const TSortKey &x, const TSortKey &y) {
-        if (x.first != y.first)
-            return x.first < y.first;
-        if (x.second != y.second)
-            return x.second < y.second;
-        SortKeyOf(*result[x.index], column, a);
-        SortKeyOf(*result[y.index], column, b);
-        return a < b;
-    };
-    if (descending)
-        std::sort(keys.begin(), keys.end(), [&](const TSortKey &x, const TSortKey &y) { return less(y, x); });
-    else
-        std::sort(keys.begin(), keys.end(), less);
+    const std::vector<uint32_t> order = WordSortKey::OrderByKeys(
+        result.size(), shared, [&](uint32_t i, std::string &k) { SortKeyOf(*result[i], column, k); });
     std::vector<const TWort *> sorted(result.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = result[keys[i].index];
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[descending ? order.size() - 1 - i : i] = result[order[i]];
     result.swap(sorted);
 }
 
 // A word as read from a file: views into its bytes, in the order of the file.
+// An entry as read, pointing into the text it was read from: its text follows its key and
+// the "=". Small, as a load holds one for every word of the file.
 struct TWoerterbuch::TParsed {
-    std::string_view key, text;
-    uint32_t order = 0;
-    uint32_t piece = 0; // the section of the file it stood in
-    uint8_t section = 0;
+    TParsed(std::string_view key, std::string_view text, size_t order, size_t piece, int section)
+        : m_key(key.data()), m_keyLength(static_cast<uint32_t>(key.size())),
+          m_textLength(static_cast<uint32_t>(text.size())), order(static_cast<uint32_t>(order)),
+          piece(static_cast<uint8_t>(std::min<size_t>(piece, 255))), section(static_cast<uint8_t>(section)) {}
+    std::string_view Key() const { return {m_key, m_keyLength}; }
+    std::string_view Text() const { return {m_key + m_keyLength + 1, m_textLength}; }
+
+private:
+    const char *m_key;
+    uint32_t m_keyLength;
+    uint32_t m_textLength;
+
+public:
+    uint32_t order;
+    uint8_t piece; // the section of the file it stood in (255: a later one than any)
+    uint8_t section;
 };
 
 namespace {
@@ -410,20 +382,35 @@ template <typename T> void SortByKey(std::vector<T> &items) {
     };
     std::vector<TSortKey> keys(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        keys[i] = {KeyBytes(items[i].key, 0), KeyBytes(items[i].key, 8), static_cast<uint32_t>(i)};
+        keys[i] = {WordSortKey::KeyBytes(items[i].Key(), 0), WordSortKey::KeyBytes(items[i].Key(), 8),
+                   static_cast<uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [&](const TSortKey &a, const TSortKey &b) {
         if (a.first != b.first)
             return a.first < b.first;
         if (a.second != b.second)
             return a.second < b.second;
-        const std::string_view ka = items[a.index].key, kb = items[b.index].key;
+        const std::string_view ka = items[a.index].Key(), kb = items[b.index].Key();
         return ka != kb ? ka < kb : a.index < b.index;
     });
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (const TSortKey &k : keys)
-        sorted.push_back(items[k.index]);
-    items.swap(sorted);
+    std::vector<uint32_t> from(items.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        from[k] = keys[k].index;
+    std::vector<TSortKey>().swap(keys);
+    // Into that order in place, cycle by cycle: a large load holds no second copy of its items.
+    for (size_t start = 0; start < items.size(); ++start) {
+        if (from[start] == start)
+            continue;
+        T first = items[start];
+        size_t k = start;
+        while (from[k] != start) {
+            const size_t next = from[k];
+            items[k] = items[next];
+            from[k] = static_cast<uint32_t>(k);
+            k = next;
+        }
+        items[k] = first;
+        from[k] = static_cast<uint32_t>(k);
+    }
 }
 
 } // namespace
@@ -435,21 +422,21 @@ std::vector<TWoerterbuch::TEntry> TWoerterbuch::SortedEntries(std::vector<TParse
     entries.reserve(parsed.size());
     size_t bytes = m_arena.size();
     for (const TParsed &p : parsed)
-        bytes += p.key.size() + p.text.size();
+        bytes += p.Key().size() + p.Text().size();
     m_arena.reserve(bytes);
     twice = 0;
     if (dropped)
         dropped->assign(parsed.size(), 0);
     for (size_t i = 0; i < parsed.size();) {
         size_t j = i + 1;
-        while (j < parsed.size() && parsed[j].key == parsed[i].key)
+        while (j < parsed.size() && parsed[j].Key() == parsed[i].Key())
             ++j;
         const size_t kept = keepLast ? j - 1 : i;
         for (size_t k = i; dropped && k < j; ++k)
             (*dropped)[parsed[k].order] = k != kept;
         twice += j - i - 1;
         const TParsed &p = parsed[kept];
-        entries.push_back(Stored(p.key, p.text, p.section, false));
+        entries.push_back(Stored(p.Key(), p.Text(), p.section, false));
         i = j;
     }
     return entries;
@@ -471,8 +458,7 @@ void TWoerterbuch::CollectEntries(const FString &section, int index, std::vector
         const size_t eq2 = piece.find('=', eq + 1);
         const std::string_view text =
             piece.substr(eq + 1, eq2 == std::string_view::npos ? std::string_view::npos : eq2 - eq - 1);
-        parsed.push_back({piece.substr(0, eq), text, static_cast<uint32_t>(parsed.size()), static_cast<uint32_t>(index),
-                          static_cast<uint8_t>(index)});
+        parsed.emplace_back(piece.substr(0, eq), text, parsed.size(), index, index);
     }
 }
 
@@ -481,6 +467,7 @@ void TWoerterbuch::LoadFromText(const FString &text) {
     m_entries.clear();
     m_added.clear();
     std::string().swap(m_arena);
+    DropListing();
     const std::string_view all = text.View();
     size_t p = 0;
     for (FString &section : m_sectionTexts) {
@@ -580,7 +567,8 @@ std::string FrameDamage(std::string_view bytes) {
 
 // Every entry of the file that reads as Add writes it, filed by its own golden triangle; the
 // count of those that do not.
-size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why) {
+size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why,
+                               TLoadProgress *progress) {
     size_t lost = 0;
     size_t start = 0;
     for (uint32_t piece = 0; start < bytes.size(); ++piece) {
@@ -601,9 +589,11 @@ size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &par
                 ++lost;
                 continue;
             }
-            parsed.push_back({entry.key, entry.text, static_cast<uint32_t>(parsed.size()), piece,
-                              static_cast<uint8_t>(entry.section)});
+            parsed.emplace_back(entry.key, entry.text, parsed.size(), piece, entry.section);
         }
+        // Half of the load is reading, the other half sorting.
+        if (progress)
+            progress->Add((section.size() + 1) / 2);
     }
     return lost;
 }
@@ -613,14 +603,18 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     std::string why = FrameDamage(bytes);
     std::vector<TParsed> parsed;
     parsed.reserve(bytes.size() / 16);
-    const size_t lost = ParseFile(bytes, parsed, why);
+    const size_t told = Progress ? Progress->Done() : 0;
+    const size_t lost = ParseFile(bytes, parsed, why, Progress);
     // A key read twice is the first one read.
     size_t twice = 0, moved = 0;
     std::vector<char> dropped;
     m_entries = SortedEntries(parsed, false, twice, &dropped);
+    if (Progress)
+        Progress->Add(bytes.size() - std::min(bytes.size(), Progress->Done() - told));
     for (const TParsed &p : parsed)
         moved += !dropped[p.order] && p.section != p.piece;
     if (why.empty() && lost == 0 && moved == 0 && twice == 0) {
+        std::vector<TParsed>().swap(parsed);
         // Sound: the sections keep the file's bytes exactly.
         size_t start = 0;
         for (FString &section : m_sectionTexts) {
@@ -637,7 +631,7 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     std::array<std::string, 81> mended;
     for (const TParsed *p : inOrder)
         if (!dropped[p->order])
-            mended[p->section].append(p->key).append("=").append(p->text).append(";");
+            mended[p->section].append(p->Key()).append("=").append(p->Text()).append(";");
     for (size_t i = 0; i < 81; ++i)
         m_sectionTexts[i] = FString(mended[i].data(), static_cast<uint32_t>(mended[i].size()));
     m_damage = DamageText(why, lost, twice, moved);

@@ -7,14 +7,15 @@
 // and section of each word; the numbers of a word are worked out when it is asked for.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "util/ChangeSignal.h"
-#include "util/LoadProgress.h"
 #include "util/LoadProgress.h"
 #include "util/FileIO.h"
 #include "util/HashList.h"
@@ -92,6 +93,23 @@ public:
     // clock time counts by its digit groups, not by its section in the file.
     static TWort PyramidEntry(const TWort &entry, bool dateOrTime);
 
+    // A word of a listing, read where the store keeps it: the views stay valid until the store
+    // changes. Its numbers are worked out from its key when they are asked for.
+    struct TListed {
+        std::string_view Text;
+        std::string_view Key;
+        char Code[3] = {};      // the golden triangle
+        uint8_t CodeLength = 0; // 2 or 3
+        int TargetNumber = 0;
+    };
+    // Every word in the order of a column (0 .. 3), ascending as SortWords orders them; the
+    // descending order is this one backwards. References that Listed reads, valid until the
+    // store changes. Built once, then kept up to date as words are added and removed.
+    const std::vector<uint32_t> &ListingOrder(int column) const;
+    TListed Listed(uint32_t word) const;
+    // Where the word of the text stands in ListingOrder(column), if it is stored.
+    std::optional<size_t> ListingPosition(int column, const FString &text) const;
+
     int Count() const { return static_cast<int>(m_entries.size() + m_added.size()); }
     // Every word by key, made for the call (for checks: it costs what the listing costs).
     std::map<FString, TWort> Words() const;
@@ -119,7 +137,8 @@ private:
     static int SectionIndex(char first, char second);
     const TEntry *Lookup(const FString &key) const;
     void Insert(TEntry entry);
-    void Erase(const FString &key);
+    // The entry it took away, if there was one.
+    std::optional<TEntry> Erase(const FString &key);
     TWort WortOf(const TEntry &entry) const;
     std::string_view KeyOf(const TEntry &entry) const { return {m_arena.data() + entry.Offset, entry.KeyLength}; }
     std::string_view TextOf(const TEntry &entry) const {
@@ -131,7 +150,9 @@ private:
     std::vector<TEntry> SortedEntries(std::vector<TParsed> &parsed, bool keepLast, size_t &twice,
                                       std::vector<char> *dropped);
     template <typename Visit> void ForEachInKeyOrder(Visit visit) const;
-    static size_t ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why);
+    std::vector<TEntry> EntriesInKeyOrder() const;
+    static size_t ParseFile(std::string_view bytes, std::vector<TParsed> &parsed, std::string &why,
+                            TLoadProgress *progress);
     static std::string DamageText(std::string why, size_t lost, size_t twice, size_t moved);
     static void CollectEntries(const FString &section, int index, std::vector<TParsed> &parsed);
     const FString *SectionOf(const FString &code) const;
@@ -140,6 +161,19 @@ private:
     }
     static void Fill(TWort &word, const FString &key, const FString &code);
     static void FillNumbers(TWort &word, const FString &chain, const FString &code);
+    // The listing is made again when asked for after a load; single words change it in place.
+    void DropListing() const;
+    void ListingAdd(const TEntry &entry);
+    void ListingRemove(const TEntry &entry);
+    // Too many single changes are not worth applying one by one: the listing is made again.
+    void ListingChanged();
+    void BuildListing() const;
+    void BuildOrder(int column) const;
+    void BringOrdersUpToDate() const;
+    void MergeAdded(int column) const;
+    TListed ListedOf(const TEntry &entry) const;
+    // The key a listed word sorts by in a column (the key SortWords compares).
+    void ListingKey(const TEntry &entry, int column, std::string &key) const;
     // Reads the file's bytes into the sections and the map; false with m_damage set when
     // they are not sound, the sound entries then filed where they belong.
     bool ReadSections(std::string_view bytes);
@@ -153,6 +187,17 @@ private:
     std::vector<TEntry> m_entries;     // by key, every key once
     std::map<FString, TEntry> m_added; // added since the load; merged into m_entries now and then
     mutable std::vector<TWort> m_listed;
+    // The listings' words by reference (removed ones stay, unreferenced), their orders by
+    // column (empty until asked for), and the words added and removed since the orders were
+    // brought up to date.
+    struct TListing {
+        bool valid = false;
+        std::vector<TEntry> words;
+        std::array<std::vector<uint32_t>, 4> orders;
+        std::array<bool, 4> built{};
+        std::vector<uint32_t> added, removed;
+    };
+    mutable TListing m_listing;
     bool m_damaged = false;
     // A file may hold a key twice; once one of them is removed, a section can hold a key that
     // the map has not, and only a search of the section tells.

@@ -32,6 +32,11 @@ TWordListDialog::TWordListDialog(TDocumentHost &host, std::vector<TListColumn> c
 
 TWordListDialog::~TWordListDialog() = default;
 
+void TWordListDialog::UseSource(std::unique_ptr<TListSource> source) {
+    ListView1->SetSource(source.get());
+    m_source = std::move(source);
+}
+
 void TWordListDialog::AddButtonBar(std::initializer_list<QPushButton *> buttons) {
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 6, 6, 6);
@@ -57,12 +62,12 @@ void TWordListDialog::RememberSortAs(const QString &name) {
 }
 
 void TWordListDialog::ShowCount() {
-    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_sorted.size()).arg(ListView1->RowCount()));
+    pnlCount->setText(QStringLiteral("%1 / %2").arg(m_source->Count()).arg(ListView1->RowCount()));
 }
 
 QString TWordListDialog::RowText(int listRow) const {
     const int row = ListView1->SourceRow(listRow);
-    return row < 0 ? QString() : Codec::ToQ(m_sorted[static_cast<size_t>(row)]->Text);
+    return row < 0 ? QString() : m_source->Text(row, 0);
 }
 
 bool TWordListDialog::PyramidOpen(const QString &text) const {

@@ -17,7 +17,7 @@ class QMenu;
 class QPushButton;
 class TDocumentHost;
 class TFilteredList;
-class TWordListSource;
+class TListSource;
 struct TListColumn;
 
 class TWordListDialog : public QDialog {
@@ -31,6 +31,8 @@ protected:
     // The entries in listing order, read by the list.
     std::vector<const TWoerterbuch::TWort *> &Sorted() { return m_sorted; }
     TDocumentHost &Host() const { return m_host; }
+    // The list shows source instead of the entries of Sorted.
+    void UseSource(std::unique_ptr<TListSource> source);
     TFilteredList *List() const { return ListView1; }
     // The count, then the buttons at the right, below the list.
     void AddButtonBar(std::initializer_list<QPushButton *> buttons);
@@ -58,7 +60,7 @@ private:
 
     TDocumentHost &m_host;
     std::vector<const TWoerterbuch::TWort *> m_sorted;
-    std::unique_ptr<TWordListSource> m_source;
+    std::unique_ptr<TListSource> m_source;
     TFilteredList *ListView1 = nullptr;
     QLabel *pnlCount = nullptr;
     QMenu *m_rowMenu = nullptr;

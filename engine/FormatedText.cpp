@@ -76,9 +76,9 @@ const std::array<TKeyChars, 256> &KeyTable() {
 
 // Calls emit(c) for every character of the text's key, without building the key. Blanks and
 // control characters at the ends have no key character, so trimming changes nothing here.
-template <typename Emit> void ForEachKeyChar(const FString &text, Emit emit) {
+template <typename Emit> void ForEachKeyChar(std::string_view text, Emit emit) {
     const auto &table = KeyTable();
-    for (const char ch : text.View()) {
+    for (const char ch : text) {
         const TKeyChars &k = table[static_cast<unsigned char>(ch)];
         if (k.length > 0)
             emit(k.chars[0]);
@@ -97,7 +97,7 @@ template <typename Use> auto WithKey(const FString &text, Use use) {
         out = large.data();
     }
     size_t n = 0;
-    ForEachKeyChar(text, [&](char c) { out[n++] = c; });
+    ForEachKeyChar(text.View(), [&](char c) { out[n++] = c; });
     return use(std::string_view(out, n));
 }
 
@@ -182,11 +182,10 @@ FString GoldenTriangleOf(const FString &digits) {
     return FString(code, 3);
 }
 
-FString NumberChain(const FString &text, bool withSlash) {
+size_t NumberChainTo(std::string_view text, bool withSlash, char *chain) {
     const auto &table = ValueTable();
     long total = 0;
     ForEachKeyChar(text, [&](char c) { total += table[static_cast<unsigned char>(c)] - '0'; });
-    char chain[96];
     char *out = chain;
     for (long step = total;;) {
         char number[24];
@@ -202,7 +201,12 @@ FString NumberChain(const FString &text, bool withSlash) {
         if (withSlash)
             *out++ = ' ', *out++ = '/', *out++ = ' ';
     }
-    return FString(chain, static_cast<uint32_t>(out - chain));
+    return static_cast<size_t>(out - chain);
+}
+
+FString NumberChain(const FString &text, bool withSlash) {
+    char chain[kMaxChain];
+    return FString(chain, static_cast<uint32_t>(NumberChainTo(text.View(), withSlash, chain)));
 }
 
 FString FormatTriangle(const FString &code) {

@@ -11,6 +11,9 @@ FString DigitsOf(const FString &text);
 FString DigitSum(const FString &text, bool oneStep);
 FString GoldenTriangleOf(const FString &digits);
 FString NumberChain(const FString &text, bool withSlash);
+// NumberChain into chain, which holds kMaxChain bytes; its length. Makes no string.
+constexpr size_t kMaxChain = 96;
+size_t NumberChainTo(std::string_view text, bool withSlash, char *chain);
 FString FormatTriangle(const FString &code);
 bool IsVowel(char ch);
 

@@ -36,14 +36,27 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
     }
+    // The view asks these of every row when it lays out the list: answered without asking
+    // for the counts each time, as a list may hold a million rows.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override {
+        const bool inside = row >= 0 && column >= 0 && static_cast<size_t>(row) < rows.size() &&
+                            static_cast<size_t>(column) < m_columns.size() && !parent.isValid();
+        return inside ? createIndex(row, column) : QModelIndex();
+    }
+    bool hasChildren(const QModelIndex &parent = {}) const override { return !parent.isValid() && !rows.empty(); }
+    Qt::ItemFlags flags(const QModelIndex &index) const override {
+        if (!index.isValid() || index.model() != this)
+            return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    }
     QVariant data(const QModelIndex &index, int role) const override {
         if (!source || !index.isValid())
+            return {};
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         const QString text = source->Text(rows[static_cast<size_t>(index.row())], index.column());
         if (role == Qt::ToolTipRole) // the whole text where a narrow column cuts it
             return text;
-        if (role != Qt::DisplayRole)
-            return {};
         // Every cell is drawn behind one blank.
         return QString(QStringLiteral(" ") + text);
     }
@@ -116,6 +129,21 @@ void MakeCurrentForMenu(QTreeView *view, const QModelIndex &row) {
 }
 
 } // namespace
+
+void TListSource::Filter(const std::vector<TWildCards> &matchers, std::vector<int> &shown) const {
+    const int count = Count();
+    shown.reserve(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        bool listed = true;
+        for (size_t c = 0; listed && c < matchers.size(); ++c) {
+            // "*" matches everything: the value need not be made.
+            if (!matchers[c].IsStar())
+                listed = matchers[c].Match(FilterValue(row, static_cast<int>(c)));
+        }
+        if (listed)
+            shown.push_back(row);
+    }
+}
 
 TFilteredList::TFilteredList(std::vector<TListColumn> columns, const QString &hintLead, QWidget *parent)
     : QWidget(parent), m_columns(std::move(columns)), m_hintLead(hintLead) {
@@ -236,23 +264,8 @@ void TFilteredList::SetSource(const TListSource *source) {
 void TFilteredList::Refill() {
     m_refresh.stop();
     std::vector<int> shown;
-    if (m_source) {
-        const int count = m_source->Count();
-        shown.reserve(static_cast<size_t>(count));
-        const size_t columns = m_columns.size();
-        for (int row = 0; row < count; ++row) {
-            bool listed = true;
-            for (size_t c = 0; listed && c < columns; ++c) {
-                const TWildCards &matcher = m_matchers[c];
-                // "*" matches everything: the value need not be made.
-                if (matcher.Pattern.Length() == 1 && matcher.Pattern[0] == '*')
-                    continue;
-                listed = matcher.Match(m_source->FilterValue(row, static_cast<int>(c)));
-            }
-            if (listed)
-                shown.push_back(row);
-        }
-    }
+    if (m_source)
+        m_source->Filter(m_matchers, shown);
     m_model->SetRows(std::move(shown));
     SelectKeptRows();
     emit refilled();
@@ -281,6 +294,27 @@ void TFilteredList::SourceChanging() {
     }
 }
 
+int TFilteredList::ListRowOf(int sourceRow) const {
+    // The rows are shown in the order of the source.
+    const auto at = std::lower_bound(m_model->rows.begin(), m_model->rows.end(), sourceRow);
+    return at != m_model->rows.end() && *at == sourceRow ? static_cast<int>(at - m_model->rows.begin()) : -1;
+}
+
+std::optional<std::vector<int>> TFilteredList::KeptRowsFound(const QHash<QString, qsizetype> &kept) const {
+    std::vector<int> found;
+    for (auto at = kept.cbegin(); at != kept.cend(); ++at) {
+        const QString &key = at.key();
+        const std::optional<int> sourceRow = m_source->FindRow(key.left(key.indexOf(QChar(0x1F))));
+        if (!sourceRow)
+            return std::nullopt;
+        const int row = ListRowOf(*sourceRow);
+        if (row >= 0 && RowKey(row) == key)
+            found.push_back(row);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 void TFilteredList::SelectKeptRows() {
     if (m_keptRows.isEmpty() || !m_source)
         return;
@@ -288,15 +322,20 @@ void TFilteredList::SelectKeptRows() {
     for (qsizetype i = 0; i < m_keptRows.size(); ++i)
         kept.insert(m_keptRows[i], i);
     m_keptRows.clear();
+    // A source that finds its rows spares asking every row for its texts.
+    std::optional<std::vector<int>> found = KeptRowsFound(kept);
+    if (!found) {
+        found.emplace();
+        for (int row = 0; row < RowCount(); ++row)
+            if (kept.contains(RowKey(row)))
+                found->push_back(row);
+    }
     QItemSelection selection;
     QModelIndex current;
-    for (int row = 0; row < RowCount(); ++row) {
-        const auto at = kept.constFind(RowKey(row));
-        if (at == kept.cend())
-            continue;
+    for (const int row : *found) {
         const QModelIndex index = m_model->index(row, 0);
         selection.select(index, index);
-        if (*at == 0 || !current.isValid())
+        if (kept.value(RowKey(row)) == 0 || !current.isValid())
             current = index;
     }
     if (current.isValid()) {
@@ -343,6 +382,8 @@ void TFilteredList::SelectRow(int listRow) {
 int TFilteredList::FindRow(const QString &text) const {
     if (!m_source)
         return -1;
+    if (const std::optional<int> sourceRow = m_source->FindRow(text))
+        return *sourceRow < 0 ? -1 : ListRowOf(*sourceRow);
     for (int r = 0; r < RowCount(); ++r)
         if (m_source->Text(m_model->rows[static_cast<size_t>(r)], 0) == text)
             return r;

@@ -7,9 +7,11 @@
 // into a source that the window adapts from its store; nothing is copied.
 //   filter box typed -> pattern -> timer -> Refill -> model rows -> view
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "util/WildCards.h"
@@ -42,6 +44,12 @@ public:
     virtual QString Text(int row, int column) const = 0;
     // The value the column's filter tests (code page 1252).
     virtual FString FilterValue(int row, int column) const = 0;
+    // The rows whose values match every column's matcher, in the order of the source. A source
+    // of many rows tests them without making a value for each.
+    virtual void Filter(const std::vector<TWildCards> &matchers, std::vector<int> &shown) const;
+    // The row whose text in column 0 is text (-1: none), if the source finds it without asking
+    // every row for its text.
+    virtual std::optional<int> FindRow(const QString & /*text*/) const { return std::nullopt; }
 };
 
 class TFilteredList final : public QWidget {
@@ -110,6 +118,11 @@ private:
     int HeadingWidth(int column) const;
     void HideHintOutside(QWidget *control);
     QString RowKey(int listRow) const;
+    // The list row of a source row, or -1 when the filters hide it.
+    int ListRowOf(int sourceRow) const;
+    // The list rows whose keys were kept, found through the source where it can.
+    // Sorted; none when the source cannot find rows.
+    std::optional<std::vector<int>> KeptRowsFound(const QHash<QString, qsizetype> &kept) const;
     void SelectKeptRows();
 
     std::vector<TListColumn> m_columns;

@@ -71,15 +71,18 @@ fs::path RealTarget(const fs::path &file) {
     return target.lexically_normal();
 }
 
-bool ReadAll(const fs::path &file, std::string &bytes) {
+bool ReadAll(const fs::path &file, std::string &bytes, size_t expected) {
     std::error_code error;
     if (!fs::is_regular_file(file, error))
         return false;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;
-    // Read in pieces rather than trusting a size: the file may change while it is read.
+    // Read in pieces rather than trusting a size: the file may change while it is read. A
+    // size the caller has bounded is room made at once, so a large file is not copied as
+    // its buffer grows.
     std::string data;
+    data.reserve(expected + 1);
     char buffer[1 << 16];
     try {
         while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
@@ -111,7 +114,7 @@ TRead ReadAtMost(const fs::path &file, std::string &bytes, size_t maxBytes) {
     if (!error && size > maxBytes)
         return TRead::TooLarge;
     std::string data;
-    if (!ReadAll(file, data))
+    if (!ReadAll(file, data, error ? 0 : static_cast<size_t>(size)))
         return TRead::Unreadable;
     // The file may have grown since its size was asked.
     if (data.size() > maxBytes)

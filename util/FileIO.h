@@ -8,8 +8,9 @@
 namespace FileIO {
 
 // Reads all bytes of a regular file; false when it is missing, not a regular file, or cannot
-// be read. Never allocates more than the file holds.
-bool ReadAll(const std::filesystem::path &file, std::string &bytes);
+// be read. Never allocates more than the file holds, beyond the expected size (one the caller
+// has bounded) that it makes room for at once.
+bool ReadAll(const std::filesystem::path &file, std::string &bytes, size_t expected = 0);
 
 // The same, but a file of more than maxBytes is not read (TooLarge): a store's reader never
 // takes more memory than its bound.

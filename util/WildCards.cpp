@@ -1,9 +1,5 @@
 #include "util/WildCards.h"
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace {
 
 bool FitsAt(std::string_view text, size_t at, std::string_view segment) {
@@ -23,38 +19,53 @@ long FindSegment(std::string_view text, std::string_view segment) {
     return -1;
 }
 
-// Turns a pattern with stars into a star-free one of the text's length; false when impossible.
-bool Expand(std::string_view pattern, std::string_view text, std::string &expansion) {
-    std::vector<std::string_view> segments;
+} // namespace
+
+void TWildCards::Prepare() const {
+    if (m_prepared && m_preparedOf == Pattern)
+        return;
+    FString work(Pattern);
+    work.ReplaceAll(FString("**"), FString("*"));
+    m_work.assign(work.View());
+    m_segments.clear();
     size_t start = 0;
-    for (size_t star = pattern.find('*'); star != std::string_view::npos; star = pattern.find('*', start)) {
-        segments.push_back(pattern.substr(start, star - start));
+    for (size_t star = m_work.find('*'); star != std::string::npos; star = m_work.find('*', start)) {
+        m_segments.emplace_back(start, star - start);
         start = star + 1;
     }
-    segments.push_back(pattern.substr(start));
-    if (segments.size() == 1) {
-        expansion = pattern;
-        return true;
-    }
+    m_segments.emplace_back(start, m_work.size() - start);
+    m_preparedOf = Pattern;
+    m_prepared = true;
+}
 
-    expansion = segments.front();
-    std::string head = expansion;
-    for (size_t i = 1; i + 1 < segments.size(); ++i) {
+// Turns the pattern with stars into a star-free one of the text's length in m_expansion; false
+// when impossible. The first segment and any found later (the head) stay; the text fills in
+// after the head when the pattern ends with a star.
+bool TWildCards::Expand(std::string_view text) const {
+    const auto segment = [this](size_t i) {
+        return std::string_view(m_work).substr(m_segments[i].first, m_segments[i].second);
+    };
+    std::string &expansion = m_expansion;
+    expansion.assign(segment(0));
+    if (m_segments.size() == 1)
+        return true;
+    size_t head = expansion.size();
+    for (size_t i = 1; i + 1 < m_segments.size(); ++i) {
         const std::string_view rest =
             expansion.size() < text.size() ? text.substr(expansion.size()) : std::string_view();
-        const long p = FindSegment(rest, segments[i]);
+        const long p = FindSegment(rest, segment(i));
         if (p < 0)
             return false;
         expansion.append(static_cast<size_t>(p), '?');
-        expansion.append(segments[i]);
-        if (head.empty())
-            head = expansion;
+        expansion.append(segment(i));
+        if (head == 0)
+            head = expansion.size();
     }
-    const std::string_view last = segments.back();
+    const std::string_view last = segment(m_segments.size() - 1);
     if (last.empty()) {
-        expansion = head;
-        if (head.size() < text.size())
-            expansion.append(text.substr(head.size()));
+        expansion.resize(head);
+        if (head < text.size())
+            expansion.append(text.substr(head));
         return true;
     }
     const long gap =
@@ -66,17 +77,13 @@ bool Expand(std::string_view pattern, std::string_view text, std::string &expans
     return true;
 }
 
-} // namespace
-
-bool TWildCards::Match(const FString &text) const {
-    FString work(Pattern);
-    work.ReplaceAll(FString("**"), FString("*"));
-    if (work.IsEmpty() || work == "*")
+bool TWildCards::Match(std::string_view text) const {
+    Prepare();
+    if (m_work.empty() || m_work == "*")
         return true;
-    if (text.IsEmpty())
+    if (text.empty())
         return false;
-    std::string expansion;
-    if (!Expand(work.View(), text.View(), expansion) || expansion.size() != text.Length())
+    if (!Expand(text) || m_expansion.size() != text.size())
         return false;
-    return FitsAt(text.View(), 0, expansion);
+    return FitsAt(text, 0, m_expansion);
 }

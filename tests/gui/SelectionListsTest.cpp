@@ -650,6 +650,121 @@ TEST_F(SelectionListsTest, OpenListsFollowChangesMadeElsewhere) {
     EXPECT_EQ(Child<QLabel>(pyramids, "pnlCount")->text(), QStringLiteral("1 / 1"));
 }
 
+// The browser keeps its orders from one change of the store to the next (a word added or taken
+// away is put into them). After many changes made elsewhere while it is open, each column in
+// each direction, filtered, shows what a listing made afresh from the store shows, and the
+// chosen word stays chosen wherever its row has gone.
+TEST_F(SelectionListsTest, TheOpenBrowserShowsAfterEveryChangeWhatAFreshListingShows) {
+    StartMain();
+    TWoerterbuch &store = main->WoerterbuchStore();
+    QPointer<TFrmOpenWB> browser = OpenList<TFrmOpenWB>(Child<QAction>(main, "actWBopen"));
+    ASSERT_TRUE(browser);
+    TFilteredList *list = Child<TFilteredList>(browser, "ListView1");
+    // The user scrolls to the word and clicks it.
+    const auto choose = [&] {
+        const int row = list->FindRow(QStringLiteral("Kind"));
+        ASSERT_GE(row, 0);
+        list->View()->scrollTo(list->View()->model()->index(row, 0));
+        ClickRow(list, row);
+    };
+    choose();
+    // Every row's four cells, as drawn, and the same from the store's words made and sorted anew.
+    const auto rowsShown = [&] {
+        QStringList rows;
+        QAbstractItemModel *model = list->View()->model();
+        for (int r = 0; r < list->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << model->index(r, c).data().toString().mid(1);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    };
+    const auto fresh = [&](int column, bool descending, int filterColumn, const char *pattern) {
+        std::vector<const TWoerterbuch::TWort *> sorted;
+        store.SortedWords(sorted, descending, column);
+        const TWildCards matcher{L1252(pattern)};
+        QStringList rows;
+        for (const TWoerterbuch::TWort *w : sorted) {
+            const FString values[] = {Cp1252::ToUpper(w->Text), w->NumberChain, w->GoldenTriangle.SubStr(0, 2),
+                                      FString(std::to_string(w->TargetNumber).c_str())};
+            if (matcher.Match(values[filterColumn]))
+                rows << QStringList{Codec::ToQ(w->Text), Codec::ToQ(w->NumberChain), Codec::ToQ(w->GoldenTriangle),
+                                    QString::number(w->TargetNumber)}
+                            .join(u'|');
+        }
+        store.ForgetSortedWords();
+        return rows;
+    };
+    const auto check = [&](const char *after) {
+        Flush();
+        EXPECT_EQ(Child<QLabel>(browser, "pnlCount")->text(), QStringLiteral("%1 / %1").arg(store.Count())) << after;
+        const QList<int> selected = list->SelectedRows();
+        ASSERT_EQ(selected.size(), 1) << after;
+        EXPECT_EQ(list->View()->model()->index(selected[0], 0).data().toString(), QStringLiteral(" Kind")) << after;
+        EXPECT_EQ(list->CurrentRow(), selected[0]) << after;
+        const auto sortBy = [&](int column, bool descending) {
+            ClickHeader(list, column);
+            if ((list->SortImage(column) == 1) != descending)
+                ClickHeader(list, column);
+        };
+        for (int column = 0; column < 4; ++column)
+            for (const bool descending : {false, true}) {
+                sortBy(column, descending);
+                ASSERT_EQ(rowsShown(), fresh(column, descending, 0, "*"))
+                    << after << ": column " << column << (descending ? " descending" : "");
+                const int kind = list->FindRow(QStringLiteral("Kind"));
+                ASSERT_GE(kind, 0);
+                EXPECT_EQ(list->View()->model()->index(kind, 0).data().toString(), QStringLiteral(" Kind"));
+                EXPECT_EQ(list->FindRow(QStringLiteral("Kinn?")), -1);
+            }
+        const struct {
+            int filterColumn;
+            const char *pattern;
+        } filters[] = {{0, "*Ä*"}, {0, "S?E*"}, {1, "*/ 2?*"}, {2, "4*"}, {3, "7"}};
+        sortBy(1, true);
+        for (const auto &f : filters) {
+            if (f.filterColumn == 3) {
+                list->FilterBox(3)->setCurrentIndex(list->FilterBox(3)->findText(QString::fromUtf8(f.pattern)));
+                list->Refill();
+            } else {
+                Filter(list, f.filterColumn, QString::fromUtf8(f.pattern));
+            }
+            ASSERT_EQ(rowsShown(), fresh(1, true, f.filterColumn, f.pattern)) << after << ", " << f.pattern;
+            if (f.filterColumn == 3)
+                list->FilterBox(3)->setCurrentIndex(0);
+            else
+                Filter(list, f.filterColumn, QStringLiteral("*"));
+            list->Refill();
+        }
+        ClickHeader(list, 0);
+        if (list->SortImage(0) != 0)
+            ClickHeader(list, 0);
+        choose();
+    };
+    check("opened");
+
+    // Single words elsewhere: before and after every other word, with umlauts, ß, blanks and
+    // digits; one taken away again before the browser looked; factory words taken away.
+    for (const char *word : {"aaa", "Zzzz", "Äpfelchen", "Straßenfest", "Strasse 2", "von Bergen", "Öl-Ümlaut",
+                             "Kindlein 3", "Kin", "kind 7", "Müllerin"})
+        ASSERT_TRUE(store.Add(L1252(word))) << word;
+    ASSERT_TRUE(store.Remove(FString("Kin")));
+    for (const char *word : {"Haus", "Abend", "Zwerg"})
+        ASSERT_TRUE(store.Remove(L1252(word))) << word;
+    check("single changes");
+
+    // More changes at once than the browser puts into its orders one by one.
+    for (int i = 0; i < 1500; ++i) {
+        std::string word = i % 3 ? "Wort" : "Ärger";
+        for (int n = i; n > 0; n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        store.Add(L1252(word));
+    }
+    check("many changes");
+    browser->close();
+}
+
 // Quitting with the lists open closes them with the program.
 TEST_F(SelectionListsTest, QuittingWithTheListsOpenEndsThem) {
     StartMain();
