@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "QuietAnswerer.h"
+#include "StartedMain.h"
 #include "Timings.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -249,15 +250,9 @@ int main(int argc, char **argv) {
     TMain main;
     main.resize(1600, 1000);
     main.show();
-    main.FormCreate();
+    StartAndLoad(main);
     main.findChild<QAction *>(QStringLiteral("actMFPWorte"))->trigger();
-    // The stores are read on their own thread; the command opens its window once they are there.
-    TFrmDreiecke *window = nullptr;
-    const TClock::time_point start = TClock::now();
-    while (!(window = main.findChild<TFrmDreiecke *>()) && MsSince(start, TClock::now()) < 30000) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    auto *window = main.findChild<TFrmDreiecke *>();
     if (!window) {
         std::fprintf(stderr, "no pyramid window opened\n");
         return 2;
