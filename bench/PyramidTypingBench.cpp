@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "QuietAnswerer.h"
+#include "StartedMain.h"
 #include "Timings.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -249,9 +250,14 @@ int main(int argc, char **argv) {
     TMain main;
     main.resize(1600, 1000);
     main.show();
-    main.FormCreate();
+    StartAndLoad(main);
     main.findChild<QAction *>(QStringLiteral("actMFPWorte"))->trigger();
-    QLineEdit *field = main.ActiveDocument()->findChild<QLineEdit *>(QStringLiteral("Text"));
+    auto *window = main.findChild<TFrmDreiecke *>();
+    if (!window) {
+        std::fprintf(stderr, "no pyramid window opened\n");
+        return 2;
+    }
+    QLineEdit *field = window->findChild<QLineEdit *>(QStringLiteral("Text"));
     std::vector<TLengthResult> results;
     std::thread driver([&] {
         results = Drive(main, field, keys, lengths);

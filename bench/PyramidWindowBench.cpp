@@ -6,7 +6,8 @@
 // Prints the median and the worst of several runs in milliseconds. Typing also lists each
 // keystroke over 16 ms (SLOW_MS=N: over N ms) with its CPU time and page faults, and the worst
 // step of a loop that only fills memory for as long: a stall that hits both is the machine's.
-// With an argument (typing, opening, scrolling) only that part runs, for a profiler.
+// With an argument (typing, opening, scrolling) only that part runs, for a profiler; TYPING_LETTERS=N
+// types the N-th letter instead of the 300th.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 #include <map>
@@ -126,7 +128,9 @@ int main(int argc, char **argv) {
     Part<QLineEdit>(follower, "Text")->setText(Letters(120));
     Part<QAction>(&main, "actMFPWorte")->trigger();
     auto *typing = qobject_cast<TFrmDreiecke *>(main.ActiveDocument());
-    Part<QLineEdit>(typing, "Text")->setText(Letters(299));
+    const int typedLength =
+        qEnvironmentVariableIsSet("TYPING_LETTERS") ? std::max(2, qEnvironmentVariableIntValue("TYPING_LETTERS")) : 300;
+    Part<QLineEdit>(typing, "Text")->setText(Letters(typedLength - 1));
     Flush();
 
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -164,7 +168,10 @@ int main(int argc, char **argv) {
         Flush();
     }
     if (wanted("typing")) {
-        PrintTimings("typing the 300th letter (2 windows open)", keystroke, 16);
+        std::string title = "typing letter ";
+        title += std::to_string(typedLength);
+        title += " (2 windows open)";
+        PrintTimings(title.c_str(), keystroke, 16);
         const double worst = MachineWorstStep(MedianAndWorst(keystroke).median, typingTime.nsecsElapsed() / 1e6);
         std::printf("  the machine alone, plain fills in steps of the median for as long: worst %.2f ms\n", worst);
     }

@@ -591,8 +591,9 @@ size_t TWoerterbuch::ParseFile(std::string_view bytes, std::vector<TParsed> &par
             }
             parsed.emplace_back(entry.key, entry.text, parsed.size(), piece, entry.section);
         }
+        // Half of the load is reading, the other half sorting.
         if (progress)
-            progress->Add(section.size() + 1);
+            progress->Add((section.size() + 1) / 2);
     }
     return lost;
 }
@@ -602,11 +603,14 @@ bool TWoerterbuch::ReadSections(std::string_view bytes) {
     std::string why = FrameDamage(bytes);
     std::vector<TParsed> parsed;
     parsed.reserve(bytes.size() / 16);
+    const size_t told = Progress ? Progress->Done() : 0;
     const size_t lost = ParseFile(bytes, parsed, why, Progress);
     // A key read twice is the first one read.
     size_t twice = 0, moved = 0;
     std::vector<char> dropped;
     m_entries = SortedEntries(parsed, false, twice, &dropped);
+    if (Progress)
+        Progress->Add(bytes.size() - std::min(bytes.size(), Progress->Done() - told));
     for (const TParsed &p : parsed)
         moved += !dropped[p.order] && p.section != p.piece;
     if (why.empty() && lost == 0 && moved == 0 && twice == 0) {

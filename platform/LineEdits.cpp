@@ -1,7 +1,13 @@
 #include "platform/LineEdits.h"
 
+#include <array>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -61,29 +67,44 @@ public:
         : QValidator(parent), m_accept(std::move(accept)), m_fits(std::move(fits)) {}
 
     State validate(QString &input, int &pos) const override {
-        QString kept;
-        kept.reserve(input.size());
-        int keptPos = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (!m_accept(input[i]))
-                continue;
-            kept += input[i];
-            if (i < pos)
-                ++keptPos;
-        }
-        // A change beyond the field's bound is refused whole; the field keeps its text.
-        if (m_fits && !m_fits(kept))
-            return Invalid;
-        if (kept.size() != input.size()) {
+        // The whole text is validated on every key: the answer for a character is asked once.
+        qsizetype i = 0;
+        while (i < input.size() && Accepts(input[i]))
+            ++i;
+        if (i < input.size()) {
+            QString kept = input.left(i);
+            int keptPos = static_cast<int>(qMin<qsizetype>(i, pos));
+            for (; i < input.size(); ++i) {
+                if (!Accepts(input[i]))
+                    continue;
+                kept += input[i];
+                if (i < pos)
+                    ++keptPos;
+            }
+            // A change beyond the field's bound is refused whole; the field keeps its text.
+            if (m_fits && !m_fits(kept))
+                return Invalid;
             input = kept;
             pos = keptPos;
+            return Acceptable;
         }
-        return Acceptable;
+        return m_fits && !m_fits(input) ? Invalid : Acceptable;
     }
 
 private:
+    bool Accepts(QChar c) const {
+        const char16_t u = c.unicode();
+        if (u >= m_known.size())
+            return m_accept(c);
+        signed char &known = m_known[u];
+        if (known == 0)
+            known = m_accept(c) ? 1 : -1;
+        return known > 0;
+    }
+
     std::function<bool(QChar)> m_accept;
     std::function<bool(const QString &)> m_fits;
+    mutable std::array<signed char, 256> m_known{}; // 1 accepted, -1 refused, 0 not asked yet
 };
 
 // Qt refuses a blank at an optional digit but takes the mask's blank character there.
@@ -107,6 +128,26 @@ protected:
     }
 };
 
+// Takes a long text's key releases: what the field does on a release besides drawing its caret
+// again, which the key press has drawn already.
+class TReleaseWithoutRedraw final : public QObject {
+public:
+    TReleaseWithoutRedraw(QLineEdit *edit, qsizetype from) : QObject(edit), m_edit(edit), m_from(from) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyRelease || m_edit->text().size() < m_from)
+            return false;
+        if (!m_edit->isReadOnly() && qApp->autoSipEnabled())
+            QGuiApplication::inputMethod()->show();
+        return true;
+    }
+
+private:
+    QLineEdit *m_edit;
+    qsizetype m_from;
+};
+
 } // namespace
 
 void CaretToStartOnFocus(QLineEdit *edit) {
@@ -119,6 +160,21 @@ void FilterKeys(QLineEdit *edit, std::function<bool(QChar)> accept) {
 
 void RestrictCharacters(QLineEdit *edit, std::function<bool(QChar)> accept, std::function<bool(const QString &)> fits) {
     edit->setValidator(new TCharacterValidator(edit, std::move(accept), std::move(fits)));
+}
+
+void EaseLongText(QLineEdit *edit, qsizetype from) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, from](const QString &text) {
+        const bool plain = text.size() >= from;
+        if (plain == ((edit->font().styleStrategy() & QFont::PreferNoShaping) != 0))
+            return;
+        // Only the strategy is set: family, size and weight stay those of the style sheet and
+        // the window, and a short text gets back the very font it had.
+        QFont font;
+        if (plain)
+            font.setStyleStrategy(QFont::PreferNoShaping);
+        edit->setFont(font);
+    });
+    edit->installEventFilter(new TReleaseWithoutRedraw(edit, from));
 }
 
 QString MaskedText(const QLineEdit *edit) {

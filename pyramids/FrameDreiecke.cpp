@@ -86,29 +86,41 @@ TFrameDreiecke::TFrameDreiecke(const TDocumentHost &host, QWidget *parent) : QWi
 }
 
 void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
-    QStringList base;
-    int columns = 1;
-    if (pyramid.IsDate()) {
-        QString source = Codec::ToQ(pyramid.SourceText());
-        source.replace(QStringLiteral("  "), QStringLiteral(" "));
-        base = source.split(u' ');
-        columns = 2 * static_cast<int>(base.size()) - 1;
-        qsizetype longest = 0;
-        for (const QString &group : base)
-            longest = qMax(longest, group.size());
-        const int needed = Nummern->fontMetrics().horizontalAdvance(QString(longest, u'8')) + 10;
-        if (needed > Nummern->DefaultColumnWidth())
-            Nummern->SetDefaultColumnWidth(needed);
-    } else {
-        const QString source = Codec::ToQ(pyramid.SourceText());
-        for (QChar c : source)
-            base.append(QString(c));
-        columns = qMax(1, 2 * static_cast<int>(base.size()) - 1);
-    }
+    if (pyramid.IsDate())
+        LoadDateGroups(pyramid);
+    else
+        LoadLetters(pyramid);
+    ShowDigitCounts(pyramid);
+    Grundzahl->setText(Codec::ToQ(pyramid.Quersumme()));
+    Nummern->Repaint();
+}
+
+void TFrameDreiecke::LoadDateGroups(const TDreiecke &pyramid) {
+    QString source = Codec::ToQ(pyramid.SourceText());
+    source.replace(QStringLiteral("  "), QStringLiteral(" "));
+    QStringList base = source.split(u' ');
+    const int columns = 2 * static_cast<int>(base.size()) - 1;
+    qsizetype longest = 0;
+    for (const QString &group : base)
+        longest = qMax(longest, group.size());
+    const int needed = Nummern->fontMetrics().horizontalAdvance(QString(longest, u'8')) + 10;
+    if (needed > Nummern->DefaultColumnWidth())
+        Nummern->SetDefaultColumnWidth(needed);
     if (pyramid.RowCount() == 0)
         base.clear(); // a pyramid without rows writes no cell
     Nummern->Load(&pyramid, base, columns);
+}
 
+// Each character of the text is a base cell.
+void TFrameDreiecke::LoadLetters(const TDreiecke &pyramid) {
+    QString source = Codec::ToQ(pyramid.SourceText());
+    const int columns = qMax(1, 2 * static_cast<int>(source.size()) - 1);
+    if (pyramid.RowCount() == 0)
+        source.clear(); // a pyramid without rows writes no cell
+    Nummern->Load(&pyramid, source, columns);
+}
+
+void TFrameDreiecke::ShowDigitCounts(const TDreiecke &pyramid) {
     const std::array<uint64_t, 10> &counts = pyramid.DigitCounts();
     // The ten rows stay; a typed letter changes the counts of a few of them, and only those are
     // drawn again. No digit stays chosen, as with a new list.
@@ -135,8 +147,6 @@ void TFrameDreiecke::LoadPyramid(const TDreiecke &pyramid) {
     const int needed = widest + 2 * lstFeldzahlen->frameWidth() + 8 +
                        lstFeldzahlen->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstFeldzahlen);
     Panel2->setFixedWidth(qMax(kPanel2Width, needed));
-    Grundzahl->setText(Codec::ToQ(pyramid.Quersumme()));
-    Nummern->Repaint();
 }
 
 QSize TFrameDreiecke::PyramidSize() const {

@@ -34,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void LoadDateGroups(const TDreiecke &pyramid);
+    void LoadLetters(const TDreiecke &pyramid);
+    void ShowDigitCounts(const TDreiecke &pyramid);
     void NummernMouseMove(int column, int row, const QPoint &globalPos);
 
     const TDocumentHost &m_host;

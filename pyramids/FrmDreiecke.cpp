@@ -119,6 +119,8 @@ void TFrmDreiecke::CreateInputField() {
     // a pyramid is built for: such an edit is refused whole and said (Qt's own limit of 32,767
     // characters would cut a paste silently, so it is lifted; the pyramid's bound is the one).
     Text->setMaxLength(std::numeric_limits<int>::max());
+    // Beyond what the field shows at once by far, where a letter's kerning is not seen.
+    LineEdits::EaseLongText(Text, 2000);
     LineEdits::RestrictCharacters(
         Text, [](QChar c) { return Codec::Takes(c, TWoerterbuch::CanHold); },
         [this](const QString &text) {
@@ -253,19 +255,20 @@ void TFrmDreiecke::SayTooLong(size_t digits, bool input) {
 
 void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
     m_shownText = text;
-    m_pyramidKey = NormalizeText(Codec::FromQ(text));
+    const FString source = Codec::FromQ(text);
+    m_pyramidKey = NormalizeText(source);
     if (m_kind != Date && m_pyramidKey.Length() > TDreiecke::kMaxDigits) {
         // A text from elsewhere (a chart, the pyramid store) that the input would not take: no
         // pyramid, and it is said.
         SayTooLong(m_pyramidKey.Length(), false);
         m_pyramid.SetText(FString());
     } else {
-        m_pyramid.SetInput(Codec::FromQ(text), m_kind == Date);
+        m_pyramid.SetInput(source, m_kind == Date);
     }
-    QString tested = text;
+    FString tested = source;
     if (m_kind == Date) {
         setWindowTitle(WindowNumber() + QString::fromUtf8(kKinds[Date].title) + text);
-        tested = Codec::ToQ(TDreiecke::DateGroupsText(Codec::FromQ(text)));
+        tested = TDreiecke::DateGroupsText(source);
     } else {
         setWindowTitle(KindTitle() + text);
     }
@@ -275,9 +278,8 @@ void TFrmDreiecke::ShowPyramid(const QString &text, bool propagate) {
     UpdateButtons(tested);
 }
 
-void TFrmDreiecke::UpdateButtons(const QString &testedText) {
-    btnAddToWB->setEnabled(!m_pyramid.PairCounts().empty() &&
-                           !Host().WoerterbuchStore().Contains(Codec::FromQ(testedText)) &&
+void TFrmDreiecke::UpdateButtons(const FString &testedText) {
+    btnAddToWB->setEnabled(!m_pyramid.PairCounts().empty() && !Host().WoerterbuchStore().Contains(testedText) &&
                            btnAddToWB->isVisibleTo(this));
     btnSave->setEnabled(Speichern(true));
 }

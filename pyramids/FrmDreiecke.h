@@ -69,7 +69,7 @@ private:
     void ConnectSignals();
     void SayTooLong(size_t digits, bool input);
     bool Accepts(QChar c) const;
-    void UpdateButtons(const QString &testedText);
+    void UpdateButtons(const FString &testedText);
 
     TDreiecke m_pyramid;
     TInputKind m_kind = Letters;

@@ -26,8 +26,21 @@ TPyramidGrid::TPyramidGrid(QWidget *parent) : QAbstractScrollArea(parent) {
 }
 
 void TPyramidGrid::Load(const TDreiecke *pyramid, const QStringList &base, int columns) {
-    m_pyramid = pyramid;
     m_base = base;
+    m_baseCharacters.clear();
+    m_characterBase = false;
+    Load(pyramid, columns);
+}
+
+void TPyramidGrid::Load(const TDreiecke *pyramid, const QString &baseCharacters, int columns) {
+    m_base.clear();
+    m_baseCharacters = baseCharacters;
+    m_characterBase = true;
+    Load(pyramid, columns);
+}
+
+void TPyramidGrid::Load(const TDreiecke *pyramid, int columns) {
+    m_pyramid = pyramid;
     m_columns = qMax(1, columns);
     const size_t rows = pyramid ? pyramid->RowCount() : 0;
     m_rowCount = static_cast<int>(rows) + 1;
@@ -102,7 +115,7 @@ QString TPyramidGrid::CellText(int column, int row) const {
     if (column < 0 || column >= m_columns || row < 0 || row >= m_rowCount)
         return {};
     if (row == 0)
-        return column % 2 == 0 && column / 2 < m_base.size() ? m_base[column / 2] : QString();
+        return BaseText(column);
     if (!m_pyramid)
         return {};
     const int k = row - 1;
@@ -113,6 +126,15 @@ QString TPyramidGrid::CellText(int column, int row) const {
     ReadBlock(k, k, offset / 2, offset / 2 + 1, block);
     const char c = block.At(k, offset / 2);
     return c ? QString(QLatin1Char(c)) : QString();
+}
+
+QString TPyramidGrid::BaseText(int column) const {
+    const int i = column / 2;
+    if (column % 2 != 0)
+        return {};
+    if (m_characterBase)
+        return i < m_baseCharacters.size() ? QString(m_baseCharacters[i]) : QString();
+    return i < m_base.size() ? m_base[i] : QString();
 }
 
 void TPyramidGrid::Repaint() {

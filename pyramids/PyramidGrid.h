@@ -23,6 +23,8 @@ public:
 
     // base: one text per base cell; the pyramid is read, not owned, and must outlive the view.
     void Load(const TDreiecke *pyramid, const QStringList &base, int columns);
+    // The same with one character per base cell: a typed letter costs no list of its text.
+    void Load(const TDreiecke *pyramid, const QString &baseCharacters, int columns);
     // The small triangles of the code are marked, and the golden triangle at the foot; an empty
     // code marks the golden triangle alone.
     void SetChosenCode(const QString &code);
@@ -59,6 +61,8 @@ private:
         std::vector<std::string> rows;
         char At(long k, long j) const;
     };
+    void Load(const TDreiecke *pyramid, int columns);
+    QString BaseText(int column) const;
     void ReadBlock(long firstRow, long lastRow, long firstPos, long endPos, TBlock &block) const;
     TMark MarkIn(const TBlock &block, long k, long j) const;
     void UpdateScrollBars();
@@ -68,6 +72,8 @@ private:
 
     const TDreiecke *m_pyramid = nullptr;
     QStringList m_base;
+    QString m_baseCharacters; // when the cells hold one character each
+    bool m_characterBase = false;
     int m_columns = 1;
     int m_rowCount = 1;
     int m_columnWidth = 16;

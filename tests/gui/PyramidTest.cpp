@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -702,6 +704,19 @@ QStringList ShownPyramid(QWidget *window) {
 
 } // namespace
 
+namespace {
+
+struct TPaintCount : QObject {
+    explicit TPaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
 // Letters typed at the end of a long text and taken back again with Backspace leave the window
 // showing what a window opened with the final text shows.
 TEST_F(PyramidTest, TypingAtTheEndOfALongTextShowsWhatTheWholeTextShows) {
@@ -733,4 +748,45 @@ TEST_F(PyramidTest, TypingAtTheEndOfALongTextShowsWhatTheWholeTextShows) {
         return out;
     };
     EXPECT_EQ(pairs(typed), pairs(fresh));
+}
+
+// A text of thousands of letters is laid out in the input without kerning, and a released key does
+// not have the input draw itself again (every drawing lays out its whole line); once the text is
+// short again the field looks exactly as before.
+TEST_F(PyramidTest, ALongInputIsLightToTypeInAndAShortOneLooksAsBefore) {
+    TFrmDreiecke *w = NewWindow();
+    auto *field = w->findChild<QLineEdit *>(QStringLiteral("Text"));
+    const QString word = QStringLiteral("KALVORA WAY");
+    const auto look = [&] {
+        Flush();
+        field->clearFocus(); // no caret in the picture
+        const QImage picture = field->grab().toImage();
+        field->setFocus();
+        return picture;
+    };
+    KeyboardType(field, word);
+    const QImage before = look();
+    const auto plain = [&] { return (field->font().styleStrategy() & QFont::PreferNoShaping) != 0; };
+    EXPECT_FALSE(plain());
+
+    QString text;
+    for (int i = 0; text.size() < 2100; ++i)
+        text += QStringLiteral("Mischfeld Pyramide Kalvora Zahlen ")[i % 34];
+    KeyboardPaste(field, text);
+    EXPECT_TRUE(plain());
+    Flush();
+    TPaintCount paints(field);
+    QTest::keyPress(field, Qt::Key_E);
+    Flush();
+    EXPECT_EQ(paints.count, 1);
+    QTest::keyRelease(field, Qt::Key_E);
+    Flush();
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(field->text(), word + text + u'e');
+
+    KeyboardKey(field, Qt::Key_A, Qt::ControlModifier);
+    KeyboardType(field, word);
+    ASSERT_EQ(field->text(), word);
+    EXPECT_FALSE(plain());
+    EXPECT_TRUE(look() == before);
 }
