@@ -197,17 +197,7 @@ void TMain::CreateMenus() {
     nsk->addAction(actNumeroskopOpen);
     AddTransferCommands(nsk);
     nsk->addSeparator();
-    // With a chart open, the one in front (or last in front) gives the wish.
-    nsk->addAction(QStringLiteral("&Terminsuche..."), this,
-                   [this] {
-                       WhenLoaded([this] {
-                           const TNumeroskopRechnung *chart = nullptr;
-                           for (TFrmKV *window : DocumentWindows())
-                               if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && !chart)
-                                   chart = &editor->Grid();
-                           TFrmTerminsuche::Open(*this, chart);
-                       });
-                   })
+    nsk->addAction(QStringLiteral("&Terminsuche..."), this, [this] { WhenLoaded([this] { OpenTerminsuche(); }); })
         ->setObjectName(QStringLiteral("actTerminsuche"));
 
     QMenu *wb = bar->addMenu(QStringLiteral("&Wörterbuch"));
@@ -228,6 +218,15 @@ void TMain::CreateMenus() {
     hilfe->addAction(actHelpdeutungen);
     hilfe->addSeparator();
     hilfe->addAction(actHelpAbout);
+}
+
+// With a chart open, the one in front (or last in front) gives the wish.
+void TMain::OpenTerminsuche() {
+    const TNumeroskopRechnung *chart = nullptr;
+    for (TFrmKV *window : DocumentWindows())
+        if (auto *editor = qobject_cast<TFrmNumeroskop *>(window); editor && !chart)
+            chart = &editor->Grid();
+    TFrmTerminsuche::Open(*this, chart);
 }
 
 // The charts' export and import; asked once the menu's handler has returned.

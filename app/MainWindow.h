@@ -127,6 +127,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void AddTransferCommands(QMenu *menu);
+    void OpenTerminsuche();
     // What the data folder has to say: at once, or once the window runs (deferred).
     void Say(const QList<TDatenordner::TNotice> &notices);
     void SayNow(const TDatenordner::TNotice &notice);
