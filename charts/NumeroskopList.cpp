@@ -71,23 +71,35 @@ void PutText(std::string &out, const FString &text) {
 // "name=value=type"; a value may itself hold "=", the type is the last part and one digit 0 to
 // 3, as Save writes it. Two parts are name and value (type 0). Anything else would not be
 // written back as read: damage.
-bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
+struct TTitleParts {
+    std::string_view name, value;
+    TTitleType type = TTitleType::Text;
+    bool twoParts = false;
+};
+
+bool SplitTitle(std::string_view text, TTitleParts &parts) {
     const size_t first = text.find('=');
     if (first == std::string_view::npos)
         return false;
     const size_t last = text.rfind('=');
-    const auto piece = [&](size_t from, size_t to) {
-        return FString(text.data() + from, static_cast<uint32_t>(to - from));
-    };
     const std::string_view type = text.substr(last + 1);
     if (first != last && (type.size() != 1 || type[0] < '0' || type[0] > '3'))
         return false;
-    if (first > TNumeroskopList::kMaxFieldLength ||
-        (first == last ? text.size() : last) - first - 1 > TNumeroskopList::kMaxFieldLength)
+    const size_t end = first == last ? text.size() : last;
+    if (first > TNumeroskopList::kMaxFieldLength || end - first - 1 > TNumeroskopList::kMaxFieldLength)
         return false;
-    title.Name = piece(0, first);
-    title.Value = piece(first + 1, first == last ? text.size() : last);
-    title.Type = first == last ? TTitleType::Text : static_cast<TTitleType>(type[0] - '0');
+    parts = {text.substr(0, first), text.substr(first + 1, end - first - 1),
+             first == last ? TTitleType::Text : static_cast<TTitleType>(type[0] - '0'), first == last};
+    return true;
+}
+
+bool ParseTitle(std::string_view text, TNumeroskop::TPT &title) {
+    TTitleParts parts;
+    if (!SplitTitle(text, parts))
+        return false;
+    title.Name = FString(parts.name.data(), static_cast<uint32_t>(parts.name.size()));
+    title.Value = FString(parts.value.data(), static_cast<uint32_t>(parts.value.size()));
+    title.Type = parts.type;
     return true;
 }
 
@@ -125,18 +137,11 @@ private:
 
 // The name of a title as ParseTitle reads it; false where ParseTitle fails.
 bool TitleName(std::string_view text, std::string_view &name, bool &twoParts) {
-    const size_t first = text.find('=');
-    if (first == std::string_view::npos)
+    TTitleParts parts;
+    if (!SplitTitle(text, parts))
         return false;
-    const size_t last = text.rfind('=');
-    const std::string_view type = text.substr(last + 1);
-    if (first != last && (type.size() != 1 || type[0] < '0' || type[0] > '3'))
-        return false;
-    if (first > TNumeroskopList::kMaxFieldLength ||
-        (first == last ? text.size() : last) - first - 1 > TNumeroskopList::kMaxFieldLength)
-        return false;
-    name = text.substr(0, first);
-    twoParts = first == last;
+    name = parts.name;
+    twoParts = parts.twoParts;
     return true;
 }
 
