@@ -267,7 +267,10 @@ void TFilteredList::Refill() {
     if (m_source)
         m_source->Filter(m_matchers, shown);
     m_model->SetRows(std::move(shown));
-    SelectKeptRows();
+    // Without a chosen row to show, the new rows are shown from their beginning, not from
+    // wherever the old ones stood.
+    if (!SelectKeptRows())
+        m_view->scrollToTop();
     emit refilled();
 }
 
@@ -334,9 +337,9 @@ std::vector<int> TFilteredList::KeptRowsSought(const QHash<QString, qsizetype> &
     return found;
 }
 
-void TFilteredList::SelectKeptRows() {
+bool TFilteredList::SelectKeptRows() {
     if (m_keptRows.isEmpty() || !m_source)
-        return;
+        return false;
     QHash<QString, qsizetype> kept;
     for (qsizetype i = 0; i < m_keptRows.size(); ++i)
         kept.insert(m_keptRows[i], i);
@@ -358,6 +361,7 @@ void TFilteredList::SelectKeptRows() {
         m_view->scrollTo(current);
     }
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return current.isValid();
 }
 
 int TFilteredList::RowCount() const {

@@ -130,7 +130,8 @@ private:
     std::optional<std::vector<int>> KeptRowsFound(const QHash<QString, qsizetype> &kept) const;
     // The same by the texts of the rows.
     std::vector<int> KeptRowsSought(const QHash<QString, qsizetype> &kept) const;
-    void SelectKeptRows();
+    // Chooses the kept rows again; true when one of them is the current row, scrolled into view.
+    bool SelectKeptRows();
 
     std::vector<TListColumn> m_columns;
     QString m_hintLead;

@@ -1134,6 +1134,28 @@ TEST_F(SelectionListsTest, ChartSelectionSortsStablyAndKeepsTheChoiceAsItWas) {
     });
 }
 
+// Without a chosen row, a filter or a sort shows the new rows from their beginning, not from
+// where the old ones had been scrolled to.
+TEST_F(SelectionListsTest, WithoutAChosenRowAFilterOrASortShowsTheRowsFromTheTop) {
+    StartMain();
+    InWindow<TFrmOpenWB>(Child<QAction>(main, "actWBopen"), [&](TFrmOpenWB *w) {
+        TFilteredList *list = Child<TFilteredList>(w, "ListView1");
+        QScrollBar *bar = list->View()->verticalScrollBar();
+        const auto topRow = [&] { return list->View()->indexAt(QPoint(2, 2)).row(); };
+        bar->setValue(bar->maximum());
+        ASSERT_GT(topRow(), 0);
+        TypeIntoFilter(list, 0, QStringLiteral("H*"));
+        ASSERT_TRUE(WaitForRefill(list));
+        EXPECT_TRUE(list->SelectedRows().isEmpty());
+        EXPECT_EQ(topRow(), 0);
+        bar->setValue(bar->maximum());
+        ASSERT_GT(topRow(), 0);
+        ClickHeader(list, 2);
+        EXPECT_TRUE(list->SelectedRows().isEmpty());
+        EXPECT_EQ(topRow(), 0);
+    });
+}
+
 TEST_F(SelectionListsTest, CountPanelsFollowEveryRefill) {
     StartMain();
     for (const char *text : {"5555", "5 Tage", "Anna", "Berg"})
