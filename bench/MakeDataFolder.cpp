@@ -4,6 +4,7 @@
 // chart, as a real store has them) and FOLDER/WB.KVWB with WORDS distinct words.
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -27,10 +28,14 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
     const std::string charts = ChartFileBytes(std::atoi(argv[2]));
     const std::string words = LargeStore(SIZE_MAX, static_cast<size_t>(std::atol(argv[3])));
-    if (!Write(folder + "Numeroskope.kvsk", charts) || !Write(folder + "WB.KVWB", words))
+    if (!Write(folder + "Numeroskope.kvsk", charts) || !Write(folder + "WB.KVWB", words)) {
+        std::fprintf(stderr, "make_data_folder: cannot write into %s\n", folder.c_str());
         return 1;
+    }
     std::printf("Numeroskope.kvsk %zu bytes, WB.KVWB %zu bytes\n", charts.size(), words.size());
     return 0;
 }
