@@ -76,12 +76,7 @@ const QString kBackupFolderKey = QStringLiteral("Datensicherung/Ordner");
 
 TDatenordner::TDatenordner(QObject *parent)
     : QObject(parent), m_woerterbuch(ToPath(ProgramFolder()), StoreName(TStore::Woerterbuch)),
-      m_pyramiden(ToPath(ProgramFolder()), StoreName(TStore::Pyramiden)) {
-    // Every load counts into the one progress; it is read only while Load's thread runs.
-    m_numeroskope.Progress = &m_progress;
-    m_woerterbuch.Progress = &m_progress;
-    m_pyramiden.Progress = &m_progress;
-}
+      m_pyramiden(ToPath(ProgramFolder()), StoreName(TStore::Pyramiden)) {}
 
 std::filesystem::path TDatenordner::PathOf(TStore store) const {
     return ToPath(m_folder + QString::fromLatin1(DataFolder::FileName(store)));
@@ -125,6 +120,9 @@ void TDatenordner::Load() {
         m_loadBytes += static_cast<size_t>(
             std::max<qint64>(0, QFileInfo(m_folder + QString::fromLatin1(DataFolder::FileName(store))).size()));
     m_progress.Reset();
+    m_numeroskope.Progress = &m_progress;
+    m_woerterbuch.Progress = &m_progress;
+    m_pyramiden.Progress = &m_progress;
     m_loading = true;
     m_loaderDone = false;
     m_loader = std::thread([this, notices] { ReadStores(notices); });
@@ -170,6 +168,9 @@ void TDatenordner::FinishLoading() {
     if (!m_loading)
         return;
     WaitLoaded();
+    m_numeroskope.Progress = nullptr;
+    m_woerterbuch.Progress = nullptr;
+    m_pyramiden.Progress = nullptr;
     m_loading = false;
     emit loaded(std::exchange(m_loadNotices, {}));
     for (const TStore store : {TStore::Numeroskope, TStore::Woerterbuch, TStore::Pyramiden})
